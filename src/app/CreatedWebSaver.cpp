@@ -1,0 +1,34 @@
+#include "app/ChangeSaverPassword.h"
+#include "app/CommandLine.h"
+#include "app/LoadSaver.h"
+#include "app/ModeForms.h"
+#include "platform/ForegroundWindow.h"
+#include "platform/InstanceLock.h"
+#include "platform/PasswordChange.h"
+#include "platform/ProgramPath.h"
+#include "platform/Registry.h"
+
+using namespace websaver;
+
+int main(int argc, char** argv) {
+    // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
+    InstanceLock lock("orvindalescreensaverweb");
+    if (lock.Result() == InstanceLock::Outcome::HeldByAnother)
+        return 0;
+
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+    const StartupState startup = ParseCommandLine(arguments, CurrentForegroundWindow);
+
+    auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
+    LoadedSaver saver = LoadSaver(ProgramPath(argc > 0 ? argv[0] : nullptr), *localMachine, DefaultInstallFallbacks());
+
+    if (startup.SaverMode == RunMode::PasswordChange && startup.PreviewParent != 0) {
+        ChangeSaverPassword(startup.PreviewParent, RunSystemPasswordChange);
+        return 0;
+    }
+
+    const int exitCode = RunModeForm(argc, argv, startup, saver);
+    if (startup.SaverMode == RunMode::Show && startup.PreviousForeground != 0)
+        BringToForeground(startup.PreviousForeground);
+    return exitCode;
+}

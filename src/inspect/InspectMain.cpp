@@ -1,0 +1,51 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "inspect/InspectReport.h"
+#include "platform/Registry.h"
+
+using namespace websaver;
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: websaver-inspect [-v] SAVER_PATH\n", stderr);
+    return 2;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char folder[4096];
+    return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool verbose = false;
+    std::string saverPath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0 && !verbose)
+            verbose = true;
+        else if (saverPath.empty() && argv[i][0] != '\0' && argv[i][0] != '-')
+            saverPath = argv[i];
+        else
+            return Usage();
+    }
+    if (saverPath.empty())
+        return Usage();
+
+    DroppedEntryReport report;
+    if (verbose) {
+        report = [](std::string_view section, std::string_view key, DroppedBecause reason) {
+            std::fprintf(stderr, "%s\n", DescribeDroppedEntry(section, key, reason).c_str());
+        };
+    }
+    auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
+    LoadedSaver saver = LoadSaver(AbsolutePath(saverPath), *localMachine, DefaultInstallFallbacks(), report);
+    std::fputs(FormatInspection(saver).c_str(), stdout);
+    return 0;
+}

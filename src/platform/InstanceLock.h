@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace websaver {
+
+// The one-instance guard shared by every saver of the user. The lock lasts while the object lives and
+// in any case ends with the process.
+class InstanceLock {
+public:
+    enum class Outcome { Acquired, HeldByAnother, Unavailable };
+
+    explicit InstanceLock(const std::string& name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    Outcome Result() const { return m_outcome; }
+
+private:
+    Outcome m_outcome { Outcome::Unavailable };
+    int m_handle { -1 };
+};
+
+} // namespace websaver

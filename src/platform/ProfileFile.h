@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace websaver {
+
+class ProfileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One INI file read and written by the rules of the system's profile-string functions. Every read looks
+// at the file as it is on disk now. Writes collect in memory and reach the disk on Flush, as one
+// replacement of the whole file, so that a failed flush leaves the old file as it was.
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+    ~ProfileFile();
+    ProfileFile(const ProfileFile&) = delete;
+    ProfileFile& operator=(const ProfileFile&) = delete;
+
+    const std::string& Path() const;
+
+    // The value of the key with one pair of surrounding quotes removed, cut to bufferSize - 1
+    // characters; defaultValue, treated the same way, when the section or the key is missing.
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                          size_t bufferSize);
+
+    // The names of the keys of the section, in file order, as many as fit whole into a buffer of
+    // bufferSize bytes that holds each name with a terminating zero and a final zero.
+    std::vector<std::string> GetKeyNames(std::string_view section, size_t bufferSize);
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Throws ProfileWriteError when the file cannot be replaced; the pending writes are then dropped.
+    void Flush();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace websaver

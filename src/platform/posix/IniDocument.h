@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace websaver {
+
+// The text of an INI file as lines that keep their bytes and line endings, with an index of the first
+// section of each name and the first key of each name in it. Unchanged lines serialize byte for byte.
+class IniDocument {
+public:
+    static IniDocument Parse(std::string_view bytes);
+    std::string Serialize() const;
+
+    // The raw value of the first key of that name in the first section of that name, blanks trimmed;
+    // nothing when the key is missing or its line has no "=".
+    std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
+
+    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+
+    // Names of the keys that have an "=", in file order, without comments and empty names.
+    std::vector<std::string_view> KeyNames(std::string_view section) const;
+
+    // Returns false when the stored value already equals the new one.
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    enum class LineKind { Other, SectionHeader, Key };
+    struct Line {
+        std::string text;
+        std::string ending;
+        LineKind kind { LineKind::Other };
+        size_t nameBegin { 0 };
+        size_t nameLength { 0 };
+        bool hasValue { false };
+        size_t valueBegin { 0 };
+        size_t valueLength { 0 };
+        std::string_view Name() const { return std::string_view(text).substr(nameBegin, nameLength); }
+        std::string_view Value() const { return std::string_view(text).substr(valueBegin, valueLength); }
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+        std::unordered_map<std::string, size_t> firstKey;
+    };
+
+    static Line ParseLine(std::string text, std::string ending, bool firstLineOfFile);
+    const Section* FindSection(std::string_view name) const;
+    const Line* FindKeyLine(const Section& section, std::string_view key) const;
+    void IndexKey(Section& section, size_t lineIndex);
+    void AppendSection(std::string_view name);
+    void EnsureLastLineEnded();
+
+    std::vector<Section> m_sections;
+    std::unordered_map<std::string, size_t> m_firstSection;
+    std::string m_newLineEnding { "\r\n" };
+};
+
+} // namespace websaver

@@ -1,0 +1,53 @@
+#include "platform/InstanceLock.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace websaver {
+
+namespace {
+
+std::string LockFilePath(const std::string& name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/')
+        return std::string(runtime) + "/" + name + ".lock";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = (temporary && *temporary == '/') ? temporary : "/tmp";
+    return folder + "/" + name + "-" + std::to_string(::getuid()) + ".lock";
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(const std::string& name) {
+    // The lock file may lie in a shared temporary folder: never follow a link there, and never use a
+    // file that another user owns. The descriptor is not inherited, so helper processes such as the
+    // browser's do not keep the lock after the saver ends.
+    std::string path = LockFilePath(name);
+    m_handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_handle < 0)
+        return;
+    struct stat status {};
+    if (::fstat(m_handle, &status) != 0 || status.st_uid != ::geteuid() || !S_ISREG(status.st_mode)) {
+        ::close(m_handle);
+        m_handle = -1;
+        return;
+    }
+    if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0) {
+        m_outcome = Outcome::Acquired;
+        return;
+    }
+    m_outcome = errno == EWOULDBLOCK ? Outcome::HeldByAnother : Outcome::Unavailable;
+    ::close(m_handle);
+    m_handle = -1;
+}
+
+InstanceLock::~InstanceLock() {
+    if (m_handle >= 0)
+        ::close(m_handle);
+}
+
+} // namespace websaver

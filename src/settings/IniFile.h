@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ProfileFile.h"
+
+namespace websaver {
+
+// The settings object over one INI file, with the value conventions every saver file is written in:
+// text of at most 2047 characters, integers in decimal, "$" hexadecimal or "0x" hexadecimal, booleans as
+// integers where anything but 0 is true, and key lists read through one 16,384-byte buffer.
+class IniFile {
+public:
+    static constexpr size_t TextBufferSize = 2048;
+    static constexpr size_t KeyListBufferSize = 16384;
+
+    explicit IniFile(std::string path) : m_profile(std::move(path)) {}
+
+    const std::string& FileName() const { return m_profile.Path(); }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue);
+    int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue);
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue);
+    std::vector<std::string> ReadSection(std::string_view section);
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Puts the written keys on disk; throws ProfileWriteError when that fails.
+    void UpdateFile() { m_profile.Flush(); }
+
+private:
+    ProfileFile m_profile;
+};
+
+// The integer rule of settings files: "0x" or "0X" in front of at least one more character means
+// hexadecimal; anything else goes through the general conversion.
+std::optional<int32_t> ParseSettingInteger(std::string_view text);
+
+} // namespace websaver

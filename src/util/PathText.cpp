@@ -1,0 +1,50 @@
+#include "util/PathText.h"
+
+namespace websaver {
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string WithForwardSlashes(std::string_view path) {
+    std::string converted(path);
+    for (char& c : converted) {
+        if (c == '\\')
+            c = FolderSeparator;
+    }
+    return converted;
+}
+
+bool EndsWithSeparator(std::string_view path) { return !path.empty() && IsPathSeparator(path.back()); }
+
+bool IsAbsolutePath(std::string_view path) { return !path.empty() && IsPathSeparator(path.front()); }
+
+namespace {
+
+size_t AfterLastSeparator(std::string_view path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        if (IsPathSeparator(path[i - 1]))
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string_view FileNamePart(std::string_view path) { return path.substr(AfterLastSeparator(path)); }
+
+std::string_view FolderPart(std::string_view path) { return path.substr(0, AfterLastSeparator(path)); }
+
+std::string_view ExtensionOf(std::string_view path) {
+    std::string_view name = FileNamePart(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!EndsWithSeparator(joined))
+        joined += FolderSeparator;
+    joined += name;
+    return joined;
+}
+
+} // namespace websaver
