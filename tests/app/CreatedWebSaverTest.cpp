@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/InstanceLock.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+
+using namespace websaver;
+
+namespace {
+
+
+// Each test gets its own runtime folder, so that the lock it takes is not the one of a saver running
+// on the machine.
+class CreatedWebSaverTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+    std::string Saver(const std::string& arguments) const {
+        return "env -u DISPLAY '" + m_saverLink + "' " + arguments;
+    }
+    void MakeSaver() {
+        m_saverLink = m_savers / "Ocean.scr";
+        std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_saverLink);
+    }
+
+    support::TempFolder m_runtime;
+    support::TempFolder m_savers;
+    std::string m_saverLink;
+};
+
+} // namespace
+
+TEST_F(CreatedWebSaverTest, ModesWithoutTheirFormSayWhatIsMissingAndFail) {
+    MakeSaver();
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "", 3, "configuration dialog" },
+        { "/c", 3, "configuration dialog" },
+        { "/s", 3, "web show" },
+        { "/p 1234", 3, "preview window" },
+        { "/a 1234", 0, "" },
+        { "/a abc", 0, "" },
+    };
+    for (const Case& c : cases) {
+        support::CommandResult run = support::RunCommand(Saver(c.arguments) + " 2>&1");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
+        if (*c.says == '\0')
+            EXPECT_EQ(run.output, "") << c.arguments;
+    }
+}
+
+TEST_F(CreatedWebSaverTest, ASecondStartEndsAtOnceWithoutReadingAnything) {
+    MakeSaver();
+    InstanceLock running("orvindalescreensaverweb");
+    ASSERT_EQ(running.Result(), InstanceLock::Outcome::Acquired);
+    for (const char* arguments : { "/s", "/c", "/p 1234", "" }) {
+        support::CommandResult run = support::RunCommand(Saver(arguments) + " 2>&1");
+        EXPECT_EQ(run.exitCode, 0) << arguments;
+        EXPECT_EQ(run.output, "") << arguments;
+    }
+}

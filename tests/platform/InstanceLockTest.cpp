@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/InstanceLock.h"
+#include "support/TempFolder.h"
+
+using websaver::InstanceLock;
+
+namespace {
+
+// The outcome that a fresh process gets for the lock, as its exit code.
+int OutcomeInChildProcess(const std::string& name) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        InstanceLock lock(name);
+        ::_exit(static_cast<int>(lock.Result()));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(InstanceLock, OneProcessHoldsItUntilItEnds) {
+    websaver::support::TempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const std::string name = "websaver-lock-test";
+    {
+        InstanceLock first(name);
+        ASSERT_EQ(first.Result(), InstanceLock::Outcome::Acquired);
+        EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::HeldByAnother));
+    }
+    EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
+
+    // A process that ends without giving the lock back still frees it.
+    int acquired[2];
+    ASSERT_EQ(::pipe(acquired), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        InstanceLock lock(name);
+        char held = 1;
+        (void)::write(acquired[1], &held, 1);
+        ::sleep(30);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(acquired[0], &held, 1), 1);
+    ::close(acquired[0]);
+    ::close(acquired[1]);
+    EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::HeldByAnother));
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(InstanceLock, RefusesALinkPlantedInPlaceOfTheLockFile) {
+    websaver::support::TempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    ASSERT_EQ(::symlink((runtime / "elsewhere").c_str(), (runtime / "planted.lock").c_str()), 0);
+    InstanceLock lock("planted");
+    EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Unavailable);
+    EXPECT_FALSE(std::filesystem::exists(runtime / "elsewhere"));
+    ::unsetenv("XDG_RUNTIME_DIR");
+}

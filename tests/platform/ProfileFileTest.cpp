@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/ProfileFile.h"
+#include "support/TempFolder.h"
+
+using namespace websaver;
+using support::ReadBytes;
+using support::TempFolder;
+using support::WriteBytes;
+
+TEST(ProfileFile, EveryReadSeesTheFileAsItIsNow) {
+    TempFolder folder;
+    const std::string path = folder / "s.002";
+    ProfileFile profile(path);
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "default");
+
+    WriteBytes(path, "[Set]\r\nA=first\r\n");
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "first");
+
+    // Same size, so only the time stamp or the inode tells the change.
+    WriteBytes(path, "[Set]\r\nA=again\r\n");
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "again");
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "default");
+}
+
+TEST(ProfileFile, RemovesOnePairOfQuotesAndCutsToTheBuffer) {
+    TempFolder folder;
+    WriteBytes(folder / "s.002", "[Set]\r\nD=\"quoted text\"\r\nS='single'\r\nMixed=\"x'\r\nTwo=\"\"a\"\"\r\n"
+                                 "Long=" + std::string(3000, 'x') + "\r\nOne=\"\r\n");
+    ProfileFile profile(folder / "s.002");
+    EXPECT_EQ(profile.GetString("Set", "D", "", 2048), "quoted text");
+    EXPECT_EQ(profile.GetString("Set", "S", "", 2048), "single");
+    EXPECT_EQ(profile.GetString("Set", "Mixed", "", 2048), "\"x'");
+    EXPECT_EQ(profile.GetString("Set", "Two", "", 2048), "\"a\"");
+    EXPECT_EQ(profile.GetString("Set", "One", "", 2048), "\"");
+    EXPECT_EQ(profile.GetString("Set", "Long", "", 2048), std::string(2047, 'x'));
+    EXPECT_EQ(profile.GetString("Set", "Missing", "default  ", 2048), "default");
+    EXPECT_EQ(profile.GetString("Set", "", "default", 2048), "");
+}
+
+TEST(ProfileFile, KeyNamesStopWhereTheBufferIsFull) {
+    TempFolder folder;
+    // Ten names of 9 bytes take 10 bytes each with their zero; with the final zero, 101 bytes.
+    std::string file = "[Web]\r\n";
+    for (int i = 0; i < 10; ++i)
+        file += "page" + std::to_string(i) + ".htm=1\r\n";
+    WriteBytes(folder / "s.002", file);
+    ProfileFile profile(folder / "s.002");
+    EXPECT_EQ(profile.GetKeyNames("Web", 101).size(), 10u);
+    EXPECT_EQ(profile.GetKeyNames("Web", 100).size(), 9u);
+    EXPECT_EQ(profile.GetKeyNames("Web", 100).back(), "page8.htm");
+    EXPECT_EQ(profile.GetKeyNames("Web", 5).size(), 0u);
+}
+
+TEST(ProfileFile, FlushReplacesTheFileAndKeepsItsPermissions) {
+    TempFolder folder;
+    const std::string path = folder / "s.002";
+    WriteBytes(path, "; saver\r\n[Set]\r\nA=1\r\n");
+    ::chmod(path.c_str(), 0640);
+    ProfileFile profile(path);
+    profile.WriteString("Set", "A", "2");
+    // Nothing reaches the disk before the flush.
+    EXPECT_EQ(ReadBytes(path), "; saver\r\n[Set]\r\nA=1\r\n");
+    EXPECT_EQ(profile.GetString("Set", "A", "", 2048), "2");
+    profile.Flush();
+    EXPECT_EQ(ReadBytes(path), "; saver\r\n[Set]\r\nA=2\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(ProfileFile, FlushThroughASymbolicLinkWritesTheTargetAndKeepsTheLink) {
+    TempFolder folder;
+    WriteBytes(folder / "real/s.002", "[Set]\r\nA=1\r\n");
+    std::filesystem::create_symlink(folder / "real/s.002", folder / "link.002");
+    ProfileFile profile(folder / "link.002");
+    profile.WriteString("Set", "A", "2");
+    profile.Flush();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.002"));
+    EXPECT_EQ(ReadBytes(folder / "real/s.002"), "[Set]\r\nA=2\r\n");
+}
+
+TEST(ProfileFile, ReadOnlyFileOrFolderStaysUnchanged) {
+    for (bool readOnlyFolder : { false, true }) {
+        TempFolder folder;
+        const std::string path = folder / "s.002";
+        const std::string original = "[Set]\r\nA=1\r\n";
+        WriteBytes(path, original);
+        ::chmod(readOnlyFolder ? folder.Path().c_str() : path.c_str(), readOnlyFolder ? 0555 : 0444);
+
+        ProfileFile profile(path);
+        profile.WriteString("Set", "A", "2");
+        EXPECT_THROW(profile.Flush(), ProfileWriteError);
+        EXPECT_EQ(ReadBytes(path), original);
+        // The dropped write is not seen by later reads either.
+        EXPECT_EQ(profile.GetString("Set", "A", "", 2048), "1");
+    }
+}
+
+TEST(ProfileFile, MissingFolderFailsWithoutCreatingAnything) {
+    TempFolder folder;
+    ProfileFile profile(folder / "missing/s.002");
+    profile.WriteString("Set", "A", "1");
+    EXPECT_THROW(profile.Flush(), ProfileWriteError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST(ProfileFile, UnreadableOrNonTextFilesReadAsEmpty) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.002");
+    ProfileFile asFolder(folder / "folder.002");
+    EXPECT_EQ(asFolder.GetString("Set", "A", "d", 2048), "d");
+
+    std::string binary;
+    for (int i = 0; i < 200000; ++i)
+        binary += static_cast<char>((i * 7919) % 256);
+    WriteBytes(folder / "binary.002", binary);
+    ProfileFile asBinary(folder / "binary.002");
+    EXPECT_EQ(asBinary.GetString("Set", "WebInterval", "d", 2048), "d");
+    asBinary.WriteString("Set", "WebInterval", "5");
+    asBinary.Flush();
+    std::string after = ReadBytes(folder / "binary.002");
+    EXPECT_EQ(after.substr(0, binary.size()), binary);
+    EXPECT_EQ(asBinary.GetString("Set", "WebInterval", "d", 2048), "5");
+}
