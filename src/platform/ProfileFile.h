@@ -18,7 +18,10 @@ public:
 // replacement of the whole file, so that a failed flush leaves the old file as it was.
 class ProfileFile {
 public:
-    explicit ProfileFile(std::string path);
+    static constexpr size_t NoSizeLimit = static_cast<size_t>(-1);
+
+    // A file larger than largestFile bytes reads as empty.
+    explicit ProfileFile(std::string path, size_t largestFile = NoSizeLimit);
     ~ProfileFile();
     ProfileFile(const ProfileFile&) = delete;
     ProfileFile& operator=(const ProfileFile&) = delete;

@@ -61,14 +61,10 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 }
 
 // A shortcut is a few hundred bytes; a larger file is not one, and reading it would only cost time.
-constexpr std::uintmax_t LargestShortcutFile = 1 << 20;
+constexpr size_t LargestShortcutFile = 1 << 20;
 
 std::string ShortcutAddress(const std::string& path) {
-    std::error_code error;
-    auto size = fs::file_size(path, error);
-    if (error || size > LargestShortcutFile)
-        return {};
-    ProfileFile shortcut(path);
+    ProfileFile shortcut(path, LargestShortcutFile);
     return shortcut.GetString("InternetShortcut", "URL", "", IniFile::TextBufferSize);
 }
 

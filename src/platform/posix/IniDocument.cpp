@@ -31,10 +31,10 @@ constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
-IniDocument::Line IniDocument::ParseLine(std::string text, std::string ending, bool firstLineOfFile) {
+IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view ending, bool firstLineOfFile) {
     Line line;
-    line.text = std::move(text);
-    line.ending = std::move(ending);
+    line.text = text;
+    line.ending = ending;
 
     std::string_view all(line.text);
     size_t start = 0;
@@ -77,8 +77,10 @@ IniDocument::Line IniDocument::ParseLine(std::string text, std::string ending, b
     return line;
 }
 
-IniDocument IniDocument::Parse(std::string_view bytes) {
+IniDocument IniDocument::Parse(std::string_view input) {
     IniDocument document;
+    document.m_bytes = std::make_unique<const std::string>(input);
+    const std::string_view bytes(*document.m_bytes);
     document.m_sections.emplace_back(); // the lines before the first section header
     bool endingSeen = false;
     size_t position = 0;
@@ -95,12 +97,11 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
             ending = bytes.substr(breakAt, endingLength);
             position = breakAt + endingLength;
             if (!endingSeen) {
-                document.m_newLineEnding = std::string(ending);
+                document.m_newLineEnding = ending;
                 endingSeen = true;
             }
         }
-        bool first = text.data() == bytes.data();
-        Line line = ParseLine(std::string(text), std::string(ending), first);
+        Line line = ParseLine(text, ending, text.data() == bytes.data());
         if (line.kind == LineKind::SectionHeader) {
             Section section;
             section.name = std::string(line.Name());
@@ -110,18 +111,30 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
                 document.m_firstSection.try_emplace(AsciiLowered(document.m_sections.back().name),
                                                     document.m_sections.size() - 1);
         } else {
-            Section& section = document.m_sections.back();
-            section.lines.push_back(std::move(line));
-            document.IndexKey(section, section.lines.size() - 1);
+            document.m_sections.back().lines.push_back(line);
         }
     }
     return document;
 }
 
-void IniDocument::IndexKey(Section& section, size_t lineIndex) {
+void IniDocument::IndexKey(const Section& section, size_t lineIndex) {
     const Line& line = section.lines[lineIndex];
     if (line.kind == LineKind::Key && line.nameLength > 0)
-        section.firstKey.try_emplace(AsciiLowered(line.Name()), lineIndex);
+        section.firstKey->try_emplace(AsciiLowered(line.Name()), lineIndex);
+}
+
+const std::unordered_map<std::string, size_t>& IniDocument::KeyIndex(const Section& section) const {
+    if (!section.firstKey) {
+        section.firstKey.emplace();
+        for (size_t i = 0; i < section.lines.size(); ++i)
+            IndexKey(section, i);
+    }
+    return *section.firstKey;
+}
+
+std::string_view IniDocument::Keep(std::string text) {
+    m_writtenLines->push_back(std::move(text));
+    return m_writtenLines->back();
 }
 
 std::string IniDocument::Serialize() const {
@@ -147,8 +160,9 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
 }
 
 const IniDocument::Line* IniDocument::FindKeyLine(const Section& section, std::string_view key) const {
-    auto found = section.firstKey.find(LookupName(key));
-    return found == section.firstKey.end() ? nullptr : &section.lines[found->second];
+    const auto& index = KeyIndex(section);
+    auto found = index.find(LookupName(key));
+    return found == index.end() ? nullptr : &section.lines[found->second];
 }
 
 std::optional<std::string_view> IniDocument::FindValue(std::string_view section, std::string_view key) const {
@@ -188,7 +202,7 @@ void IniDocument::AppendSection(std::string_view name) {
     EnsureLastLineEnded();
     Section section;
     section.name = std::string(name);
-    section.lines.push_back(ParseLine("[" + section.name + "]", m_newLineEnding, false));
+    section.lines.push_back(ParseLine(Keep("[" + section.name + "]"), m_newLineEnding, false));
     m_sections.push_back(std::move(section));
     m_firstSection.try_emplace(AsciiLowered(name), m_sections.size() - 1);
 }
@@ -203,13 +217,13 @@ bool IniDocument::SetValue(std::string_view sectionName, std::string_view key, s
         AppendSection(sectionName);
     Section& section = m_sections[m_firstSection.at(LookupName(sectionName))];
 
-    auto existing = section.firstKey.find(LookupName(key));
-    if (existing != section.firstKey.end()) {
+    const auto& index = KeyIndex(section);
+    auto existing = index.find(LookupName(key));
+    if (existing != index.end()) {
         Line& line = section.lines[existing->second];
         if (line.hasValue && line.Value() == value)
             return false;
-        std::string storedName(line.Name());
-        line = ParseLine(storedName + "=" + std::string(value), line.ending, false);
+        line = ParseLine(Keep(std::string(line.Name()) + "=" + std::string(value)), line.ending, false);
         return true;
     }
 
@@ -222,7 +236,7 @@ bool IniDocument::SetValue(std::string_view sectionName, std::string_view key, s
     if (insertAt > 0 && section.lines[insertAt - 1].ending.empty())
         section.lines[insertAt - 1].ending = m_newLineEnding;
     section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                         ParseLine(std::string(key) + "=" + std::string(value), m_newLineEnding, false));
+                         ParseLine(Keep(std::string(key) + "=" + std::string(value)), m_newLineEnding, false));
     // Only blank lines follow the new one, so the index of every older key stays valid.
     IndexKey(section, insertAt);
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,10 @@ namespace websaver {
 // section of each name and the first key of each name in it. Unchanged lines serialize byte for byte.
 class IniDocument {
 public:
+    IniDocument() = default;
+    IniDocument(IniDocument&&) = default;
+    IniDocument& operator=(IniDocument&&) = default;
+
     static IniDocument Parse(std::string_view bytes);
     std::string Serialize() const;
 
@@ -30,34 +36,40 @@ public:
 
 private:
     enum class LineKind { Other, SectionHeader, Key };
+    // The text of a line lies in the bytes read or, once written, in m_writtenLines; neither moves.
     struct Line {
-        std::string text;
-        std::string ending;
+        std::string_view text;
+        std::string_view ending;
         LineKind kind { LineKind::Other };
         size_t nameBegin { 0 };
         size_t nameLength { 0 };
         bool hasValue { false };
         size_t valueBegin { 0 };
         size_t valueLength { 0 };
-        std::string_view Name() const { return std::string_view(text).substr(nameBegin, nameLength); }
-        std::string_view Value() const { return std::string_view(text).substr(valueBegin, valueLength); }
+        std::string_view Name() const { return text.substr(nameBegin, nameLength); }
+        std::string_view Value() const { return text.substr(valueBegin, valueLength); }
     };
     struct Section {
         std::string name;
         std::vector<Line> lines;
-        std::unordered_map<std::string, size_t> firstKey;
+        // Built when the section is first searched: most sections of a large file never are.
+        mutable std::optional<std::unordered_map<std::string, size_t>> firstKey;
     };
 
-    static Line ParseLine(std::string text, std::string ending, bool firstLineOfFile);
+    static Line ParseLine(std::string_view text, std::string_view ending, bool firstLineOfFile);
+    std::string_view Keep(std::string text);
+    const std::unordered_map<std::string, size_t>& KeyIndex(const Section& section) const;
     const Section* FindSection(std::string_view name) const;
     const Line* FindKeyLine(const Section& section, std::string_view key) const;
-    void IndexKey(Section& section, size_t lineIndex);
+    static void IndexKey(const Section& section, size_t lineIndex);
     void AppendSection(std::string_view name);
     void EnsureLastLineEnded();
 
+    std::unique_ptr<const std::string> m_bytes;
+    std::unique_ptr<std::deque<std::string>> m_writtenLines { std::make_unique<std::deque<std::string>>() };
     std::vector<Section> m_sections;
     std::unordered_map<std::string, size_t> m_firstSection;
-    std::string m_newLineEnding { "\r\n" };
+    std::string_view m_newLineEnding { "\r\n" };
 };
 
 } // namespace websaver

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -27,29 +28,47 @@ struct FileIdentity {
     }
 };
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+std::optional<FileIdentity> IdentityFromStatus(const struct stat& status) {
+    if (!S_ISREG(status.st_mode))
         return std::nullopt;
     return FileIdentity { status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim };
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return IdentityFromStatus(status);
+}
+
+struct FileContents {
+    std::optional<FileIdentity> identity;
     std::string bytes;
+};
+
+// The identity comes from the open file, so that it belongs to exactly the bytes read.
+FileContents ReadRegularFile(const std::string& path, size_t largestFile) {
+    FileContents contents;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return bytes;
-    char chunk[65536];
-    for (;;) {
-        ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(count));
+        return contents;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0)
+        contents.identity = IdentityFromStatus(status);
+    if (contents.identity && static_cast<uintmax_t>(status.st_size) <= largestFile) {
+        contents.bytes.reserve(static_cast<size_t>(status.st_size));
+        char chunk[65536];
+        for (;;) {
+            ssize_t count = ::read(fd, chunk, sizeof chunk);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0 || contents.bytes.size() + static_cast<size_t>(count) > largestFile)
+                break;
+            contents.bytes.append(chunk, static_cast<size_t>(count));
+        }
     }
     ::close(fd);
-    return bytes;
+    return contents;
 }
 
 // One pair of matching quotes around a value is removed, unless the buffer cuts the closing one off.
@@ -77,6 +96,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 struct ProfileFile::Impl {
     std::string path;
+    size_t largestFile { NoSizeLimit };
     IniDocument document;
     std::optional<FileIdentity> loadedIdentity;
     bool loaded { false };
@@ -85,17 +105,20 @@ struct ProfileFile::Impl {
     const IniDocument& Current() {
         if (pendingWrites)
             return document;
-        auto identity = IdentityOf(path);
-        if (!loaded || !(identity == loadedIdentity)) {
-            document = IniDocument::Parse(identity ? ReadWholeFile(path) : std::string());
-            loadedIdentity = identity;
-            loaded = true;
-        }
+        if (loaded && IdentityOf(path) == loadedIdentity)
+            return document;
+        FileContents contents = ReadRegularFile(path, largestFile);
+        document = IniDocument::Parse(contents.bytes);
+        loadedIdentity = contents.identity;
+        loaded = true;
         return document;
     }
 };
 
-ProfileFile::ProfileFile(std::string path) : m_impl(std::make_unique<Impl>()) { m_impl->path = std::move(path); }
+ProfileFile::ProfileFile(std::string path, size_t largestFile) : m_impl(std::make_unique<Impl>()) {
+    m_impl->path = std::move(path);
+    m_impl->largestFile = largestFile;
+}
 
 ProfileFile::~ProfileFile() {
     try {
