@@ -51,8 +51,9 @@ TEST_F(CreatedWebSaverTest, ModesWithoutTheirFormSayWhatIsMissingAndFail) {
         support::CommandResult run = support::RunCommand(Saver(c.arguments) + " 2>&1");
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
-        if (*c.says == '\0')
+        if (*c.says == '\0') {
             EXPECT_EQ(run.output, "") << c.arguments;
+        }
     }
 }
 

@@ -94,8 +94,9 @@ TEST_F(MediaListsTest, ResolvesEachKindOfEntry) {
     for (const Case& c : cases) {
         std::string entry = c.entry;
         EXPECT_EQ(ResolveMediaEntry(entry, Folders()), c.usable) << c.entry;
-        if (c.usable)
+        if (c.usable) {
             EXPECT_EQ(entry, c.resolved) << c.entry;
+        }
     }
 }
 

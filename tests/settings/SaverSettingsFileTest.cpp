@@ -184,7 +184,7 @@ TEST(SaverSettingsFile, SaveKeepsEverythingItDoesNotOwn) {
     // Position is a key of Caption: the one in Set is someone else's and stays.
     EXPECT_NE(after.find("Position=3\r\nStetchImage=0\r\n"), std::string::npos);
     EXPECT_NE(after.find("[Caption]\r\nForceHide=0\r\nPosition=0\r\n"), std::string::npos);
-    for (const std::string& line : { "StetchImage=0\r\n", "Back_Image_Path=/opt/maker/background/\r\n",
+    for (const char* line : { "StetchImage=0\r\n", "Back_Image_Path=/opt/maker/background/\r\n",
                                      "SplashImage=\r\n" })
         EXPECT_NE(after.find(line), std::string::npos) << line;
     // Every line the save adds ends as the file's lines do.

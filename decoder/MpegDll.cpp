@@ -1,0 +1,528 @@
+// The MPEG audio decoder library: decodes with libmpg123 and plays through libout123 or into a raw PCM
+// file, on a playing thread of its own.
+#include "mpegdll.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mpg123.h>
+#include <mutex>
+#include <out123.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+using namespace mpegdll;
+
+namespace {
+
+// Where the decoded sound goes while one track plays.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual bool Write(const unsigned char* bytes, size_t count) = 0;
+    virtual void Pause() {}
+    virtual void Continue() {}
+    virtual void Drain() {}
+};
+
+class PcmFileSink final : public Sink {
+public:
+    explicit PcmFileSink(FILE* file) : m_file(file) {}
+    ~PcmFileSink() override { std::fclose(m_file); }
+    bool Write(const unsigned char* bytes, size_t count) override {
+        return std::fwrite(bytes, 1, count, m_file) == count;
+    }
+
+private:
+    FILE* m_file;
+};
+
+// The output module and device come from WEBSAVER_AUDIO_OUTPUT and WEBSAVER_AUDIO_DEVICE, so that a machine
+// without sound can choose "dummy". The dummy module takes sound as fast as it comes; it is paced here to
+// real time, so that a silent track lasts as long as a heard one.
+class DeviceSink final : public Sink {
+public:
+    static std::unique_ptr<DeviceSink> Open(long rate, int channels, int encoding) {
+        out123_handle* output = out123_new();
+        if (!output)
+            return nullptr;
+        const char* module = std::getenv("WEBSAVER_AUDIO_OUTPUT");
+        const char* device = std::getenv("WEBSAVER_AUDIO_DEVICE");
+        out123_param_int(output, OUT123_FLAGS, OUT123_QUIET);
+        if (out123_open(output, (module && *module) ? module : nullptr, (device && *device) ? device : nullptr) !=
+                OUT123_OK ||
+            out123_start(output, rate, channels, encoding) != OUT123_OK) {
+            out123_del(output);
+            return nullptr;
+        }
+        char* driver = nullptr;
+        out123_driver_info(output, &driver, nullptr);
+        bool paced = driver && std::string(driver) == "dummy";
+        int frameSize = 0;
+        out123_getformat(output, nullptr, nullptr, nullptr, &frameSize);
+        return std::unique_ptr<DeviceSink>(new DeviceSink(output, paced, static_cast<double>(rate) * frameSize));
+    }
+    ~DeviceSink() override {
+        out123_stop(m_output);
+        out123_del(m_output);
+    }
+    bool Write(const unsigned char* bytes, size_t count) override {
+        size_t played = out123_play(m_output, const_cast<unsigned char*>(bytes), count);
+        if (m_paced && m_bytesPerSecond > 0) {
+            m_pacedBytes += played;
+            auto due = m_pacingStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(m_pacedBytes / m_bytesPerSecond));
+            std::this_thread::sleep_until(due);
+        }
+        return played == count;
+    }
+    void Pause() override { out123_pause(m_output); }
+    void Continue() override {
+        out123_continue(m_output);
+        m_pacingStart = std::chrono::steady_clock::now();
+        m_pacedBytes = 0;
+    }
+    void Drain() override { out123_drain(m_output); }
+
+private:
+    DeviceSink(out123_handle* output, bool paced, double bytesPerSecond)
+        : m_output(output), m_paced(paced), m_bytesPerSecond(bytesPerSecond) {}
+
+    out123_handle* m_output;
+    bool m_paced;
+    double m_bytesPerSecond;
+    std::chrono::steady_clock::time_point m_pacingStart { std::chrono::steady_clock::now() };
+    double m_pacedBytes { 0 };
+};
+
+// Windows thread priority levels as nice values.
+int NiceValueOf(int32_t level) {
+    if (level <= -15)
+        return 19;
+    if (level <= -2)
+        return 10;
+    if (level == -1)
+        return 5;
+    if (level == 0)
+        return 0;
+    if (level == 1)
+        return -5;
+    if (level < 15)
+        return -10;
+    return -20;
+}
+
+struct StreamCallbacks {
+    void* owner { nullptr };
+    void* context { nullptr };
+    bool nonseekable { false };
+    CloseStreamCallback close { nullptr };
+    RestartStreamCallback restart { nullptr };
+    ReadStreamCallback read { nullptr };
+    SeekStreamCallback seek { nullptr };
+    GetSizeCallback size { nullptr };
+};
+
+mpg123_ssize_t ReadThroughCallback(void* handle, void* buffer, size_t count) {
+    auto* stream = static_cast<StreamCallbacks*>(handle);
+    if (!stream->read)
+        return -1;
+    int32_t read = 0;
+    uint8_t result = 0;
+    stream->read(stream->owner, stream->context, buffer, static_cast<int32_t>(std::min<size_t>(count, INT32_MAX)),
+                 &read, &result);
+    return result ? std::max<int32_t>(read, 0) : -1;
+}
+
+off_t SeekThroughCallback(void* handle, off_t offset, int whence) {
+    auto* stream = static_cast<StreamCallbacks*>(handle);
+    if (!stream->seek || stream->nonseekable)
+        return -1;
+    int32_t result = -1;
+    stream->seek(stream->owner, stream->context, static_cast<int32_t>(offset), whence, &result);
+    return result;
+}
+
+struct Library {
+    std::mutex calls;
+    mpg123_handle* decoder { nullptr };
+    int32_t lastError { NoError };
+
+    bool streamOpen { false };
+    StreamCallbacks stream;
+    long rate { 0 };
+    int channels { 0 };
+    int encoding { 0 };
+
+    int32_t device { DefaultOutput };
+    std::string outputFile;
+    std::atomic<int32_t> priority { 0 };
+    std::atomic<pid_t> playerThreadId { 0 };
+
+    std::thread player;
+    std::atomic<int32_t> mode { NoStream };
+    std::atomic<bool> stopRequested { false };
+    std::mutex pauseLock;
+    std::condition_variable pauseChanged;
+    bool pauseRequested { false };
+    std::atomic<int64_t> playedSamples { 0 };
+    int32_t startPos { 0 };
+    int32_t endPos { 0 };
+    int32_t lengthMilliseconds { 0 };
+    EndOfPlayFlag* endOfPlay { nullptr };
+
+    ~Library();
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
+}
+
+int32_t Fail(Library& library, int32_t code) {
+    library.lastError = code;
+    return code;
+}
+
+int64_t SamplesOf(const Library& library, int32_t milliseconds) {
+    return static_cast<int64_t>(milliseconds) * library.rate / 1000;
+}
+
+void JoinPlayer(Library& library) {
+    if (!library.player.joinable())
+        return;
+    library.stopRequested = true;
+    {
+        std::lock_guard lock(library.pauseLock);
+        library.pauseRequested = false;
+    }
+    library.pauseChanged.notify_all();
+    library.player.join();
+    library.stopRequested = false;
+}
+
+void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) {
+    library.playerThreadId = static_cast<pid_t>(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(library.playerThreadId.load()), NiceValueOf(library.priority));
+
+    const size_t frameBytes = static_cast<size_t>(library.channels) * 2;
+    std::vector<unsigned char> buffer(16384);
+    bool finished = false;
+    while (!library.stopRequested) {
+        {
+            std::unique_lock lock(library.pauseLock);
+            if (library.pauseRequested) {
+                sink->Pause();
+                library.pauseChanged.wait(lock, [&] { return !library.pauseRequested || library.stopRequested; });
+                sink->Continue();
+                continue;
+            }
+        }
+        size_t done = 0;
+        int result = mpg123_read(library.decoder, buffer.data(), buffer.size(), &done);
+        if (lastSample >= 0) {
+            int64_t left = lastSample - library.playedSamples;
+            done = std::min<size_t>(done, static_cast<size_t>(std::max<int64_t>(left, 0)) * frameBytes);
+        }
+        if (done > 0) {
+            if (!sink->Write(buffer.data(), done))
+                break;
+            library.playedSamples += static_cast<int64_t>(done / frameBytes);
+        }
+        if (lastSample >= 0 && library.playedSamples >= lastSample) {
+            finished = true;
+            break;
+        }
+        if (result == MPG123_DONE || result == MPG123_ERR) {
+            finished = true;
+            break;
+        }
+    }
+    if (finished && !library.stopRequested) {
+        sink->Drain();
+        library.mode = Ended;
+        if (library.endOfPlay)
+            library.endOfPlay->store(1, std::memory_order_release);
+    }
+    library.playerThreadId = 0;
+}
+
+std::unique_ptr<Sink> OpenSink(Library& library) {
+    if (library.device == PcmFile) {
+        FILE* file = std::fopen(library.outputFile.c_str(), "wb");
+        return file ? std::make_unique<PcmFileSink>(file) : nullptr;
+    }
+    return DeviceSink::Open(library.rate, library.channels, library.encoding);
+}
+
+int32_t StartPlaying(Library& library) {
+    if (mpg123_seek(library.decoder, SamplesOf(library, std::max(library.startPos, 0)), SEEK_SET) < 0)
+        return Fail(library, library.stream.nonseekable ? InputStreamNonSeekable : InputStreamError);
+    std::unique_ptr<Sink> sink = OpenSink(library);
+    if (!sink)
+        return Fail(library, OutputDeviceFailure);
+    library.playedSamples = SamplesOf(library, std::max(library.startPos, 0));
+    int64_t lastSample = library.endPos > 0 ? SamplesOf(library, library.endPos) : -1;
+    library.mode = Playing;
+    library.player = std::thread(PlayLoop, std::ref(library), std::move(sink), lastSample);
+    return NoError;
+}
+
+void CloseStream(Library& library) {
+    JoinPlayer(library);
+    if (library.streamOpen) {
+        mpg123_close(library.decoder);
+        if (library.stream.close)
+            library.stream.close(library.stream.owner, library.stream.context);
+    }
+    library.stream = StreamCallbacks();
+    library.streamOpen = false;
+    library.mode = NoStream;
+}
+
+// A process that ends while a track plays must not leave the playing thread running.
+Library::~Library() {
+    JoinPlayer(*this);
+    if (decoder)
+        mpg123_delete(decoder);
+}
+
+} // namespace
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL init() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    if (library.decoder)
+        return 1;
+    int error = MPG123_OK;
+    library.decoder = mpg123_new(nullptr, &error);
+    if (!library.decoder) {
+        Fail(library, InternalDecoderError);
+        return 0;
+    }
+    mpg123_param(library.decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Signed 16-bit samples at the stream's own rate and channels, as mpg123 -s writes them.
+    mpg123_format_none(library.decoder);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(library.decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    library.lastError = NoError;
+    return 1;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL deinit() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    CloseStream(library);
+    if (library.decoder)
+        mpg123_delete(library.decoder);
+    library.decoder = nullptr;
+    library.lastError = NoError;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL Open(const char* fileName, int32_t fromStream, OpenStreamCallback openStream,
+                                       CloseStreamCallback closeStream, RestartStreamCallback restartStream,
+                                       ReadStreamCallback readStream, SeekStreamCallback seekStream,
+                                       GetSizeCallback getSize, void* owner) {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (!library.decoder) {
+        Fail(library, InternalDecoderError);
+        return;
+    }
+    CloseStream(library);
+
+    int result = MPG123_ERR;
+    if (fromStream) {
+        StreamCallbacks& stream = library.stream;
+        stream = StreamCallbacks { owner, nullptr, false, closeStream, restartStream, readStream, seekStream, getSize };
+        uint8_t nonseekable = 0;
+        if (openStream)
+            openStream(owner, &nonseekable, &stream.context);
+        stream.nonseekable = nonseekable != 0;
+        mpg123_replace_reader_handle(library.decoder, ReadThroughCallback, SeekThroughCallback, nullptr);
+        result = mpg123_open_handle(library.decoder, &stream);
+    } else if (fileName) {
+        mpg123_replace_reader_handle(library.decoder, nullptr, nullptr, nullptr);
+        mpg123_replace_reader(library.decoder, nullptr, nullptr);
+        result = mpg123_open(library.decoder, fileName);
+    }
+    if (result != MPG123_OK ||
+        mpg123_getformat(library.decoder, &library.rate, &library.channels, &library.encoding) != MPG123_OK ||
+        library.rate <= 0 || library.channels <= 0) {
+        mpg123_close(library.decoder);
+        if (fromStream && closeStream)
+            closeStream(owner, library.stream.context);
+        library.stream = StreamCallbacks();
+        Fail(library, InputStreamError);
+        return;
+    }
+    library.streamOpen = true;
+    library.mode = Stopped;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL Pause(int32_t resume) {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    const bool wantsPause = (resume & 0xFF) == 0;
+    if (library.mode != Playing && library.mode != Paused) {
+        Fail(library, IncorrectMode);
+        return;
+    }
+    {
+        std::lock_guard pause(library.pauseLock);
+        library.pauseRequested = wantsPause;
+    }
+    library.pauseChanged.notify_all();
+    library.mode = wantsPause ? Paused : Playing;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL Stop() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (!library.streamOpen) {
+        Fail(library, IncorrectMode);
+        return;
+    }
+    JoinPlayer(library);
+    library.mode = Stopped;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL SetPriority(int32_t level) {
+    Library& library = TheLibrary();
+    library.priority = level;
+    if (pid_t thread = library.playerThreadId)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), NiceValueOf(level));
+    library.lastError = NoError;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL SetOutputDevice(int32_t device, const char* fileName) {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (device != DefaultOutput && device != PcmFile) {
+        Fail(library, OutputDeviceFailure);
+        return;
+    }
+    library.device = device;
+    library.outputFile = fileName ? fileName : "";
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL Play(int32_t startPos, int32_t endPos, EndOfPlayFlag* endOfPlay) {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (!library.streamOpen || library.mode == Playing || library.mode == Paused)
+        return Fail(library, IncorrectMode);
+    JoinPlayer(library);
+    library.startPos = startPos;
+    library.endPos = endPos;
+    library.endOfPlay = endOfPlay;
+    return StartPlaying(library);
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL Restart() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (!library.streamOpen) {
+        Fail(library, IncorrectMode);
+        return;
+    }
+    JoinPlayer(library);
+    if (library.stream.restart) {
+        uint8_t restarted = 0;
+        library.stream.restart(library.stream.owner, library.stream.context, &restarted);
+    }
+    StartPlaying(library);
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL Close() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    CloseStream(library);
+    library.lastError = NoError;
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetFrequency() {
+    Library& library = TheLibrary();
+    library.lastError = NoError;
+    return static_cast<int32_t>(library.rate);
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetBitrate() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    mpg123_frameinfo info {};
+    if (!library.streamOpen || mpg123_info(library.decoder, &info) != MPG123_OK)
+        return 0;
+    return info.bitrate;
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLayer() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    mpg123_frameinfo info {};
+    if (!library.streamOpen || mpg123_info(library.decoder, &info) != MPG123_OK)
+        return 0;
+    return info.layer;
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetPlayerMode() {
+    Library& library = TheLibrary();
+    library.lastError = NoError;
+    return library.mode;
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetCurrentPos() {
+    Library& library = TheLibrary();
+    library.lastError = NoError;
+    return library.rate > 0 ? static_cast<int32_t>(library.playedSamples * 1000 / library.rate) : 0;
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLength() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (!library.streamOpen || library.rate <= 0 || library.mode == Playing || library.mode == Paused)
+        return library.streamOpen ? library.lengthMilliseconds : 0;
+    off_t samples = mpg123_length(library.decoder);
+    library.lengthMilliseconds = samples > 0 ? static_cast<int32_t>(samples * 1000 / library.rate) : 0;
+    return library.lengthMilliseconds;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL ResetPlayerMode() {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (library.mode == Ended)
+        library.mode = Stopped;
+}
+
+MPEGDLL_EXPORT void MPEGDLL_CALL Seek(int32_t position) {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.calls);
+    library.lastError = NoError;
+    if (!library.streamOpen || library.mode == Playing || library.mode == Paused) {
+        Fail(library, IncorrectMode);
+        return;
+    }
+    if (mpg123_seek(library.decoder, SamplesOf(library, position), SEEK_SET) < 0)
+        Fail(library, library.stream.nonseekable ? InputStreamNonSeekable : InputStreamError);
+}
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL LastError() { return TheLibrary().lastError; }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace websaver {
+
+// A shared library loaded at run time. Destroying the object unloads it; Forget leaves it loaded.
+class DynamicLibrary {
+public:
+    virtual ~DynamicLibrary() = default;
+    virtual void* Symbol(const char* name) const = 0;
+    virtual void Forget() = 0;
+};
+
+// Loads a library by the platform's rules; nullptr when it cannot be loaded. A name without a folder
+// goes through the system's standard search.
+class LibraryLoader {
+public:
+    virtual ~LibraryLoader() = default;
+    virtual std::unique_ptr<DynamicLibrary> Load(const std::string& path) const = 0;
+};
+
+const LibraryLoader& SystemLibraryLoader();
+
+// The file name of a library of ours on this platform: "libNAME.so" or "NAME.dll".
+std::string LibraryFileName(const std::string& name);
+
+} // namespace websaver

@@ -1,0 +1,40 @@
+#include "platform/DynamicLibrary.h"
+
+#include <dlfcn.h>
+
+namespace websaver {
+
+namespace {
+
+class PosixLibrary final : public DynamicLibrary {
+public:
+    explicit PosixLibrary(void* handle) : m_handle(handle) {}
+    ~PosixLibrary() override {
+        if (m_handle)
+            ::dlclose(m_handle);
+    }
+    void* Symbol(const char* name) const override { return m_handle ? ::dlsym(m_handle, name) : nullptr; }
+    void Forget() override { m_handle = nullptr; }
+
+private:
+    void* m_handle;
+};
+
+class PosixLoader final : public LibraryLoader {
+public:
+    std::unique_ptr<DynamicLibrary> Load(const std::string& path) const override {
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        return handle ? std::make_unique<PosixLibrary>(handle) : nullptr;
+    }
+};
+
+} // namespace
+
+const LibraryLoader& SystemLibraryLoader() {
+    static const PosixLoader loader;
+    return loader;
+}
+
+std::string LibraryFileName(const std::string& name) { return "lib" + name + ".so"; }
+
+} // namespace websaver
