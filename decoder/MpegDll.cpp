@@ -30,6 +30,7 @@ public:
     virtual void Pause() {}
     virtual void Continue() {}
     virtual void Drain() {}
+    virtual size_t PieceSize() const { return 65536; }
 };
 
 class PcmFileSink final : public Sink {
@@ -69,7 +70,10 @@ public:
         out123_getformat(output, nullptr, nullptr, nullptr, &frameSize);
         return std::unique_ptr<DeviceSink>(new DeviceSink(output, paced, static_cast<double>(rate) * frameSize));
     }
+    // What the device still holds is dropped, so that a stop is heard at once; a track that ended
+    // was drained before.
     ~DeviceSink() override {
+        out123_drop(m_output);
         out123_stop(m_output);
         out123_del(m_output);
     }
@@ -83,6 +87,8 @@ public:
         }
         return played == count;
     }
+    // Smaller pieces keep a stop quick: a write blocks until the device has room for all of it.
+    size_t PieceSize() const override { return 4096; }
     void Pause() override { out123_pause(m_output); }
     void Continue() override {
         out123_continue(m_output);
@@ -213,7 +219,7 @@ void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) 
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(library.playerThreadId.load()), NiceValueOf(library.priority));
 
     const size_t frameBytes = static_cast<size_t>(library.channels) * 2;
-    std::vector<unsigned char> buffer(16384);
+    std::vector<unsigned char> buffer(sink->PieceSize());
     bool finished = false;
     while (!library.stopRequested) {
         {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/Registry.h"
+#include "show/ShowView.h"
+
+namespace websaver {
+
+// The system's count of cursor show requests: the cursor is visible while the count is 0 or more.
+class CursorDisplayCount {
+public:
+    explicit CursorDisplayCount(std::function<void(bool visible)> apply) : m_apply(std::move(apply)) {}
+    int ShowCursor(bool show);
+    bool Visible() const { return m_count >= 0; }
+
+private:
+    std::function<void(bool)> m_apply;
+    int m_count { 0 };
+};
+
+// The services behind the show's guards.
+struct ScreensaverServices {
+    // Tells the system that a screensaver runs (true) or no longer runs (false).
+    std::function<void(bool running)> setScreensaverRunning;
+    CursorDisplayCount& cursor;
+    const RegistryView& currentUser;
+    // Asks the user for the password; true when it was right, nothing when there is no such check.
+    std::function<std::optional<bool>(WindowHandle owner)> verifyPassword;
+};
+
+class SystemShowGuards final : public ShowGuards {
+public:
+    explicit SystemShowGuards(ScreensaverServices services) : m_services(std::move(services)) {}
+    void SetSaverRunning(bool stop, bool changeCursor) override;
+    bool VerifySaverPassword(WindowHandle owner, bool cursorHidden) override;
+    // Whether closing asks for the password, by the user's "ScreenSaveUsePassword" setting.
+    bool PasswordRequired() const;
+
+private:
+    ScreensaverServices m_services;
+};
+
+} // namespace websaver

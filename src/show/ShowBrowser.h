@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace websaver {
+
+// What the show needs of its embedded browser. Navigate returns at once; the end of loading comes back
+// as a document-complete event on the GUI thread.
+class ShowBrowser {
+public:
+    virtual ~ShowBrowser() = default;
+    virtual void SetDownloadOptions(uint32_t downloadControl) = 0;
+    virtual void SetUserInterfaceOptions(uint32_t hostFlags) = 0;
+    virtual void SetOffline(bool offline) = 0;
+    virtual void Navigate(const std::string& address) = 0;
+};
+
+// Creates the browser as a child of the show form; throws when no browser can be created.
+using BrowserFactory = std::function<std::unique_ptr<ShowBrowser>()>;
+
+} // namespace websaver
