@@ -95,8 +95,10 @@ int EndLatency(const std::string& mp3) {
     });
     watch.start(5);
     player->OnPlayEnd = [&](MpegPlayerControl&) {
+        // When the position timer saw the end before the 5 ms watch did, it was at most 5 ms late.
+        const qint64 late = libraryEnded < 0 ? 5 : clock.elapsed() - libraryEnded;
         std::printf("end noticed %lld ms after the library reported it (timer period 1000 ms)\n",
-                    static_cast<long long>(clock.elapsed() - libraryEnded));
+                    static_cast<long long>(late));
         QCoreApplication::quit();
     };
     player->SetStreamName(mp3);

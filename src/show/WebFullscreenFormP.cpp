@@ -1,0 +1,184 @@
+#include "show/WebFullscreenFormP.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace websaver {
+
+namespace {
+
+constexpr int StatusBarHeight = 19;
+
+ShowMessage MessageOf(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        const uint32_t code = key->key() == Qt::Key_Escape ? VK_ESCAPE : 0xFF;
+        return { alt ? ShowMessageKind::SystemKeyDown : ShowMessageKind::KeyDown, code };
+    }
+    case QEvent::MouseMove:
+        return { ShowMessageKind::MouseMove, 0 };
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto button = static_cast<const QMouseEvent*>(event)->button();
+        if (button == Qt::LeftButton)
+            return { ShowMessageKind::LeftButtonDown, 0 };
+        if (button == Qt::RightButton)
+            return { ShowMessageKind::RightButtonDown, 0 };
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
+                                       ShowGuards& guards, bool holdInput)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      StatusBar1(new QLabel(this)),
+      m_show(settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
+      m_holdInput(holdInput) {
+    setWindowTitle("WebFullscreenForm");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setAutoFillBackground(true);
+    StatusBar1->setIndent(4);
+    StatusBar1->hide();
+
+    Timer1.SetInterval(100);
+    Timer1.OnTimer = [this] { m_show.Timer1Timer(); };
+    MouseTimer.SetInterval(2000);
+    MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
+    MouseTimer.SetEnabled(true);
+
+    qApp->installEventFilter(this);
+}
+
+TWebFullscreenForm::~TWebFullscreenForm() { qApp->removeEventFilter(this); }
+
+std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
+    BrowserEvents events;
+    events.newWindow = [this](bool& cancel) { m_show.IE1NewWindow2(cancel); };
+    events.statusText = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
+    events.documentComplete = [this] { m_show.IE1DocumentComplete(); };
+    events.rendererGone = [this] { m_show.IE1RenderProcessGone(); };
+    auto browser = std::make_unique<QtShowBrowser>(this, std::move(events));
+    m_browser = browser.get();
+    m_browser->View()->show();
+    LayOut();
+    return browser;
+}
+
+void TWebFullscreenForm::LayOut() {
+    const int statusHeight = StatusBar1->isVisible() ? StatusBarHeight : 0;
+    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    if (m_browser && m_show.IE1())
+        m_browser->View()->setGeometry(0, 0, width(), height() - statusHeight);
+}
+
+void TWebFullscreenForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TWebFullscreenForm::CoverOtherScreens() {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == this->screen())
+            continue;
+        auto cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        QPalette black = cover->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        cover->setPalette(black);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(screen->geometry());
+        cover->show();
+        m_covers.push_back(std::move(cover));
+    }
+}
+
+void TWebFullscreenForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    CoverOtherScreens();
+    // While a password guards the end of the show, no other window may take the keyboard or the mouse.
+    if (m_holdInput) {
+        grabKeyboard();
+        grabMouse();
+    }
+    m_show.FormShow();
+    LayOut();
+}
+
+void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_closed = true;
+    releaseKeyboard();
+    releaseMouse();
+    m_show.FormClose();
+    m_browser = nullptr;
+    m_covers.clear();
+    event->accept();
+    QApplication::quit();
+}
+
+void TWebFullscreenForm::SetStatusBarVisible(bool visible) {
+    StatusBar1->setVisible(visible);
+    LayOut();
+}
+
+void TWebFullscreenForm::SetStatusText(const std::string& text) { StatusBar1->setText(QString::fromStdString(text)); }
+
+void TWebFullscreenForm::HideForm() {
+    hide();
+    for (auto& cover : m_covers)
+        cover->hide();
+}
+
+// The browser's own dialogs are answered without being shown (see ShowPage); no window of them exists.
+void TWebFullscreenForm::CloseDialogWindow(WindowHandle) {}
+
+void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
+    QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
+    QMessageBox::information(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    // Only input from the window system counts, and an event that Qt hands on from a child to its
+    // parent counts once.
+    if (!event->spontaneous())
+        return false;
+    const quint64 timestamp = static_cast<QInputEvent*>(event)->timestamp();
+    if (type == m_lastEventType && timestamp == m_lastEventTimestamp && timestamp != 0)
+        return false;
+    m_lastEventType = type;
+    m_lastEventTimestamp = timestamp;
+
+    bool handled = false;
+    m_show.ApplicationEvents1Message(MessageOf(event), handled);
+    return handled;
+}
+
+} // namespace websaver

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "app/QtTimer.h"
+#include "show/QtShowBrowser.h"
+#include "show/WebShow.h"
+
+namespace websaver {
+
+// The full-screen show form: black, frameless and on top of everything, with the browser filling it
+// above a status bar of 19 pixels. Every other screen is covered black as well.
+class TWebFullscreenForm final : public QWidget, public ShowView {
+public:
+    TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
+                       bool holdInput);
+    ~TWebFullscreenForm() override;
+
+    // ShowView
+    bool IsVisible() const override { return isVisible(); }
+    WindowHandle Handle() const override { return static_cast<WindowHandle>(winId()); }
+    void SetStatusBarVisible(bool visible) override;
+    void SetStatusText(const std::string& text) override;
+    void SetPageTimerEnabled(bool enabled) override { Timer1.SetEnabled(enabled); }
+    void CloseForm() override { close(); }
+    void HideForm() override;
+    void CloseDialogWindow(WindowHandle dialog) override;
+    void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+    void ShowInformationMessage(const std::string& caption, const std::string& text) override;
+
+    WebShow& Show() { return m_show; }
+    QtShowBrowser* Browser() const { return m_browser; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<ShowBrowser> CreateBrowser();
+    void LayOut();
+    void CoverOtherScreens();
+
+    QLabel* StatusBar1;
+    QtTimer Timer1;
+    QtTimer MouseTimer;
+    WebShow m_show;
+    QtShowBrowser* m_browser { nullptr };
+    std::vector<std::unique_ptr<QWidget>> m_covers;
+    bool m_holdInput;
+    bool m_shown { false };
+    bool m_closed { false };
+    QEvent::Type m_lastEventType { QEvent::None };
+    quint64 m_lastEventTimestamp { 0 };
+};
+
+} // namespace websaver
