@@ -33,7 +33,9 @@ echo "== How late the end of a track is noticed"
 head -c 400000 "$work/three-minutes.mp3" > "$work/short.mp3"
 for _ in 1 2 3; do "$probe" end-latency "$work/short.mp3"; done
 
+# The cycles play into the silent output: a sound server holds each new stream for a second or more
+# before it lets a stop through, which would measure the server rather than the player.
 echo "== 1,000 cycles of StreamName, Open, Play, Stop, Close"
-"$probe" cycles "$work/short.mp3" 1000
-valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=9 -q \
+WEBSAVER_AUDIO_OUTPUT=dummy "$probe" cycles "$work/short.mp3" 1000
+WEBSAVER_AUDIO_OUTPUT=dummy valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=9 -q \
     "$probe" cycles "$work/short.mp3" 100 && echo "valgrind: no definite leaks"

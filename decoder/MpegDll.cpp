@@ -57,6 +57,9 @@ public:
         const char* module = std::getenv("WEBSAVER_AUDIO_OUTPUT");
         const char* device = std::getenv("WEBSAVER_AUDIO_DEVICE");
         out123_param_int(output, OUT123_FLAGS, OUT123_QUIET);
+        // A short device buffer: a sound server drains what it holds before it lets go, so a long
+        // buffer would make every stop wait.
+        out123_param_float(output, OUT123_DEVICEBUFFER, 0.2);
         if (out123_open(output, (module && *module) ? module : nullptr, (device && *device) ? device : nullptr) !=
                 OUT123_OK ||
             out123_start(output, rate, channels, encoding) != OUT123_OK) {
