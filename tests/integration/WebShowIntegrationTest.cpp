@@ -1,0 +1,286 @@
+// The show as its users get it: the real program under Xvfb, pages from a web server on 127.0.0.1
+// whose request log is the evidence, and input from xdotool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/InstanceLock.h"
+#include "support/ChildProcess.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+
+using namespace websaver;
+using namespace std::chrono_literals;
+using support::ChildProcess;
+
+namespace {
+
+struct Request {
+    double time;
+    std::string path;
+};
+
+class WebShowIntegrationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_display = ":" + std::to_string(100 + ::getpid() % 800);
+        s_xvfb = new ChildProcess({ "Xvfb", s_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
+        const std::string socket = "/tmp/.X11-unix/X" + s_display.substr(1);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(50ms);
+    }
+    static void TearDownTestSuite() {
+        delete s_xvfb;
+        s_xvfb = nullptr;
+    }
+
+    void SetUp() override {
+        m_server = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py", m_root / "requests.log" },
+            std::map<std::string, std::string> {}, true);
+        m_port = m_server->ReadLine();
+        ASSERT_FALSE(m_port.empty()) << "the web server did not start";
+        std::filesystem::create_directories(m_root / "home");
+        std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_root / "Show.scr");
+    }
+
+    std::string Page(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
+
+    // Writes the saver's settings: the [Set] lines given, then the pages.
+    void Settings(const std::string& setLines, const std::vector<std::string>& pages) {
+        std::string file = "[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\n" + setLines + "[Web]\r\n";
+        for (const std::string& page : pages)
+            file += page + "=1\r\n";
+        support::WriteBytes(m_root / "Show.002", file);
+    }
+
+    std::map<std::string, std::string> Environment() const {
+        return { { "DISPLAY", s_display },
+                 { "HOME", m_root / "home" },
+                 { "XDG_RUNTIME_DIR", m_root.Path() },
+                 { "XDG_CONFIG_HOME", m_root / "home/.config" },
+                 { "XDG_CONFIG_DIRS", m_root / "system" },
+                 { "WEBSAVER_AUDIO_OUTPUT", "dummy" } };
+    }
+
+    void StartShow() {
+        m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" }, Environment());
+    }
+
+    // The requests since the last ForgetRequests.
+    std::vector<Request> Requests() const {
+        std::vector<Request> requests;
+        std::istringstream lines(support::ReadBytes(m_root / "requests.log"));
+        Request request;
+        size_t line = 0;
+        while (lines >> request.time >> request.path) {
+            if (line++ >= m_forgotten && request.path != "/favicon.ico")
+                requests.push_back(request);
+        }
+        return requests;
+    }
+    void ForgetRequests() {
+        std::istringstream lines(support::ReadBytes(m_root / "requests.log"));
+        m_forgotten = 0;
+        for (std::string text; std::getline(lines, text);)
+            ++m_forgotten;
+    }
+
+    std::vector<std::string> RequestedPaths() const {
+        std::vector<std::string> paths;
+        for (const Request& request : Requests())
+            paths.push_back(request.path);
+        return paths;
+    }
+
+    bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Requests().size() < count) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    int XDoTool(const std::string& arguments) const {
+        return support::RunCommand("DISPLAY=" + s_display + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
+    }
+
+    bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
+
+    static inline std::string s_display;
+    static inline ChildProcess* s_xvfb = nullptr;
+    support::TempFolder m_root;
+    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_show;
+    std::string m_port;
+    size_t m_forgotten { 0 };
+};
+
+using Paths = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(WebShowIntegrationTest, PagesComeInOrderOnTheSettingsTiming) {
+    Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=5\r\n", { Page("/a"), Page("/b"), Page("/c") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(4, 20s));
+    std::vector<Request> requests = Requests();
+    EXPECT_EQ((Paths { requests[0].path, requests[1].path, requests[2].path, requests[3].path }),
+              (Paths { "/a", "/b", "/c", "/a" }));
+    for (size_t i = 1; i < 4; ++i) {
+        const double gap = requests[i].time - requests[i - 1].time;
+        EXPECT_GE(gap, 1.0) << i;
+        EXPECT_LT(gap, 2.5) << i;
+    }
+    EXPECT_TRUE(m_show->Running());
+}
+
+TEST_F(WebShowIntegrationTest, ShuffleNeverShowsThePageAgainAtOnce) {
+    Settings("WebRandom=1\r\nWebInterval=0\r\n", { Page("/a"), Page("/b"), Page("/c") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(8, 20s));
+    Paths paths = RequestedPaths();
+    for (size_t i = 1; i < paths.size(); ++i)
+        EXPECT_NE(paths[i], paths[i - 1]);
+}
+
+TEST_F(WebShowIntegrationTest, APageThatNeverCompletesIsReplacedOnTime) {
+    Settings("WebRandom=0\r\nWebInterval=30\r\nWebMaxInterval=2\r\n", { Page("/never"), Page("/a") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(2, 20s));
+    std::vector<Request> requests = Requests();
+    EXPECT_EQ(requests[0].path, "/never");
+    EXPECT_EQ(requests[1].path, "/a");
+    const double waited = requests[1].time - requests[0].time;
+    EXPECT_GE(waited, 2.0);
+    EXPECT_LT(waited, 3.5);
+}
+
+TEST_F(WebShowIntegrationTest, ImagesScriptsAndMediaLoadOnlyWhenAllowed) {
+    Settings("WebInterval=30\r\n", { Page("/media") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(3, 20s));
+    std::this_thread::sleep_for(1500ms);
+    Paths allowed = RequestedPaths();
+    for (const char* path : { "/image.png", "/script.js" })
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), path), allowed.end()) << path;
+    m_show->Kill();
+
+    ForgetRequests();
+    Settings("WebInterval=30\r\nWebImage=0\r\nWebScript=0\r\nWebVideo=0\r\nWebSound=0\r\nWebActiveX=0\r\n",
+             { Page("/media") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(RequestedPaths(), (Paths { "/media" }));
+}
+
+TEST_F(WebShowIntegrationTest, OfflineAsksTheNetworkForNothing) {
+    Settings("WebOffline=1\r\nWebInterval=0\r\nWebMaxInterval=0\r\n", { Page("/a"), Page("/b") });
+    StartShow();
+    std::this_thread::sleep_for(5s);
+    EXPECT_TRUE(m_show->Running());
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(WebShowIntegrationTest, HostilePagesNeitherBlockTheShowNorEscapeIt) {
+    Settings("WebRandom=0\r\nWebInterval=2\r\nWebMaxInterval=3\r\n", { Page("/hostile"), Page("/auth"), Page("/b") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForRequests(3, 15s));
+    for (const std::string& path : RequestedPaths()) {
+        EXPECT_EQ(path.find("/popup-"), std::string::npos) << path;
+        EXPECT_NE(path, "/located");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_TRUE(m_show->Running());
+    // No window of a page's own: only the show's.
+    auto windows = support::RunCommand("DISPLAY=" + s_display + " xdotool search --onlyvisible --name . 2>/dev/null | wc -l");
+    EXPECT_LE(std::stoi(windows.output), 2);
+    // Nothing was downloaded anywhere under the home folder.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(m_root / "home"))
+        EXPECT_NE(entry.path().filename(), "file.bin");
+}
+
+TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
+    struct Case {
+        const char* description;
+        const char* settings;
+        std::vector<std::string> inputs;
+        bool ends;
+    };
+    const Case cases[] = {
+        { "a key with keyboard press on", "KeyboardPress=1\r\nMousePress=0\r\n", { "key a" }, true },
+        { "a key with everything off", "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=0\r\n", { "key a", "click 1" }, false },
+        { "a click with mouse press on", "KeyboardPress=0\r\nMousePress=1\r\n", { "click 1" }, true },
+        { "moves with mouse move on", "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=1\r\n",
+          { "mousemove 10 10", "mousemove 20 20", "mousemove 30 30", "mousemove 40 40", "mousemove 50 50",
+            "mousemove 60 60", "mousemove 70 70", "mousemove 80 80" },
+          true },
+        { "only Esc: another key", "OnlyEscKeyExit=1\r\n", { "key a", "click 1" }, false },
+        { "only Esc: Esc", "OnlyEscKeyExit=1\r\n", { "key Escape" }, true },
+    };
+    for (const Case& c : cases) {
+        ForgetRequests();
+        Settings(std::string(c.settings) + "WebInterval=30\r\n", { Page("/a") });
+        StartShow();
+        ASSERT_TRUE(WaitForRequests(1, 20s)) << c.description;
+        std::this_thread::sleep_for(1s);
+        for (const std::string& input : c.inputs)
+            XDoTool(input);
+        EXPECT_EQ(ShowEndsWithin(3s), c.ends) << c.description;
+        m_show->Kill();
+    }
+}
+
+TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheLockIsReleased) {
+    Settings("nagText=Thanks$$for watching\r\nWebInterval=30\r\n", { Page("/a") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(1s);
+    XDoTool("key a");
+    std::string message;
+    for (int i = 0; i < 50 && message.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        message = support::RunCommand("DISPLAY=" + s_display + " xdotool search --onlyvisible --name '^Information$' 2>/dev/null").output;
+    }
+    EXPECT_FALSE(message.empty()) << "no closing message";
+    EXPECT_TRUE(support::RunCommand("DISPLAY=" + s_display +
+                                    " xdotool search --onlyvisible --name '^WebFullscreenForm$' 2>/dev/null")
+                    .output.empty());
+    EXPECT_TRUE(m_show->Running());
+    XDoTool("key Return");
+    EXPECT_TRUE(ShowEndsWithin(5s));
+
+    ::setenv("XDG_RUNTIME_DIR", m_root.Path().c_str(), 1);
+    InstanceLock lock("orvindalescreensaverweb");
+    EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(WebShowIntegrationTest, AKilledRendererDoesNotEndTheShow) {
+    Settings("WebRandom=0\r\nWebInterval=30\r\n", { Page("/a"), Page("/b") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(1s);
+    // The show runs in a process group of its own, with the browser's helpers; its renderers are the
+    // children of the browser's zygote processes.
+    const std::string group = std::to_string(m_show->Pid());
+    ASSERT_EQ(support::RunCommand("killed=1; for zygote in $(pgrep -g " + group +
+                                  " -f -- --type=zygote); do pkill -9 -P $zygote && killed=0; done; exit $killed")
+                  .exitCode,
+              0);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForRequests(2, 10s));
+    EXPECT_EQ(RequestedPaths()[1], "/b");
+    EXPECT_TRUE(m_show->Running());
+}

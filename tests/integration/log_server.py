@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""A web server on 127.0.0.1 for the show's tests: it serves a few pages and writes one line per request,
+with the time and the path, to the log file named on its command line. It prints its port, then serves
+until it is stopped."""
+import http.server
+import sys
+import threading
+import time
+
+LOG = open(sys.argv[1], "a", buffering=1)
+LOCK = threading.Lock()
+
+PAGES = {
+    "/a": "<title>Page A</title><body style='background:#c00'>A</body>",
+    "/b": "<title>Page B</title><body style='background:#0c0'>B</body>",
+    "/c": "<title>Page C</title><body style='background:#00c'>C</body>",
+    "/media": "<title>Media</title><body><img src='/image.png'><script src='/script.js'></script>"
+              "<video src='/video.mp4' autoplay></video><audio src='/sound.mp3' autoplay></audio>"
+              "<object data='/object.bin'></object></body>",
+    "/hostile": "<title>Hostile</title><body><script>"
+                "for (let i = 0; i < 50; i++) window.open('/popup-' + i);"
+                "alert('alert'); confirm('confirm'); prompt('prompt'); print();"
+                "window.onbeforeunload = () => 'leave?';"
+                "document.documentElement.requestFullscreen && document.documentElement.requestFullscreen();"
+                "navigator.geolocation && navigator.geolocation.getCurrentPosition(() => fetch('/located'));"
+                "location.href = 'mailto:someone@example.org';"
+                "</script>"
+                "<a id='x' href='/download' download>d</a><script>document.getElementById('x').click()</script>"
+                "</body>",
+}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        with LOCK:
+            LOG.write("%.3f %s\n" % (time.time(), self.path))
+        if self.path == "/never":
+            # Headers and a little body, then nothing: the page never finishes loading.
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"<title>Never</title><body>loading")
+            self.wfile.flush()
+            time.sleep(120)
+            return
+        if self.path == "/download":
+            body = b"x" * 1000
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Disposition", "attachment; filename=file.bin")
+        elif self.path == "/auth":
+            body = b"no"
+            self.send_response(401)
+            self.send_header("WWW-Authenticate", 'Basic realm="test"')
+        else:
+            body = PAGES.get(self.path, "<body>%s</body>" % self.path).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
+print(server.server_address[1], flush=True)
+server.serve_forever()
