@@ -49,6 +49,12 @@ void ApplyCursorVisibility(bool visible) {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int RunWebShow(ShowModuleCall* call) {
+    // Qt would abort without a display to show on; a saver started that way just says so.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("websaver: there is no display to show on\n", stderr);
+        return 1;
+    }
     // This module keeps its own copy of the core; its random generator is seeded here.
     SeedSaverRandomFromClock();
     AllowTheWebEngineToStart();

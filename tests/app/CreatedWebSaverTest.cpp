@@ -32,7 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(CreatedWebSaverTest, ModesWithoutTheirFormSayWhatIsMissingAndFail) {
+TEST_F(CreatedWebSaverTest, EachModeRunsItsFormOrSaysWhyNot) {
     MakeSaver();
     struct Case {
         const char* arguments;
@@ -42,7 +42,7 @@ TEST_F(CreatedWebSaverTest, ModesWithoutTheirFormSayWhatIsMissingAndFail) {
     const Case cases[] = {
         { "", 3, "configuration dialog" },
         { "/c", 3, "configuration dialog" },
-        { "/s", 3, "web show" },
+        { "/s", 1, "no display to show on" },
         { "/p 1234", 3, "preview window" },
         { "/a 1234", 0, "" },
         { "/a abc", 0, "" },

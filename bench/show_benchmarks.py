@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the web show, under a private Xvfb with pages from a web server on 127.0.0.1:
+start to the first page's document complete (against a minimal QWebEngineView program), CPU while a
+static page is shown, memory after 50 and after 500 page changes, and the time from a key press to the
+process gone. Run after scripts/build: bench/show_benchmarks.py [--quick]"""
+import http.server
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN = os.path.join(ROOT, "build", "bin")
+QUICK = "--quick" in sys.argv
+EVENTS = []
+EVENTS_LOCK = threading.Lock()
+
+PAGE = ("<title>Static</title><body style='background:#246;color:#fff;font:40px sans-serif'"
+        " onload=\"fetch('/loaded')\">A static page</body>")
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        with EVENTS_LOCK:
+            EVENTS.append((time.monotonic(), self.path))
+        body = (PAGE if self.path.startswith("/page") else "ok").encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+def events_since(start, path=None):
+    with EVENTS_LOCK:
+        return [e for e in EVENTS if e[0] >= start and (path is None or e[1].startswith(path))]
+
+
+def wait_for(start, path, count=1, limit=60):
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        found = events_since(start, path)
+        if len(found) >= count:
+            return found[count - 1][0]
+        time.sleep(0.005)
+    raise RuntimeError("no %s request" % path)
+
+
+def group_processes(group):
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.getpgid(int(entry)) == group:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+    return pids
+
+
+def cpu_seconds(group):
+    total = 0
+    for pid in group_processes(group):
+        try:
+            fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def resident_megabytes(group):
+    total = 0
+    for pid in group_processes(group):
+        try:
+            for line in open("/proc/%d/status" % pid):
+                if line.startswith("VmRSS:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total / 1024
+
+
+def main():
+    work = tempfile.mkdtemp()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    port = server.server_address[1]
+    display = ":%d" % (300 + os.getpid() % 300)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                            stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=work, HOME=work, WEBSAVER_AUDIO_OUTPUT="dummy",
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CONFIG_DIRS=os.path.join(work, "system"))
+    saver = os.path.join(work, "Bench.scr")
+    os.symlink(os.path.join(BIN, "websaver"), saver)
+
+    def settings(lines, pages):
+        with open(os.path.join(work, "Bench.002"), "w", newline="") as f:
+            f.write("[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nKeyboardPress=1\r\n" + lines + "[Web]\r\n")
+            for page in pages:
+                f.write("http://127.0.0.1:%d%s=1\r\n" % (port, page))
+
+    def start(command):
+        return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+
+    def stop(process):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        process.wait()
+
+    try:
+        runs = 3 if QUICK else 7
+        print("== Start to the first page's document complete (median of %d, side by side)" % runs)
+        settings("WebInterval=600\r\n", ["/page-start"])
+        show_times, minimal_times = [], []
+        for _ in range(runs):
+            for command, times in (([saver, "/s"], show_times),
+                                   ([os.path.join(BIN, "minimal_webview"), "http://127.0.0.1:%d/page-start" % port],
+                                    minimal_times)):
+                begin = time.monotonic()
+                process = start(command)
+                times.append(wait_for(begin, "/loaded") - begin)
+                stop(process)
+                time.sleep(0.5)
+        show, minimal = statistics.median(show_times), statistics.median(minimal_times)
+        print("show %.3f s, minimal QWebEngineView %.3f s, ratio %.2f" % (show, minimal, show / minimal))
+
+        print("== CPU while a static page is shown")
+        settings("WebInterval=600\r\n", ["/page-static"])
+        begin = time.monotonic()
+        process = start([saver, "/s"])
+        wait_for(begin, "/loaded")
+        time.sleep(3)
+        window = 10 if QUICK else 30
+        before = cpu_seconds(process.pid)
+        time.sleep(window)
+        used = cpu_seconds(process.pid) - before
+        print("%.2f CPU seconds in %d s: %.2f %% of one core (all processes of the show)"
+              % (used, window, 100 * used / window))
+
+        print("== Key press to the process gone")
+        times = []
+        for _ in range(runs):
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "a"], env=env)
+            pressed = time.monotonic()
+            process.wait(timeout=20)
+            times.append(time.monotonic() - pressed)
+            begin = time.monotonic()
+            process = start([saver, "/s"])
+            wait_for(begin, "/loaded")
+            time.sleep(1)
+        stop(process)
+        print("median %.0f ms (min %.0f, max %.0f)" % (1000 * statistics.median(times), 1000 * min(times),
+                                                       1000 * max(times)))
+
+        changes = 100 if QUICK else 500
+        print("== Memory after 50 and after %d page changes" % changes)
+        settings("WebInterval=0\r\nWebRandom=0\r\n", ["/page-1", "/page-2", "/page-3"])
+        begin = time.monotonic()
+        process = start([saver, "/s"])
+        wait_for(begin, "/page", 50, limit=300)
+        time.sleep(0.5)
+        at50 = resident_megabytes(process.pid)
+        wait_for(begin, "/page", changes, limit=1800)
+        time.sleep(0.5)
+        at_end = resident_megabytes(process.pid)
+        stop(process)
+        print("resident %.0f MB after 50, %.0f MB after %d: ratio %.2f" % (at50, at_end, changes, at_end / at50))
+    finally:
+        xvfb.kill()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+main()
