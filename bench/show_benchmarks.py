@@ -91,15 +91,21 @@ def resident_megabytes(group):
 
 def main():
     work = tempfile.mkdtemp()
+    os.chmod(work, 0o700)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = server.server_address[1]
     display = ":%d" % (300 + os.getpid() % 300)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
                             stderr=subprocess.DEVNULL)
-    time.sleep(1)
+    for _ in range(100):
+        if os.path.exists("/tmp/.X11-unix/X" + display[1:]):
+            break
+        time.sleep(0.05)
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=work, HOME=work, WEBSAVER_AUDIO_OUTPUT="dummy",
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CONFIG_DIRS=os.path.join(work, "system"))
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Chromium refuses its sandbox to root, for both programs
     saver = os.path.join(work, "Bench.scr")
     os.symlink(os.path.join(BIN, "websaver"), saver)
 

@@ -471,25 +471,24 @@ MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetFrequency() {
     return static_cast<int32_t>(library.rate);
 }
 
-MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetBitrate() {
+namespace {
+
+// A field of the open stream's current frame; 0 without a stream.
+int32_t FrameInfoField(int32_t mpg123_frameinfo::*field) {
     Library& library = TheLibrary();
     std::lock_guard lock(library.calls);
     library.lastError = NoError;
     mpg123_frameinfo info {};
     if (!library.streamOpen || mpg123_info(library.decoder, &info) != MPG123_OK)
         return 0;
-    return info.bitrate;
+    return info.*field;
 }
 
-MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLayer() {
-    Library& library = TheLibrary();
-    std::lock_guard lock(library.calls);
-    library.lastError = NoError;
-    mpg123_frameinfo info {};
-    if (!library.streamOpen || mpg123_info(library.decoder, &info) != MPG123_OK)
-        return 0;
-    return info.layer;
-}
+} // namespace
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetBitrate() { return FrameInfoField(&mpg123_frameinfo::bitrate); }
+
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLayer() { return FrameInfoField(&mpg123_frameinfo::layer); }
 
 MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetPlayerMode() {
     Library& library = TheLibrary();

@@ -1,7 +1,6 @@
 #include "music/BackgroundMusic.h"
 
-#include <sys/stat.h>
-
+#include "util/FileQueries.h"
 #include "util/PathText.h"
 #include "util/Random.h"
 #include "util/TextCase.h"
@@ -12,11 +11,6 @@ namespace {
 
 constexpr int32_t PlayingMode = 3;
 constexpr int32_t PositionTimerMilliseconds = 1000;
-
-bool FileExists(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
 
 bool IsMp3(const std::string& path) { return AsciiLowered(ExtensionOf(path)) == ".mp3"; }
 

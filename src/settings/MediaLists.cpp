@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/ProfileFile.h"
+#include "util/FileQueries.h"
 #include "util/PathText.h"
+#include "util/TextReplace.h"
 #include "util/TextCase.h"
 
 namespace websaver {
@@ -16,31 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool FolderExists(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Only a file counts, never a folder.
-bool FileExists(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-// A key name cannot hold "=", so entries write "**" where they mean one.
-std::string WithEqualsSigns(std::string_view entry) {
-    std::string result;
-    result.reserve(entry.size());
-    for (size_t i = 0; i < entry.size(); ++i) {
-        if (entry[i] == '*' && i + 1 < entry.size() && entry[i + 1] == '*') {
-            result += '=';
-            ++i;
-        } else {
-            result += entry[i];
-        }
-    }
-    return result;
-}
 
 // "*" stands for any run of characters and "?" for one; letters compare without regard to case.
 bool MatchesMask(std::string_view name, std::string_view mask) {
@@ -71,7 +47,8 @@ std::string ShortcutAddress(const std::string& path) {
 } // namespace
 
 bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders) {
-    entry = WithEqualsSigns(entry);
+    // A key name cannot hold "=", so entries write "**" where they mean one.
+    entry = ReplaceEvery(entry, "**", "=");
     if (entry.empty())
         return false;
     if (entry.find("://") != std::string::npos)

@@ -3,6 +3,7 @@
 #include "show/BrowserOptions.h"
 #include "util/Random.h"
 #include "util/TextCase.h"
+#include "util/TextReplace.h"
 
 namespace websaver {
 
@@ -13,18 +14,7 @@ constexpr int32_t MouseMoveTolerance = 6;
 
 } // namespace
 
-std::string ClosingMessageText(const std::string& nagText) {
-    std::string text;
-    for (size_t i = 0; i < nagText.size(); ++i) {
-        if (nagText[i] == '$' && i + 1 < nagText.size() && nagText[i + 1] == '$') {
-            text += "\r\n";
-            ++i;
-        } else {
-            text += nagText[i];
-        }
-    }
-    return text;
-}
+std::string ClosingMessageText(const std::string& nagText) { return ReplaceEvery(nagText, "$$", "\r\n"); }
 
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
                  ShowMusic& music, ShowGuards& guards, RunMode mode)
