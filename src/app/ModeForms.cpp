@@ -4,7 +4,14 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
+#include <fstream>
+#include <sstream>
+
+#include "forms/OtherPreviewFormP.h"
+#include "forms/WebConfigFormP.h"
 #include "platform/DynamicLibrary.h"
+#include "settings/SaverSettingsFile.h"
 #include "platform/ProgramPath.h"
 #include "show/ShowModule.h"
 #include "util/PathText.h"
@@ -13,14 +20,53 @@ namespace websaver {
 
 namespace {
 
-constexpr int ExitFormNotBuilt = 3;
-
-int NotBuiltYet(const char* what) {
-    std::fprintf(stderr, "websaver: %s is not built yet\n", what);
-    return ExitFormNotBuilt;
-}
 
 constexpr int ExitShowMissing = 4;
+constexpr int ExitNoDisplay = 1;
+// A read-me is a page of text; more than this is not read.
+constexpr std::streamsize LargestReadme = 4 << 20;
+
+bool HasDisplay() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("websaver: there is no display to show on\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadmeOf(const SaverPaths& paths) {
+    std::ifstream file(paths.InstallFolder + "readme.txt", std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(LargestReadme), '\0');
+    file.read(bytes.data(), LargestReadme);
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return ReadmeTextOf(bytes);
+}
+
+int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
+    if (!HasDisplay())
+        return ExitNoDisplay;
+    QApplication application(argc, argv);
+    IniFile& ini = *saver.SettingsIni;
+    TDistributeConfigForm form(saver.SaverSettings, ReadmeOf(saver.Paths),
+                               [&ini](const TSaverSetting& settings) { SaveSaverSettings(ini, settings); });
+    QObject::connect(&form, &QDialog::finished, &application, &QApplication::quit);
+    form.show();
+    application.exec();
+    return 0;
+}
+
+int RunPreview(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
+    if (!HasDisplay())
+        return ExitNoDisplay;
+    QApplication application(argc, argv);
+    TOtherPreviewForm form(startup.PreviewParent, saver.SaverSettings, ProgramPath(argc > 0 ? argv[0] : nullptr));
+    form.show();
+    application.exec();
+    return 0;
+}
 
 // The show module lies beside the program in a build, and in the program's library folder once installed.
 int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
@@ -50,11 +96,11 @@ int RunModeForm(int& argc, char** argv, const StartupState& startup, LoadedSaver
     switch (startup.SaverMode) {
     case RunMode::Configuration:
     case RunMode::ConfigurationOnRequest:
-        return NotBuiltYet("the configuration dialog");
+        return RunConfigurationDialog(argc, argv, saver);
     case RunMode::Show:
         return RunShowModule(argc, argv, startup, saver);
     case RunMode::Preview:
-        return NotBuiltYet("the preview window");
+        return RunPreview(argc, argv, startup, saver);
     case RunMode::PasswordChange:
         break;
     }

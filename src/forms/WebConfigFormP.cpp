@@ -1,0 +1,417 @@
+#include "forms/WebConfigFormP.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace websaver {
+
+namespace {
+
+enum class Kind { Image, Label, Shape, PageControl, TabSheet, GroupBox, Radio, Check, Spin, Memo, Button };
+
+// The dialog's controls in creation order, with their parent, caption and place.
+struct ControlRow {
+    const char* name;
+    Kind kind;
+    const char* parent;
+    const char* caption;
+    int left, top, width, height;
+};
+
+const ControlRow Controls[] = {
+    { "Image1", Kind::Image, "", "", 0, 0, 442, 342 },
+    { "AuthorLabel", Kind::Label, "", "", 272, 48, 144, 13 },
+    { "WebsiteLabel", Kind::Label, "", "", 140, 63, 276, 13 },
+    { "title_label", Kind::Label, "", "", 40, 36, 228, 26 },
+    { "CaptionLabel", Kind::Label, "", "Palundo Web Screensaver Properties", 44, 8, 167, 13 },
+    { "_Textpalundo", Kind::Label, "", "- Powered by", 33, 308, 62, 13 },
+    { "_TextWebsite", Kind::Label, "", "websaver.example.org", 98, 308, 75, 13 },
+    { "Shape1", Kind::Shape, "", "", 30, 33, 396, 51 },
+    { "PageControl1", Kind::PageControl, "", "", 29, 95, 397, 201 },
+    { "TabSheet1", Kind::TabSheet, "PageControl1", "Options", 0, 0, 0, 0 },
+    { "Label21", Kind::Label, "TabSheet1", "Page Display Interval (secs):", 177, 113, 134, 13 },
+    { "FlatGroupBox17", Kind::GroupBox, "TabSheet1", "Display Sequence", 268, 11, 107, 86 },
+    { "WebNormalizeRadio", Kind::Radio, "FlatGroupBox17", "Normalize", 17, 26, 73, 17 },
+    { "WebShuffleRadio", Kind::Radio, "FlatGroupBox17", "Shuffle", 17, 50, 57, 17 },
+    { "FlatGroupBox16", Kind::GroupBox, "TabSheet1", "Page Actions", 14, 11, 241, 86 },
+    { "WebOfflineCheck", Kind::Check, "FlatGroupBox16", "Force Offline", 16, 27, 133, 17 },
+    { "WebHideScrollBarCheck", Kind::Check, "FlatGroupBox16", "Hide Scrollbar", 16, 54, 133, 17 },
+    { "WebFlatBorderCheck", Kind::Check, "FlatGroupBox16", "Flat Border", 116, 26, 99, 17 },
+    { "WebStopPopupCheck", Kind::Check, "FlatGroupBox16", "Stop Popup Window", 116, 53, 121, 17 },
+    { "WebIntervalSpin", Kind::Spin, "TabSheet1", "", 319, 111, 53, 20 },
+    { "WebStatusCheck", Kind::Check, "TabSheet1", "Show Explorer Status Bar", 22, 111, 145, 17 },
+    { "PlayMusicCheck", Kind::Check, "TabSheet1", "Play background music", 22, 131, 149, 17 },
+    { "TabSheet4", Kind::TabSheet, "PageControl1", "Exit Conditions", 0, 0, 0, 0 },
+    { "FlatGroupBox6", Kind::GroupBox, "TabSheet4", "Saver Exit Conditions", 18, 11, 255, 96 },
+    { "MouseMoveCheck", Kind::Check, "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17 },
+    { "MousePressCheck", Kind::Check, "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17 },
+    { "KeyboardCheck", Kind::Check, "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17 },
+    { "ShowCursorCheck", Kind::Check, "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17 },
+    { "EscKeyCheck", Kind::Check, "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17 },
+    { "TabSheet2", Kind::TabSheet, "PageControl1", "Readme", 0, 0, 0, 0 },
+    { "Memo1", Kind::Memo, "TabSheet2", "", 0, 0, 389, 173 },
+    { "_BtnOK", Kind::Button, "", "&OK", 265, 305, 73, 25 },
+    { "Button1", Kind::Button, "", "&Cancel", 349, 305, 73, 25 },
+};
+
+const char* const InitiallyChecked[] = { "WebNormalizeRadio", "WebHideScrollBarCheck", "WebFlatBorderCheck",
+                                         "WebStopPopupCheck", "WebStatusCheck", "PlayMusicCheck" };
+
+// The flat look: thin grey borders instead of the raised ones of the desktop style.
+constexpr const char* FlatStyle =
+    "QGroupBox { border: 1px solid rgb(143,143,143); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"
+    "QCheckBox::indicator, QRadioButton::indicator { border: 1px solid rgb(143,143,143); width: 11px;"
+    " height: 11px; background: white; }"
+    "QCheckBox::indicator:checked { image: none; background: rgb(64,64,64); border: 3px solid white;"
+    " outline: 1px solid rgb(143,143,143); }"
+    "QRadioButton::indicator { border-radius: 6px; }"
+    "QRadioButton::indicator:checked { background: rgb(64,64,64); }"
+    "QCheckBox:disabled { color: rgb(143,143,143); }"
+    "QSpinBox { border: 1px solid rgb(143,143,143); }";
+
+// Hints come after 100 milliseconds rather than the toolkit's default.
+class HintDelayStyle final : public QProxyStyle {
+public:
+    int m_delay { 100 };
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return m_delay;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The frame that the dialog draws itself: a dark title strip with a small box at its left end, a dark
+// band down the left edge, and a light body.
+QPixmap BackgroundPicture() {
+    QPixmap picture(442, 342);
+    picture.fill(QColor(212, 212, 212));
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 442, 26, QColor(72, 72, 72));
+    painter.fillRect(0, 0, 22, 342, QColor(72, 72, 72));
+    painter.fillRect(6, 6, 14, 14, QColor(150, 150, 150));
+    painter.setPen(QColor(143, 143, 143));
+    painter.drawRect(0, 0, 441, 341);
+    return picture;
+}
+
+class ShapeOutline final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QColor(64, 128, 128));
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+};
+
+// The dialog's fonts where the machine has them, else the nearest of the same width (the README names
+// the Debian packages).
+QFont SansSerif(int pixels) {
+    QFont font;
+    font.setFamilies({ "MS Sans Serif", "Liberation Sans", "Arial", "Helvetica" });
+    font.setPixelSize(pixels);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, QColor color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+void AutoSize(QLabel* label) { label->adjustSize(); }
+
+void StyleAsLink(QLabel* label) {
+    QFont font = SansSerif(12);
+    font.setUnderline(true);
+    label->setFont(font);
+    SetTextColor(label, QColor(55, 55, 255));
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+std::string ReadmeTextOf(const std::string& bytes) {
+    const QByteArray text(bytes.data(), static_cast<qsizetype>(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0')));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8.decode(text);
+    if (utf8.hasError())
+        decoded = QString::fromLatin1(text);
+    return decoded.toStdString();
+}
+
+TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
+                                             std::function<void(const TSaverSetting&)> save)
+    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings), m_readme(std::move(readme)),
+      m_save(std::move(save)), m_rules(*this, settings) {
+    setObjectName("DistributeConfigForm");
+    setWindowTitle("Web Saver Setting");
+    setFixedSize(442, 342);
+    setFont(SansSerif(11));
+    setStyleSheet(FlatStyle);
+    CreateControls();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TDistributeConfigForm::CreateControls() {
+    for (const ControlRow& row : Controls) {
+        QWidget* parent = *row.parent ? m_controls.value(row.parent) : this;
+        QWidget* control = nullptr;
+        switch (row.kind) {
+        case Kind::Image: {
+            auto* image = new QLabel(parent);
+            image->setPixmap(BackgroundPicture());
+            image->installEventFilter(this);
+            control = image;
+            break;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
+            label->setTextFormat(Qt::PlainText);
+            control = label;
+            break;
+        }
+        case Kind::Shape:
+            control = new ShapeOutline(parent);
+            control->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case Kind::PageControl:
+            control = new QTabWidget(parent);
+            break;
+        case Kind::TabSheet: {
+            auto* page = new QWidget();
+            static_cast<QTabWidget*>(parent)->addTab(page, row.caption);
+            control = page;
+            break;
+        }
+        case Kind::GroupBox:
+            control = new QGroupBox(row.caption, parent);
+            break;
+        case Kind::Radio:
+            control = new QRadioButton(row.caption, parent);
+            break;
+        case Kind::Check: {
+            // "&&" shows one ampersand, as in the captions of the form's controls.
+            auto* check = new QCheckBox(QString(row.caption), parent);
+            control = check;
+            break;
+        }
+        case Kind::Spin: {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(IntervalMinimum, IntervalMaximum);
+            spin->setValue(10);
+            spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+            control = spin;
+            break;
+        }
+        case Kind::Memo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setReadOnly(true);
+            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setFrameShape(QFrame::NoFrame);
+            memo->setBackgroundRole(QPalette::Window);
+            memo->installEventFilter(this);
+            control = memo;
+            break;
+        }
+        case Kind::Button:
+            control = new QPushButton(row.caption, parent);
+            break;
+        }
+        control->setObjectName(row.name);
+        if (row.kind != Kind::TabSheet)
+            control->setGeometry(row.left, row.top, row.width, row.height);
+        m_controls.insert(row.name, control);
+    }
+
+    for (const char* name : InitiallyChecked)
+        SetChecked(name, true);
+    static_cast<QPushButton*>(Control("_BtnOK"))->setDefault(true);
+    static_cast<QPushButton*>(Control("Button1"))->setAutoDefault(false);
+    auto* title = static_cast<QLabel*>(Control("title_label"));
+    QFont comic;
+    comic.setFamilies({ "Comic Sans MS", "Comic Neue" });
+    comic.setPixelSize(19);
+    title->setFont(comic);
+    // Labels that are not of fixed size take the size of their text.
+    for (const char* name : { "title_label", "CaptionLabel", "_Textpalundo", "_TextWebsite", "Label21" })
+        AutoSize(static_cast<QLabel*>(Control(name)));
+    for (const char* name : { "AuthorLabel", "WebsiteLabel" })
+        static_cast<QLabel*>(Control(name))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StyleAsLink(static_cast<QLabel*>(Control("WebsiteLabel")));
+    auto* maker = static_cast<QLabel*>(Control("_TextWebsite"));
+    QFont underlined = SansSerif(12);
+    underlined.setUnderline(true);
+    maker->setFont(underlined);
+    SetTextColor(maker, QColor(128, 128, 128));
+    maker->setCursor(Qt::PointingHandCursor);
+    maker->setToolTip(MakerWebsite);
+    auto* poweredBy = static_cast<QLabel*>(Control("_Textpalundo"));
+    SetTextColor(poweredBy, QColor(128, 128, 128));
+    poweredBy->setAutoFillBackground(true);
+    for (const char* name : { "WebsiteLabel", "_TextWebsite" })
+        Control(name)->installEventFilter(this);
+
+    for (const char* name : { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" })
+        connect(static_cast<QCheckBox*>(Control(name)), &QCheckBox::toggled, this, [this] { m_rules.ShowCursorCheckClick(); });
+    connect(static_cast<QPushButton*>(Control("_BtnOK")), &QPushButton::clicked, this,
+            [this] { m_rules._BtnOKClick(m_save); });
+    connect(static_cast<QPushButton*>(Control("Button1")), &QPushButton::clicked, this, [this] { m_rules.Button1Click(); });
+
+    // Tab order: the page control, then OK, then Cancel.
+    setTabOrder(Control("PageControl1"), Control("_BtnOK"));
+    setTabOrder(Control("_BtnOK"), Control("Button1"));
+}
+
+QWidget* TDistributeConfigForm::Control(const std::string& name) const { return m_controls.value(QString::fromStdString(name)); }
+
+void TDistributeConfigForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_rules.FormShow(m_readme);
+}
+
+// Esc does not close the dialog; Enter presses OK, except in the read-me text, which takes it itself.
+void TDistributeConfigForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Control("Memo1") && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    if (watched == Control("Image1")) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_drag.MouseDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+            return true;
+        case QEvent::MouseMove:
+            if (auto place = m_drag.MouseMove(mouse->position().toPoint().x(), mouse->position().toPoint().y(), x(), y()))
+                move(place->first, place->second);
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_drag.MouseUp();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->cursor().shape() == Qt::PointingHandCursor) {
+        OpenLinkOf(watched);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDistributeConfigForm::OpenLinkOf(QObject* label) {
+    const QString hint = static_cast<QWidget*>(label)->toolTip();
+    if (!hint.isEmpty())
+        QDesktopServices::openUrl(QUrl(hint));
+}
+
+bool TDistributeConfigForm::Checked(const std::string& control) const {
+    auto* button = qobject_cast<QAbstractButton*>(Control(control));
+    return button && button->isChecked();
+}
+
+void TDistributeConfigForm::SetChecked(const std::string& control, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(Control(control)))
+        button->setChecked(checked);
+}
+
+bool TDistributeConfigForm::Enabled(const std::string& control) const { return Control(control)->isEnabled(); }
+void TDistributeConfigForm::SetEnabled(const std::string& control, bool enabled) { Control(control)->setEnabled(enabled); }
+bool TDistributeConfigForm::Visible(const std::string& control) const { return !Control(control)->isHidden(); }
+void TDistributeConfigForm::SetVisible(const std::string& control, bool visible) { Control(control)->setVisible(visible); }
+
+std::string TDistributeConfigForm::Caption(const std::string& control) const {
+    if (auto* label = qobject_cast<QLabel*>(Control(control)))
+        return label->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(Control(control)))
+        return button->text().toStdString();
+    return {};
+}
+
+void TDistributeConfigForm::SetCaption(const std::string& control, const std::string& caption) {
+    if (auto* label = qobject_cast<QLabel*>(Control(control))) {
+        label->setText(QString::fromStdString(caption));
+        if (control == "title_label")
+            label->adjustSize();
+    }
+}
+
+void TDistributeConfigForm::SetHint(const std::string& control, const std::string& hint) {
+    Control(control)->setToolTip(QString::fromStdString(hint));
+}
+
+void TDistributeConfigForm::SetTop(const std::string& control, int top) {
+    QWidget* widget = Control(control);
+    widget->move(widget->x(), top);
+}
+
+void TDistributeConfigForm::MakeLink(const std::string& control) {
+    auto* label = static_cast<QLabel*>(Control(control));
+    StyleAsLink(label);
+    label->installEventFilter(this);
+}
+
+std::string TDistributeConfigForm::WindowCaption() const { return windowTitle().toStdString(); }
+void TDistributeConfigForm::SetWindowCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+int TDistributeConfigForm::IntervalValue() const {
+    auto* spin = static_cast<QSpinBox*>(Control("WebIntervalSpin"));
+    return ClampInterval(IntervalFromText(spin->cleanText().toStdString()));
+}
+void TDistributeConfigForm::SetIntervalValue(int value) { static_cast<QSpinBox*>(Control("WebIntervalSpin"))->setValue(value); }
+
+void TDistributeConfigForm::SetReadmeText(const std::string& text) {
+    static_cast<QPlainTextEdit*>(Control("Memo1"))->setPlainText(QString::fromStdString(text));
+}
+
+bool TDistributeConfigForm::ReadmeEmpty() const {
+    return static_cast<QPlainTextEdit*>(Control("Memo1"))->toPlainText().isEmpty();
+}
+
+void TDistributeConfigForm::SetActivePage(int page) { static_cast<QTabWidget*>(Control("PageControl1"))->setCurrentIndex(page); }
+
+void TDistributeConfigForm::SetTabVisible(int page, bool visible) {
+    static_cast<QTabWidget*>(Control("PageControl1"))->setTabVisible(page, visible);
+}
+
+void TDistributeConfigForm::SetHintDelay(int milliseconds) {
+    auto* style = new HintDelayStyle();
+    style->m_delay = milliseconds;
+    QApplication::setStyle(style);
+    setStyleSheet(FlatStyle);
+}
+
+} // namespace websaver
