@@ -74,7 +74,7 @@ void TOtherPreviewForm::FormCreate() {
     auto parentRectangle = ForeignWindowRectangle(m_previewParent);
     QWindow* host = parentRectangle ? QWindow::fromWinId(m_previewParent) : nullptr;
     if (!host) {
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         return;
     }
     setWindowFlags(Qt::FramelessWindowHint);
@@ -87,8 +87,9 @@ void TOtherPreviewForm::FormCreate() {
     setGeometry(place.left, place.top, place.width, place.height);
 
     connect(&m_parentWatch, &QTimer::timeout, this, [this] {
+        // Quitting would first ask the windows to close; the one inside a destroyed host cannot answer.
         if (!ForeignWindowRectangle(m_previewParent))
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     });
     m_parentWatch.start(ParentWatchMilliseconds);
 }

@@ -73,6 +73,8 @@ const char* const InitiallyChecked[] = { "WebNormalizeRadio", "WebHideScrollBarC
 
 // The flat look: thin grey borders instead of the raised ones of the desktop style.
 constexpr const char* FlatStyle =
+    "QCheckBox, QRadioButton, QGroupBox, QTabBar, QPushButton, QSpinBox, QPlainTextEdit, QLabel#Label21 {"
+    " font-family: 'MS Sans Serif', 'Liberation Sans', Arial; font-size: 11px; }"
     "QGroupBox { border: 1px solid rgb(143,143,143); margin-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"
     "QCheckBox::indicator, QRadioButton::indicator { border: 1px solid rgb(143,143,143); width: 11px;"
@@ -85,9 +87,11 @@ constexpr const char* FlatStyle =
     "QSpinBox { border: 1px solid rgb(143,143,143); }";
 
 // Hints come after 100 milliseconds rather than the toolkit's default.
+} // namespace
+
 class HintDelayStyle final : public QProxyStyle {
 public:
-    int m_delay { 100 };
+    int m_delay { 500 };
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
@@ -95,6 +99,8 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+namespace {
 
 // The frame that the dialog draws itself: a dark title strip with a small box at its left end, a dark
 // band down the left edge, and a light body.
@@ -152,7 +158,7 @@ void StyleAsLink(QLabel* label) {
 
 std::string ReadmeTextOf(const std::string& bytes) {
     const QByteArray text(bytes.data(), static_cast<qsizetype>(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0')));
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString decoded = utf8.decode(text);
     if (utf8.hasError())
         decoded = QString::fromLatin1(text);
@@ -164,6 +170,8 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings), m_readme(std::move(readme)),
       m_save(std::move(save)), m_rules(*this, settings) {
     setObjectName("DistributeConfigForm");
+    m_hintStyle = new HintDelayStyle();
+    QApplication::setStyle(m_hintStyle);
     setWindowTitle("Web Saver Setting");
     setFixedSize(442, 342);
     setFont(SansSerif(11));
@@ -407,11 +415,6 @@ void TDistributeConfigForm::SetTabVisible(int page, bool visible) {
     static_cast<QTabWidget*>(Control("PageControl1"))->setTabVisible(page, visible);
 }
 
-void TDistributeConfigForm::SetHintDelay(int milliseconds) {
-    auto* style = new HintDelayStyle();
-    style->m_delay = milliseconds;
-    QApplication::setStyle(style);
-    setStyleSheet(FlatStyle);
-}
+void TDistributeConfigForm::SetHintDelay(int milliseconds) { m_hintStyle->m_delay = milliseconds; }
 
 } // namespace websaver

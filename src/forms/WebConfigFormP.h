@@ -13,6 +13,8 @@ class QTabWidget;
 
 namespace websaver {
 
+class HintDelayStyle;
+
 // The configuration dialog: a borderless 442 x 342 window that draws its own frame with a background
 // picture and is moved by dragging it.
 class TDistributeConfigForm final : public QDialog, public DialogView {
@@ -61,6 +63,7 @@ private:
     ConfigDialogRules m_rules;
     WindowDrag m_drag;
     QMap<QString, QWidget*> m_controls;
+    HintDelayStyle* m_hintStyle { nullptr };
     bool m_shown { false };
 };
 

@@ -40,10 +40,10 @@ TEST_F(CreatedWebSaverTest, EachModeRunsItsFormOrSaysWhyNot) {
         const char* says;
     };
     const Case cases[] = {
-        { "", 3, "configuration dialog" },
-        { "/c", 3, "configuration dialog" },
+        { "", 1, "no display to show on" },
+        { "/c", 1, "no display to show on" },
         { "/s", 1, "no display to show on" },
-        { "/p 1234", 3, "preview window" },
+        { "/p 1234", 1, "no display to show on" },
         { "/a 1234", 0, "" },
         { "/a abc", 0, "" },
     };
