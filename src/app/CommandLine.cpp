@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "util/IntegerText.h"
 #include "util/TextCase.h"
 
@@ -43,6 +46,57 @@ StartupState ParseCommandLine(const std::vector<std::string>& arguments,
         break;
     }
     return state;
+}
+
+} // namespace websaver
+
+namespace websaver {
+
+namespace {
+
+// Decimal, or hexadecimal after "0x", as xscreensaver writes window ids.
+std::optional<WindowHandle> WindowIdFromText(const std::string& text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        auto value = ParseSignedInteger("$" + text.substr(2));
+        return value ? std::optional<WindowHandle>(static_cast<WindowHandle>(*value)) : std::nullopt;
+    }
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == '$')
+        return std::nullopt;
+    auto value = ParseSignedInteger(text);
+    if (!value) {
+        // Window ids above the signed range are still ids.
+        char* end = nullptr;
+        unsigned long long big = std::strtoull(text.c_str(), &end, 10);
+        if (end && *end == '\0' && big <= 0xFFFFFFFFull)
+            return static_cast<WindowHandle>(big);
+        return std::nullopt;
+    }
+    return static_cast<WindowHandle>(*value);
+}
+
+} // namespace
+
+bool ParseHackArguments(const std::vector<std::string>& arguments, const char* environmentWindow,
+                        const std::function<WindowHandle()>& rootWindow, StartupState& state) {
+    if (arguments.empty() || (arguments[0] != "-root" && arguments[0] != "-window-id"))
+        return true;
+    std::optional<WindowHandle> window;
+    if (arguments[0] == "-window-id") {
+        window = arguments.size() >= 2 ? WindowIdFromText(arguments[1]) : std::nullopt;
+        if (!window)
+            return false;
+    } else if (environmentWindow && *environmentWindow) {
+        window = WindowIdFromText(environmentWindow);
+        if (!window)
+            return false;
+    } else {
+        window = rootWindow ? rootWindow() : 0;
+    }
+    state.SaverMode = RunMode::Show;
+    state.HackMode = true;
+    state.HackWindow = *window;
+    state.PreviousForeground = 0;
+    return true;
 }
 
 } // namespace websaver

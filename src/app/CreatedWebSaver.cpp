@@ -2,7 +2,11 @@
 #include "app/CommandLine.h"
 #include "app/LoadSaver.h"
 #include "app/ModeForms.h"
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/ForegroundWindow.h"
+#include "platform/ForeignWindow.h"
 #include "platform/InstanceLock.h"
 #include "platform/PasswordChange.h"
 #include "platform/ProgramPath.h"
@@ -17,7 +21,11 @@ int main(int argc, char** argv) {
         return 0;
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
-    const StartupState startup = ParseCommandLine(arguments, CurrentForegroundWindow);
+    StartupState startup = ParseCommandLine(arguments, CurrentForegroundWindow);
+    if (!ParseHackArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"), RootWindowOfDisplay, startup)) {
+        std::fputs("websaver: the window to draw into is not a window id\n", stderr);
+        return 2;
+    }
 
     auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
     LoadedSaver saver = LoadSaver(ProgramPath(argc > 0 ? argv[0] : nullptr), *localMachine, DefaultInstallFallbacks());

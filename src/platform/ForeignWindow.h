@@ -15,5 +15,7 @@ struct WindowRectangle {
 
 // The outer rectangle of another program's window; nothing when there is no such window.
 std::optional<WindowRectangle> ForeignWindowRectangle(WindowHandle window);
+// The root window of the display; 0 without a display.
+WindowHandle RootWindowOfDisplay();
 
 } // namespace websaver

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/PasswordDialog.h"
@@ -12,6 +15,7 @@
 #include "music/BackgroundMusic.h"
 #include "music/MPEGPlay.h"
 #include "music/QtMediaControlPlayer.h"
+#include "platform/ForeignWindow.h"
 #include "platform/ScreensaverSuspension.h"
 #include "show/WebFullscreenFormP.h"
 #include "util/Random.h"
@@ -39,6 +43,39 @@ void AllowTheWebEngineToStart() {
     }
 }
 
+// Under a screensaver host the host holds the input, checks the password and owns the screensaver state.
+class HostedShowGuards final : public ShowGuards {
+public:
+    void SetSaverRunning(bool, bool) override {}
+    bool VerifySaverPassword(WindowHandle, bool) override { return true; }
+};
+
+// xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
+// the lock released. The signal only writes a byte; the event loop does the rest.
+int g_signalPipe[2] = { -1, -1 };
+
+void WriteSignalByte(int) {
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void CloseOnTerminationSignals(QWidget& form, QSocketNotifier*& notifier) {
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
+        char byte = 0;
+        while (::read(g_signalPipe[0], &byte, 1) == 1) {
+        }
+        form.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = WriteSignalByte;
+    sigemptyset(&action.sa_mask);
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+        ::sigaction(signal, &action, nullptr);
+}
+
 void ApplyCursorVisibility(bool visible) {
     if (visible)
         QGuiApplication::restoreOverrideCursor();
@@ -55,6 +92,9 @@ extern "C" __attribute__((visibility("default"))) int RunWebShow(ShowModuleCall*
         std::fputs("websaver: there is no display to show on\n", stderr);
         return 1;
     }
+    // A host window that is gone before the show starts leaves nothing to draw into.
+    if (call->startup->HackMode && !ForeignWindowRectangle(call->startup->HackWindow))
+        return 0;
     // This module keeps its own copy of the core; its random generator is seeded here.
     SeedSaverRandomFromClock();
     AllowTheWebEngineToStart();
@@ -74,15 +114,25 @@ extern "C" __attribute__((visibility("default"))) int RunWebShow(ShowModuleCall*
     CursorDisplayCount cursor(ApplyCursorVisibility);
     auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
     QWidget* owner = nullptr;
-    SystemShowGuards guards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
-                              [&](WindowHandle) { return AskForPassword(owner); } });
+    SystemShowGuards systemGuards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
+                                    [&](WindowHandle) { return AskForPassword(owner); } });
+    HostedShowGuards hostedGuards;
+    const bool hosted = call->startup->HackMode;
+    ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
 
-    TWebFullscreenForm form(settings, state, showMusic, guards, guards.PasswordRequired());
+    TWebFullscreenForm form(settings, state, showMusic, guards, !hosted && systemGuards.PasswordRequired(),
+                            hosted ? call->startup->HackWindow : 0);
     owner = &form;
-    // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        form.setGeometry(screen->geometry());
-    form.showFullScreen();
+    QSocketNotifier* terminationNotifier = nullptr;
+    CloseOnTerminationSignals(form, terminationNotifier);
+    if (hosted) {
+        form.show();
+    } else {
+        // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            form.setGeometry(screen->geometry());
+        form.showFullScreen();
+    }
     application.exec();
     // Whatever happened, the cursor is visible again when the show is gone.
     while (QGuiApplication::overrideCursor())

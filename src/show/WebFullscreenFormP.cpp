@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
+
+#include "platform/ForeignWindow.h"
 
 namespace websaver {
 
@@ -39,11 +42,11 @@ ShowMessage MessageOf(const QEvent* event) {
 } // namespace
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
-                                       ShowGuards& guards, bool holdInput)
+                                       ShowGuards& guards, bool holdInput, WindowHandle hostWindow)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       StatusBar1(new QLabel(this)),
       m_show(settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
-      m_holdInput(holdInput) {
+      m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
     QPalette black = palette();
@@ -62,7 +65,41 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
     MouseTimer.SetEnabled(true);
 
-    qApp->installEventFilter(this);
+    if (m_hostWindow != 0)
+        EmbedIntoHost();
+    else
+        qApp->installEventFilter(this);
+}
+
+namespace {
+
+constexpr int HostWatchMilliseconds = 250;
+
+} // namespace
+
+void TWebFullscreenForm::EmbedIntoHost() {
+    setWindowFlags(Qt::FramelessWindowHint);
+    m_host = QWindow::fromWinId(m_hostWindow);
+    FollowHost();
+    connect(&m_hostWatch, &QTimer::timeout, this, [this] { FollowHost(); });
+    m_hostWatch.start(HostWatchMilliseconds);
+}
+
+// The show takes the host window's size, and ends when the host destroys the window.
+void TWebFullscreenForm::FollowHost() {
+    auto host = ForeignWindowRectangle(m_hostWindow);
+    if (!host) {
+        m_hostWatch.stop();
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    // The browser turns the form into an OpenGL window, which Qt makes anew; the new one goes back into
+    // the host as well.
+    winId();
+    if (m_host && windowHandle() && windowHandle()->parent() != m_host)
+        windowHandle()->setParent(m_host);
+    if (geometry() != QRect(0, 0, host->width, host->height))
+        setGeometry(0, 0, host->width, host->height);
 }
 
 TWebFullscreenForm::~TWebFullscreenForm() { qApp->removeEventFilter(this); }
@@ -112,7 +149,8 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    CoverOtherScreens();
+    if (m_hostWindow == 0)
+        CoverOtherScreens();
     // While a password guards the end of the show, no other window may take the keyboard or the mouse.
     if (m_holdInput) {
         grabKeyboard();
@@ -120,6 +158,8 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
     }
     m_show.FormShow();
     LayOut();
+    if (m_hostWindow != 0)
+        FollowHost();
 }
 
 void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
@@ -134,7 +174,7 @@ void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
     m_browser = nullptr;
     m_covers.clear();
     event->accept();
-    QApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TWebFullscreenForm::SetStatusBarVisible(bool visible) {

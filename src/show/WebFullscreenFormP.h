@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -16,8 +17,10 @@ namespace websaver {
 // above a status bar of 19 pixels. Every other screen is covered black as well.
 class TWebFullscreenForm final : public QWidget, public ShowView {
 public:
+    // hostWindow: a window of another program to draw into, as a screensaver host gives one; the host
+    // then watches the input, so the show does not.
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
-                       bool holdInput);
+                       bool holdInput, WindowHandle hostWindow = 0);
     ~TWebFullscreenForm() override;
 
     // ShowView
@@ -45,6 +48,8 @@ private:
     std::unique_ptr<ShowBrowser> CreateBrowser();
     void LayOut();
     void CoverOtherScreens();
+    void EmbedIntoHost();
+    void FollowHost();
 
     QLabel* StatusBar1;
     QtTimer Timer1;
@@ -53,6 +58,9 @@ private:
     QtShowBrowser* m_browser { nullptr };
     std::vector<std::unique_ptr<QWidget>> m_covers;
     bool m_holdInput;
+    WindowHandle m_hostWindow;
+    QWindow* m_host { nullptr };
+    QTimer m_hostWatch;
     bool m_shown { false };
     bool m_closed { false };
     QEvent::Type m_lastEventType { QEvent::None };

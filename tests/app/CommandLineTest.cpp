@@ -56,3 +56,42 @@ TEST(ParseCommandLine, ChoosesTheModeFromTheScreensaverCommandLine) {
         EXPECT_EQ(foregroundAsked, c.mode == RunMode::Show ? 1 : 0) << arguments;
     }
 }
+
+TEST(ParseHackArguments, XscreensaverConventionsMakeAShowInsideAWindow) {
+    constexpr WindowHandle Root = 0x1AB;
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* environmentWindow;
+        bool accepted;
+        bool hack;
+        WindowHandle window;
+    };
+    const Case cases[] = {
+        { { "-root" }, nullptr, true, true, Root },
+        { { "-root" }, "0x2a00007", true, true, 0x2a00007 },
+        { { "-root" }, "44040199", true, true, 44040199 },
+        { { "-root" }, "", true, true, Root },
+        { { "-root" }, "window", false, false, 0 },
+        { { "-window-id", "0x400001" }, nullptr, true, true, 0x400001 },
+        { { "-window-id", "4194305" }, "0x99", true, true, 4194305 },
+        { { "-window-id", "4294967295" }, nullptr, true, true, 0xFFFFFFFFu },
+        { { "-window-id", "-5" }, nullptr, false, false, 0 },
+        { { "-window-id", "0x" }, nullptr, false, false, 0 },
+        { { "-window-id" }, nullptr, false, false, 0 },
+        // Every command line of the screensaver keeps its meaning, with or without the variable.
+        { { "/s" }, "0x99", true, false, 0 },
+        { { "-s" }, "0x99", true, false, 0 },
+        { { "/p", "123" }, "0x99", true, false, 0 },
+        { { "-rooted" }, nullptr, true, false, 0 },
+        { {}, "0x99", true, false, 0 },
+    };
+    for (const Case& c : cases) {
+        StartupState state = ParseCommandLine(c.arguments, [] { return WindowHandle(5); });
+        const RunMode modeBefore = state.SaverMode;
+        EXPECT_EQ(ParseHackArguments(c.arguments, c.environmentWindow, [] { return Root; }, state), c.accepted)
+            << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(state.HackMode, c.hack) << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(state.HackWindow, c.window) << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(state.SaverMode, c.hack ? RunMode::Show : modeBefore);
+    }
+}

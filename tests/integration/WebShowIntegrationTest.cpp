@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "platform/InstanceLock.h"
 #include "support/ChildProcess.h"
@@ -282,5 +285,110 @@ TEST_F(WebShowIntegrationTest, AKilledRendererDoesNotEndTheShow) {
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(WaitForRequests(2, 10s));
     EXPECT_EQ(RequestedPaths()[1], "/b");
+    EXPECT_TRUE(m_show->Running());
+}
+
+namespace {
+
+// A window of the test's own, as a screensaver host would make one.
+class HostWindow {
+public:
+    explicit HostWindow(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 40, 40, 320, 240, 0, 0, 0xFFFFFF);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~HostWindow() {
+        if (m_window)
+            XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    Window Id() const { return m_window; }
+    unsigned long PixelAtCentre() {
+        XImage* image = XGetImage(m_display, m_window, 160, 120, 1, 1, AllPlanes, ZPixmap);
+        unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        if (image)
+            XDestroyImage(image);
+        return pixel;
+    }
+
+private:
+    Display* m_display;
+    Window m_window { 0 };
+};
+
+} // namespace
+
+TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) {
+    Settings("WebInterval=30\r\n", { Page("/a") });
+    HostWindow host(s_display);
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { m_root / "Show.scr", "-window-id", "0x" + [&] {
+                                      char hex[16];
+                                      std::snprintf(hex, sizeof hex, "%lx", host.Id());
+                                      return std::string(hex);
+                                  }() },
+        Environment());
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    unsigned long pixel = 0;
+    for (int i = 0; i < 50 && pixel != 0xCC0000; ++i) {
+        std::this_thread::sleep_for(100ms);
+        pixel = host.PixelAtCentre();
+    }
+    EXPECT_EQ(pixel, 0xCC0000u) << "the page's red does not show in the host's window";
+    // The host watches the input in hack mode: a key does not end the show.
+    XDoTool("key a");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(m_show->Running());
+
+    ::kill(m_show->Pid(), SIGTERM);
+    EXPECT_EQ(m_show->Wait(5s), 0);
+    // The browser's helpers follow the show within moments.
+    bool helpersLeft = true;
+    for (int i = 0; i < 50 && helpersLeft; ++i) {
+        helpersLeft = support::RunCommand("pgrep -g " + std::to_string(m_show->Pid()) + " >/dev/null").exitCode == 0;
+        if (helpersLeft)
+            std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_FALSE(helpersLeft) << "a helper process was left";
+    ::setenv("XDG_RUNTIME_DIR", m_root.Path().c_str(), 1);
+    InstanceLock lock("orvindalescreensaverweb");
+    EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(WebShowIntegrationTest, HackModeWithWindowsThatAreNoWindows) {
+    Settings("WebInterval=30\r\n", { Page("/a") });
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string environmentWindow;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { { "-window-id", "abc" }, "", 2 },
+        { { "-window-id" }, "", 2 },
+        { { "-root" }, "0xZZ", 2 },
+        { { "-window-id", "12345678" }, "", 0 },
+        { { "-root" }, "4000000", 0 },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments { m_root / "Show.scr" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        auto environment = Environment();
+        if (!c.environmentWindow.empty())
+            environment["XSCREENSAVER_WINDOW"] = c.environmentWindow;
+        ChildProcess hack(arguments, environment);
+        EXPECT_EQ(hack.Wait(20s), c.exitCode) << c.arguments[0] << " " << c.environmentWindow;
+    }
+}
+
+TEST_F(WebShowIntegrationTest, ASecondHackEndsAtOnce) {
+    Settings("WebInterval=30\r\n", { Page("/a") });
+    HostWindow host(s_display);
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { m_root / "Show.scr", "-window-id", std::to_string(host.Id()) }, Environment());
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    ChildProcess second({ m_root / "Show.scr", "-window-id", std::to_string(host.Id()) }, Environment());
+    EXPECT_EQ(second.Wait(3s), 0);
     EXPECT_TRUE(m_show->Running());
 }

@@ -31,4 +31,13 @@ std::optional<WindowRectangle> ForeignWindowRectangle(WindowHandle window) {
     return rectangle;
 }
 
+WindowHandle RootWindowOfDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const auto root = static_cast<WindowHandle>(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return root;
+}
+
 } // namespace websaver
