@@ -73,7 +73,8 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
     const std::string programFolder(FolderPart(ProgramPath(nullptr)));
     const std::string name = LibraryFileName("websaver-show");
     std::unique_ptr<DynamicLibrary> module;
-    for (const std::string& folder : { programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/" }) {
+    for (const std::string& folder :
+         { programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/", std::string(WEBSAVER_INSTALLED_LIBRARY_DIR "/") }) {
         module = SystemLibraryLoader().Load(folder + name);
         if (module)
             break;

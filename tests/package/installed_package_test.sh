@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the .deb, installs it with its dependencies, runs the installed hack under Xvfb and a saver made
+# by copying the installed program, then removes the package. It changes the system, so it runs only as
+# root (CI); anywhere else it is skipped.
+set -euo pipefail
+[ "$(id -u)" -eq 0 ] || { echo "not root: skipped"; exit 77; }
+cd "$(dirname "$0")/../.."
+
+deb=$(scripts/package | tail -1)
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
+trap 'dpkg -r websaver >/dev/null 2>&1 || true' EXIT
+
+test -x /usr/bin/websaver
+test -x /usr/bin/websaver-inspect
+test -f /usr/lib/*/websaver/libmpegdll.so
+test -f /usr/lib/*/websaver/libwebsaver-show.so
+test -f /usr/share/websaver/readme.txt
+test -L /usr/libexec/xscreensaver/websaver-demo
+test -f /usr/share/xscreensaver/config/websaver-demo.xml
+/usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^/usr/share/websaver/demo/welcome.html$'
+/usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^InstallFolder=/usr/share/websaver/$'
+
+work=$(mktemp -d)
+chmod 700 "$work"
+display=:$((400 + $$ % 300))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"; dpkg -r websaver >/dev/null 2>&1 || true' EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+run_for_a_while() {
+    DISPLAY=$display XDG_RUNTIME_DIR=$work HOME=$work WEBSAVER_AUDIO_OUTPUT=dummy "$@" &
+    local saver=$!
+    sleep 5
+    kill -0 $saver
+    kill -TERM $saver
+    wait $saver
+}
+
+# The installed hack, as xscreensaver starts it.
+run_for_a_while /usr/libexec/xscreensaver/websaver-demo -root
+# A saver made by copying the program finds the decoder library and the show where they are installed.
+cp /usr/bin/websaver "$work/Copied"
+printf '[Web]\r\n/usr/share/websaver/sample/sample.html=1\r\n' > "$work/Copied.002"
+run_for_a_while "$work/Copied" -root
+
+dpkg -r websaver >/dev/null
+test ! -e /usr/bin/websaver
+echo "the package installs, runs and goes"
