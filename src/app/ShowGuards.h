@@ -42,4 +42,12 @@ private:
     ScreensaverServices m_services;
 };
 
+// Under a screensaver host (xscreensaver) the host holds the input, checks the password and owns the
+// screensaver state; the show leaves all of it alone.
+class HostedShowGuards final : public ShowGuards {
+public:
+    void SetSaverRunning(bool, bool) override {}
+    bool VerifySaverPassword(WindowHandle, bool) override { return true; }
+};
+
 } // namespace websaver

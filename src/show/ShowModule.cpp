@@ -43,13 +43,6 @@ void AllowTheWebEngineToStart() {
     }
 }
 
-// Under a screensaver host the host holds the input, checks the password and owns the screensaver state.
-class HostedShowGuards final : public ShowGuards {
-public:
-    void SetSaverRunning(bool, bool) override {}
-    bool VerifySaverPassword(WindowHandle, bool) override { return true; }
-};
-
 // xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
 // the lock released. The signal only writes a byte; the event loop does the rest.
 int g_signalPipe[2] = { -1, -1 };
