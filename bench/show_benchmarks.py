@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process figures of the web show, under a private Xvfb with pages from a web server on 127.0.0.1:
-start to the first page's document complete (against a minimal QWebEngineView program), CPU while a
+start to the first page's document complete (the show and its hack mode against a minimal
+QWebEngineView program), CPU while a
 static page is shown, memory after 50 and after 500 page changes, and the time from a key press to the
 process gone. Run after scripts/build: bench/show_benchmarks.py [--quick]"""
 import http.server
@@ -130,9 +131,9 @@ def main():
         runs = 3 if QUICK else 7
         print("== Start to the first page's document complete (median of %d, side by side)" % runs)
         settings("WebInterval=600\r\n", ["/page-start"])
-        show_times, minimal_times = [], []
+        show_times, hack_times, minimal_times = [], [], []
         for _ in range(runs):
-            for command, times in (([saver, "/s"], show_times),
+            for command, times in (([saver, "/s"], show_times), ([saver, "-root"], hack_times),
                                    ([os.path.join(BIN, "minimal_webview"), "http://127.0.0.1:%d/page-start" % port],
                                     minimal_times)):
                 begin = time.monotonic()
@@ -141,7 +142,9 @@ def main():
                 stop(process)
                 time.sleep(0.5)
         show, minimal = statistics.median(show_times), statistics.median(minimal_times)
-        print("show %.3f s, minimal QWebEngineView %.3f s, ratio %.2f" % (show, minimal, show / minimal))
+        hack = statistics.median(hack_times)
+        print("show %.3f s, hack mode (-root) %.3f s, minimal QWebEngineView %.3f s: ratios %.2f and %.2f"
+              % (show, hack, minimal, show / minimal, hack / minimal))
 
         print("== CPU while a static page is shown")
         settings("WebInterval=600\r\n", ["/page-static"])
