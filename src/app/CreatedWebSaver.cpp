@@ -10,11 +10,13 @@
 #include "platform/InstanceLock.h"
 #include "platform/PasswordChange.h"
 #include "platform/ProgramPath.h"
+#include "platform/StandardStreams.h"
 #include "platform/Registry.h"
 
 using namespace websaver;
 
 int main(int argc, char** argv) {
+    EnsureStandardStreamsOpen();
     // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
     InstanceLock lock("orvindalescreensaverweb");
     if (lock.Result() == InstanceLock::Outcome::HeldByAnother)

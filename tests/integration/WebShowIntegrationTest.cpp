@@ -392,3 +392,23 @@ TEST_F(WebShowIntegrationTest, ASecondHackEndsAtOnce) {
     EXPECT_EQ(second.Wait(3s), 0);
     EXPECT_TRUE(m_show->Running());
 }
+
+// An idle tool runs the show with /s once the session has been idle; xautolock's shortest wait is a minute.
+// It starts its locker with standard output and error closed, which the program must survive.
+TEST_F(WebShowIntegrationTest, AnIdleToolStartsTheShowAndAKeyEndsIt) {
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") });
+    ChildProcess idleTool({ "xautolock", "-time", "1", "-locker", m_root / "Show.scr /s", "-detectsleep" },
+                          Environment());
+    ASSERT_TRUE(WaitForRequests(1, 100s)) << "the idle tool did not start the show";
+    std::this_thread::sleep_for(1s);
+    // The show's own command line begins with its path; the idle tool's and the shell's do not.
+    const std::string showPattern = "pgrep -f -- '^" + m_root / "Show.scr /s" + "'";
+    EXPECT_EQ(support::RunCommand(showPattern + " >/dev/null").exitCode, 0);
+    XDoTool("key a");
+    bool ended = false;
+    for (int i = 0; i < 50 && !ended; ++i) {
+        std::this_thread::sleep_for(100ms);
+        ended = support::RunCommand(showPattern + " >/dev/null").exitCode != 0;
+    }
+    EXPECT_TRUE(ended);
+}
