@@ -9,12 +9,18 @@ namespace {
 // A window id that names no window must not end the program: Xlib's default handler would.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// One connection serves every question: the show asks about its host four times a second.
+Display* SharedDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
 } // namespace
 
 std::optional<WindowRectangle> ForeignWindowRectangle(WindowHandle window) {
     if (window == 0)
         return std::nullopt;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = SharedDisplay();
     if (!display)
         return std::nullopt;
     auto previousHandler = XSetErrorHandler(IgnoreXError);
@@ -27,17 +33,12 @@ std::optional<WindowRectangle> ForeignWindowRectangle(WindowHandle window) {
     }
     XSync(display, False);
     XSetErrorHandler(previousHandler);
-    XCloseDisplay(display);
     return rectangle;
 }
 
 WindowHandle RootWindowOfDisplay() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
-    const auto root = static_cast<WindowHandle>(DefaultRootWindow(display));
-    XCloseDisplay(display);
-    return root;
+    Display* display = SharedDisplay();
+    return display ? static_cast<WindowHandle>(DefaultRootWindow(display)) : 0;
 }
 
 } // namespace websaver
