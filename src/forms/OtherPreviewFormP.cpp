@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "forms/ConfigDialogRules.h"
+#include "forms/FormFonts.h"
 #include "platform/ForeignWindow.h"
 #include "settings/SaverPaths.h"
 
@@ -17,14 +18,7 @@ namespace {
 
 constexpr int ParentWatchMilliseconds = 250;
 
-QFont PreviewFont(bool bold) {
-    QFont font;
-    font.setFamilies({ "MS Sans Serif", "Liberation Sans", "Arial", "Helvetica" });
-    font.setPixelSize(11);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
+QFont PreviewFont(bool bold) { return SansSerifFont(11, bold); }
 
 void Colour(QWidget* widget, QColor text) {
     QPalette palette = widget->palette();

@@ -1,5 +1,7 @@
 #include "forms/WebConfigFormP.h"
 
+#include "forms/FormFonts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -128,15 +130,7 @@ protected:
     }
 };
 
-// The dialog's fonts where the machine has them, else the nearest of the same width (the README names
-// the Debian packages).
-QFont SansSerif(int pixels) {
-    QFont font;
-    font.setFamilies({ "MS Sans Serif", "Liberation Sans", "Arial", "Helvetica" });
-    font.setPixelSize(pixels);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
+QFont SansSerif(int pixels) { return SansSerifFont(pixels); }
 
 void SetTextColor(QWidget* widget, QColor color) {
     QPalette palette = widget->palette();

@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
+#include "support/XvfbDisplay.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;
@@ -114,11 +115,8 @@ namespace {
 class ProgramFormsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_display = ":" + std::to_string(1000 + ::getpid() % 800);
-        s_xvfb = new support::ChildProcess({ "Xvfb", s_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
-        const std::string socket = "/tmp/.X11-unix/X" + s_display.substr(1);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(50ms);
+        s_xvfb = new support::XvfbDisplay(1000);
+        s_display = s_xvfb->Name();
     }
     static void TearDownTestSuite() {
         delete s_xvfb;
@@ -142,7 +140,7 @@ protected:
     }
 
     static inline std::string s_display;
-    static inline support::ChildProcess* s_xvfb = nullptr;
+    static inline support::XvfbDisplay* s_xvfb = nullptr;
     support::TempFolder m_root;
 };
 

@@ -17,6 +17,7 @@
 #include "support/ChildProcess.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
+#include "support/XvfbDisplay.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;
@@ -32,11 +33,8 @@ struct Request {
 class WebShowIntegrationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_display = ":" + std::to_string(100 + ::getpid() % 800);
-        s_xvfb = new ChildProcess({ "Xvfb", s_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
-        const std::string socket = "/tmp/.X11-unix/X" + s_display.substr(1);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(50ms);
+        s_xvfb = new support::XvfbDisplay(100);
+        s_display = s_xvfb->Name();
     }
     static void TearDownTestSuite() {
         delete s_xvfb;
@@ -119,7 +117,7 @@ protected:
     bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
 
     static inline std::string s_display;
-    static inline ChildProcess* s_xvfb = nullptr;
+    static inline support::XvfbDisplay* s_xvfb = nullptr;
     support::TempFolder m_root;
     std::unique_ptr<ChildProcess> m_server;
     std::unique_ptr<ChildProcess> m_show;
