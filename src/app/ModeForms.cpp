@@ -1,25 +1,22 @@
 #include "app/ModeForms.h"
 
+#include <QApplication>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
-
-#include <QApplication>
-#include <fstream>
-#include <sstream>
 
 #include "forms/OtherPreviewFormP.h"
 #include "forms/WebConfigFormP.h"
 #include "platform/DynamicLibrary.h"
-#include "settings/SaverSettingsFile.h"
 #include "platform/ProgramPath.h"
+#include "settings/SaverSettingsFile.h"
 #include "show/ShowModule.h"
 #include "util/PathText.h"
 
 namespace websaver {
 
 namespace {
-
 
 constexpr int ExitShowMissing = 4;
 constexpr int ExitNoDisplay = 1;
@@ -46,8 +43,6 @@ std::optional<std::string> ReadmeOf(const SaverPaths& paths) {
 }
 
 int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
-    if (!HasDisplay())
-        return ExitNoDisplay;
     QApplication application(argc, argv);
     IniFile& ini = *saver.SettingsIni;
     TDistributeConfigForm form(saver.SaverSettings, ReadmeOf(saver.Paths),
@@ -59,8 +54,6 @@ int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
 }
 
 int RunPreview(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
-    if (!HasDisplay())
-        return ExitNoDisplay;
     QApplication application(argc, argv);
     TOtherPreviewForm form(startup.PreviewParent, saver.SaverSettings, ProgramPath(argc > 0 ? argv[0] : nullptr));
     form.show();
@@ -94,6 +87,9 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
 } // namespace
 
 int RunModeForm(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
+    // Qt would abort without a display to show on; a saver started that way just says so.
+    if (startup.SaverMode != RunMode::PasswordChange && !HasDisplay())
+        return ExitNoDisplay;
     switch (startup.SaverMode) {
     case RunMode::Configuration:
     case RunMode::ConfigurationOnRequest:

@@ -79,12 +79,6 @@ void ApplyCursorVisibility(bool visible) {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int RunWebShow(ShowModuleCall* call) {
-    // Qt would abort without a display to show on; a saver started that way just says so.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("websaver: there is no display to show on\n", stderr);
-        return 1;
-    }
     // A host window that is gone before the show starts leaves nothing to draw into.
     if (call->startup->HackMode && !ForeignWindowRectangle(call->startup->HackWindow))
         return 0;
