@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+#include <filesystem>
 
 #include "inspect/InspectReport.h"
 #include "platform/Registry.h"
@@ -15,11 +15,13 @@ int Usage() {
     return 2;
 }
 
+// Relative to the current folder, without resolving links: a saver may be a link of the program.
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path.front() == '/')
         return path;
-    char folder[4096];
-    return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
+    std::error_code error;
+    const auto folder = std::filesystem::current_path(error);
+    return error ? path : folder.string() + "/" + path;
 }
 
 } // namespace

@@ -4,10 +4,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/PasswordDialog.h"
 #include "app/QtTimer.h"
@@ -16,7 +13,9 @@
 #include "music/MPEGPlay.h"
 #include "music/QtMediaControlPlayer.h"
 #include "platform/ForeignWindow.h"
+#include "platform/ProcessIdentity.h"
 #include "platform/ScreensaverSuspension.h"
+#include "platform/TerminationSignals.h"
 #include "show/WebFullscreenFormP.h"
 #include "util/Random.h"
 
@@ -37,36 +36,23 @@ private:
 
 // Chromium refuses its sandbox to a process that runs as root; only then does the show go without it.
 void AllowTheWebEngineToStart() {
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    if (RunsAsSuperuser() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("websaver: running as root, so the web engine runs without its sandbox\n", stderr);
     }
 }
 
 // xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
-// the lock released. The signal only writes a byte; the event loop does the rest.
-int g_signalPipe[2] = { -1, -1 };
-
-void WriteSignalByte(int) {
-    const char byte = 1;
-    [[maybe_unused]] auto written = ::write(g_signalPipe[1], &byte, 1);
-}
-
-void CloseOnTerminationSignals(QWidget& form, QSocketNotifier*& notifier) {
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+// the lock released.
+void CloseOnTerminationSignals(QWidget& form) {
+    const int descriptor = WatchTerminationSignals();
+    if (descriptor < 0)
         return;
-    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &form);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
-        char byte = 0;
-        while (::read(g_signalPipe[0], &byte, 1) == 1) {
-        }
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, descriptor] {
+        DrainTerminationSignals(descriptor);
         form.close();
     });
-    struct sigaction action {};
-    action.sa_handler = WriteSignalByte;
-    sigemptyset(&action.sa_mask);
-    for (int signal : { SIGTERM, SIGINT, SIGHUP })
-        ::sigaction(signal, &action, nullptr);
 }
 
 void ApplyCursorVisibility(bool visible) {
@@ -110,8 +96,7 @@ extern "C" __attribute__((visibility("default"))) int RunWebShow(ShowModuleCall*
     TWebFullscreenForm form(settings, state, showMusic, guards, !hosted && systemGuards.PasswordRequired(),
                             hosted ? call->startup->HackWindow : 0);
     owner = &form;
-    QSocketNotifier* terminationNotifier = nullptr;
-    CloseOnTerminationSignals(form, terminationNotifier);
+    CloseOnTerminationSignals(form);
     if (hosted) {
         form.show();
     } else {

@@ -1,17 +1,18 @@
 #include "util/FileQueries.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace websaver {
 
 bool FileExists(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !path.empty() && !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 bool FolderExists(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
 } // namespace websaver
