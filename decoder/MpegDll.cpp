@@ -284,6 +284,16 @@ int32_t StartPlaying(Library& library) {
     return NoError;
 }
 
+// Stop and Restart need an open stream; its playing thread, if any, is ended.
+bool StopPlayingOpenStream(Library& library) {
+    if (!library.streamOpen) {
+        Fail(library, IncorrectMode);
+        return false;
+    }
+    JoinPlayer(library);
+    return true;
+}
+
 void CloseStream(Library& library) {
     JoinPlayer(library);
     if (library.streamOpen) {
@@ -401,11 +411,8 @@ MPEGDLL_EXPORT void MPEGDLL_CALL Stop() {
     Library& library = TheLibrary();
     std::lock_guard lock(library.calls);
     library.lastError = NoError;
-    if (!library.streamOpen) {
-        Fail(library, IncorrectMode);
+    if (!StopPlayingOpenStream(library))
         return;
-    }
-    JoinPlayer(library);
     library.mode = Stopped;
 }
 
@@ -446,11 +453,8 @@ MPEGDLL_EXPORT void MPEGDLL_CALL Restart() {
     Library& library = TheLibrary();
     std::lock_guard lock(library.calls);
     library.lastError = NoError;
-    if (!library.streamOpen) {
-        Fail(library, IncorrectMode);
+    if (!StopPlayingOpenStream(library))
         return;
-    }
-    JoinPlayer(library);
     if (library.stream.restart) {
         uint8_t restarted = 0;
         library.stream.restart(library.stream.owner, library.stream.context, &restarted);

@@ -1,6 +1,7 @@
 #include "app/ModeForms.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -36,9 +37,11 @@ std::optional<std::string> ReadmeOf(const SaverPaths& paths) {
     std::ifstream file(paths.InstallFolder + "readme.txt", std::ios::binary);
     if (!file)
         return std::nullopt;
-    std::string bytes(static_cast<size_t>(LargestReadme), '\0');
-    file.read(bytes.data(), LargestReadme);
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    std::string bytes;
+    char chunk[65536];
+    while (bytes.size() < static_cast<size_t>(LargestReadme) && file.read(chunk, sizeof chunk).gcount() > 0)
+        bytes.append(chunk, static_cast<size_t>(file.gcount()));
+    bytes.resize(std::min(bytes.size(), static_cast<size_t>(LargestReadme)));
     return ReadmeTextOf(bytes);
 }
 
