@@ -36,13 +36,10 @@ def children_of(display, window):
 def main():
     work = tempfile.mkdtemp()
     os.chmod(work, 0o700)
-    display_name = ":%d" % (600 + os.getpid() % 300)
-    xvfb = subprocess.Popen(["Xvfb", display_name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                            stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists("/tmp/.X11-unix/X" + display_name[1:]):
-            break
-        time.sleep(0.05)
+    # Xvfb picks a free display and names it only once it accepts clients.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    display_name = ":" + xvfb.stdout.readline().strip()
     env = dict(os.environ, DISPLAY=display_name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
     saver = os.path.join(work, "Bench.scr")
     os.symlink(os.path.join(ROOT, "build", "bin", "websaver"), saver)

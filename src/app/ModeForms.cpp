@@ -24,9 +24,12 @@ constexpr int ExitNoDisplay = 1;
 // A read-me is a page of text; more than this is not read.
 constexpr std::streamsize LargestReadme = 4 << 20;
 
-bool HasDisplay() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+bool HasDisplay(const StartupState& startup) {
+    // A hack told to draw into the root window has none when the X server did not answer.
+    const bool hackWithoutWindow = startup.HackMode && startup.HackWindow == 0;
+    if (hackWithoutWindow ||
+        (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))) {
         std::fputs("websaver: there is no display to show on\n", stderr);
         return false;
     }
@@ -58,7 +61,8 @@ int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
 
 int RunPreview(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
     QApplication application(argc, argv);
-    TOtherPreviewForm form(startup.PreviewParent, saver.SaverSettings, ProgramPath(argc > 0 ? argv[0] : nullptr));
+    TOtherPreviewForm form(startup.PreviewParent, saver.SaverSettings,
+                           ProgramPath(argc > 0 ? argv[0] : nullptr));
     form.show();
     application.exec();
     return 0;
@@ -69,8 +73,8 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
     const std::string programFolder(FolderPart(ProgramPath(nullptr)));
     const std::string name = LibraryFileName("websaver-show");
     std::unique_ptr<DynamicLibrary> module;
-    for (const std::string& folder :
-         { programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/", std::string(WEBSAVER_INSTALLED_LIBRARY_DIR "/") }) {
+    for (const std::string& folder : {programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/",
+                                      std::string(WEBSAVER_INSTALLED_LIBRARY_DIR "/")}) {
         module = SystemLibraryLoader().Load(folder + name);
         if (module)
             break;
@@ -80,7 +84,7 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
         std::fprintf(stderr, "websaver: the web show module %s cannot be loaded\n", name.c_str());
         return ExitShowMissing;
     }
-    ShowModuleCall call { &argc, argv, &startup, &saver };
+    ShowModuleCall call{&argc, argv, &startup, &saver};
     const int result = run(&call);
     // Qt and the web engine leave threads and handlers behind that must not outlive their code.
     module->Forget();
@@ -91,7 +95,7 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
 
 int RunModeForm(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
     // Qt would abort without a display to show on; a saver started that way just says so.
-    if (startup.SaverMode != RunMode::PasswordChange && !HasDisplay())
+    if (startup.SaverMode != RunMode::PasswordChange && !HasDisplay(startup))
         return ExitNoDisplay;
     switch (startup.SaverMode) {
     case RunMode::Configuration:

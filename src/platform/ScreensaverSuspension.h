@@ -1,19 +1,18 @@
 #pragma once
 
-#include <memory>
-
 namespace websaver {
 
 // While it is on, the desktop's own screensaver and blanking do not start: the show is the screensaver.
 class ScreensaverSuspension {
-public:
-    ScreensaverSuspension();
+  public:
+    ScreensaverSuspension() = default;
     ~ScreensaverSuspension();
+    ScreensaverSuspension(const ScreensaverSuspension&) = delete;
+    ScreensaverSuspension& operator=(const ScreensaverSuspension&) = delete;
     void SetRunning(bool running);
 
-private:
-    struct Connection;
-    std::unique_ptr<Connection> m_connection;
+  private:
+    bool m_suspended{false};
 };
 
 } // namespace websaver

@@ -57,6 +57,13 @@ TEST_F(CreatedWebSaverTest, EachModeRunsItsFormOrSaysWhyNot) {
     }
 }
 
+TEST_F(CreatedWebSaverTest, AHackWhoseXServerDoesNotAnswerSaysSo) {
+    MakeSaver();
+    support::CommandResult run = support::RunCommand("DISPLAY=:59999 '" + m_saverLink + "' -root 2>&1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("no display to show on"), std::string::npos) << run.output;
+}
+
 TEST_F(CreatedWebSaverTest, ASecondStartEndsAtOnceWithoutReadingAnything) {
     MakeSaver();
     InstanceLock running("orvindalescreensaverweb");

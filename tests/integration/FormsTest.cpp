@@ -115,7 +115,7 @@ namespace {
 class ProgramFormsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_xvfb = new support::XvfbDisplay(1000);
+        s_xvfb = new support::XvfbDisplay();
         s_display = s_xvfb->Name();
     }
     static void TearDownTestSuite() {

@@ -33,7 +33,7 @@ struct Request {
 class WebShowIntegrationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_xvfb = new support::XvfbDisplay(100);
+        s_xvfb = new support::XvfbDisplay();
         s_display = s_xvfb->Name();
     }
     static void TearDownTestSuite() {

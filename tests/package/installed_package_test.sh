@@ -22,17 +22,23 @@ test -f /usr/share/xscreensaver/config/websaver-demo.xml
 
 work=$(mktemp -d)
 chmod 700 "$work"
-display=:$((400 + $$ % 300))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number only once it accepts clients.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"; dpkg -r websaver >/dev/null 2>&1 || true' EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -1 "$work/display")
 
 run_for_a_while() {
     DISPLAY=$display XDG_RUNTIME_DIR=$work HOME=$work WEBSAVER_AUDIO_OUTPUT=dummy "$@" &
     local saver=$!
     sleep 5
-    kill -0 $saver
+    if ! kill -0 $saver 2>/dev/null; then
+        local status=0
+        wait $saver || status=$?
+        echo "$* ended by itself within 5 s, exit status $status" >&2
+        return 1
+    fi
     kill -TERM $saver
     wait $saver
 }

@@ -1,18 +1,12 @@
 #include "support/XvfbDisplay.h"
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
-#include <unistd.h>
-
 namespace websaver::support {
 
-XvfbDisplay::XvfbDisplay(int offset) : m_name(":" + std::to_string(offset + ::getpid() % 800)) {
-    m_server = std::make_unique<ChildProcess>(
-        std::vector<std::string> { "Xvfb", m_name, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
-    const std::string socket = "/tmp/.X11-unix/X" + m_name.substr(1);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
+XvfbDisplay::XvfbDisplay()
+    : m_server(
+          std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                                                  "1024x768x24", "-nolisten", "tcp"},
+                                         std::map<std::string, std::string>{}, true)),
+      m_name(":" + m_server->ReadLine()) {}
 
 } // namespace websaver::support

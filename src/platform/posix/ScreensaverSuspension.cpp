@@ -1,28 +1,20 @@
 #include "platform/ScreensaverSuspension.h"
 
-#include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+
+#include "platform/posix/SharedDisplay.h"
 
 namespace websaver {
 
-// The X server keeps a suspension only while the connection that asked for it is open, so the
-// connection lives as long as the show.
-struct ScreensaverSuspension::Connection {
-    Display* display { XOpenDisplay(nullptr) };
-    bool suspended { false };
-    ~Connection() {
-        if (display)
-            XCloseDisplay(display);
-    }
-};
-
-ScreensaverSuspension::ScreensaverSuspension() : m_connection(std::make_unique<Connection>()) {}
-
-ScreensaverSuspension::~ScreensaverSuspension() { SetRunning(false); }
+// The X server keeps a suspension only while the connection that asked for it is open; the shared
+// connection stays open until the process ends, so a show that dies cannot leave the desktop suspended.
+ScreensaverSuspension::~ScreensaverSuspension() {
+    SetRunning(false);
+}
 
 void ScreensaverSuspension::SetRunning(bool running) {
-    Display* display = m_connection->display;
-    if (!display || running == m_connection->suspended)
+    Display* display = SharedDisplay();
+    if (!display || running == m_suspended)
         return;
     int eventBase = 0;
     int errorBase = 0;
@@ -31,7 +23,7 @@ void ScreensaverSuspension::SetRunning(bool running) {
     if (running)
         XResetScreenSaver(display);
     XFlush(display);
-    m_connection->suspended = running;
+    m_suspended = running;
 }
 
 } // namespace websaver
