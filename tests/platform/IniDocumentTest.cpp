@@ -30,7 +30,10 @@ TEST(IniDocument, FindsValuesByTheProfileRules) {
         { "blanks around the requested names", "[Set]\r\nA=1\r\n", " Set ", " A ", "1" },
         { "first key of a name wins", "[Set]\r\nA=1\r\nA=2\r\n", "Set", "A", "1" },
         { "first section of a name wins", "[Set]\r\nA=1\r\n[set]\r\nA=2\r\nB=3\r\n", "Set", "B", "<missing>" },
-        { "keys before any section belong to none", "A=1\r\n[Set]\r\n", "Set", "A", "<missing>" },
+        { "keys before any section belong to no named section", "A=1\r\n[Set]\r\n", "Set", "A", "<missing>" },
+        { "keys before any section form the section \"\"", "A=1\r\n[Set]\r\n", "", "A", "1" },
+        { "they come before a later []", "A=1\r\n[]\r\nB=2\r\n", "", "B", "<missing>" },
+        { "an empty key name is a name too", "[Set]\r\n=x\r\n", "Set", "", "x" },
         { "a line without = is no value", "[Set]\r\nA\r\nA=2\r\n", "Set", "A", "<missing>" },
         { "empty value", "[Set]\r\nA=\r\n", "Set", "A", "" },
         { "only the first = splits", "[Web]\r\nhttp://x/?a=b=1\r\n", "Web", "http://x/?a", "b=1" },
@@ -40,7 +43,8 @@ TEST(IniDocument, FindsValuesByTheProfileRules) {
         { "NUL ends a value", std::string_view("[Set]\r\nA=ab\0cd\r\n", 16), "Set", "A", "ab" },
         { "UTF-8 byte order mark before the first section", "\xEF\xBB\xBF[Set]\r\nA=1\r\n", "Set", "A", "1" },
         { "section name up to the last ]", "[a]b]\r\nA=1\r\n", "a]b", "A", "1" },
-        { "blanks inside brackets are part of the name", "[ Set ]\r\nA=1\r\n", "Set", "A", "<missing>" },
+        { "blanks inside brackets are trimmed", "[ Set ]\r\nA=1\r\n", "Set", "A", "1" },
+        { "text after the last ] is ignored", "[Set] ; note\r\nA=1\r\n", "Set", "A", "1" },
         { "header without ] is a key line", "[Set\r\nA=1\r\n", "Set", "A", "<missing>" },
         { "Ctrl-Z counts as a blank", "[Set]\r\nA=1\x1a\r\n", "Set", "A", "1" },
         { "bytes outside ASCII compare as they are", "[Set]\r\n\xC9t\xE9=1\r\n", "Set", "\xC9t\xE9", "1" },
@@ -64,13 +68,15 @@ TEST(IniDocument, ListsKeyNamesInFileOrderWithoutCommentsOrBareLines) {
                                               "b.html=1\r\n"
                                               "; a comment=1\r\n"
                                               "bare line\r\n"
-                                              "=no name\r\n"
                                               "\r\n"
                                               "a.html=\r\n"
                                               "b.html=0\r\n"
-                                              "[Other]\r\nc=1\r\n");
-    std::vector<std::string_view> names = document.KeyNames("web");
-    EXPECT_EQ(names, (std::vector<std::string_view> { "b.html", "a.html", "b.html" }));
+                                              "[Other]\r\nc=1\r\n=no name\r\nd=1\r\n");
+    EXPECT_EQ(document.KeyNames("web"), (std::vector<std::string_view> { "b.html", "a.html", "b.html" }));
+    // The system hands an empty name on as an empty string, and its reader stops there.
+    EXPECT_EQ(document.KeyNames("Other"), (std::vector<std::string_view> { "c" }));
+    // Unlike a single key, the list takes the section's name as given, blanks and all.
+    EXPECT_TRUE(document.KeyNames(" Web").empty());
     EXPECT_TRUE(document.KeyNames("Missing").empty());
 }
 

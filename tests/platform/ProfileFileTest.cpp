@@ -41,7 +41,7 @@ TEST(ProfileFile, RemovesOnePairOfQuotesAndCutsToTheBuffer) {
     EXPECT_EQ(profile.GetString("Set", "One", "", 2048), "\"");
     EXPECT_EQ(profile.GetString("Set", "Long", "", 2048), std::string(2047, 'x'));
     EXPECT_EQ(profile.GetString("Set", "Missing", "default  ", 2048), "default");
-    EXPECT_EQ(profile.GetString("Set", "", "default", 2048), "");
+    EXPECT_EQ(profile.GetString("Set", "", "default", 2048), "default");
 }
 
 TEST(ProfileFile, KeyNamesStopWhereTheBufferIsFull) {

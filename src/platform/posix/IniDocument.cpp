@@ -52,9 +52,11 @@ IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view
     if (content.front() == '[') {
         size_t close = content.rfind(']');
         if (close != std::string_view::npos && close > 0) {
+            const std::string_view inside = content.substr(1, close - 1);
+            const std::string_view name = Trimmed(inside);
             line.kind = LineKind::SectionHeader;
-            line.nameBegin = start + 1;
-            line.nameLength = UpToNul(content.substr(1, close - 1)).size();
+            line.nameBegin = start + 1 + static_cast<size_t>(name.data() - inside.data());
+            line.nameLength = UpToNul(name).size();
             return line;
         }
     }
@@ -81,7 +83,9 @@ IniDocument IniDocument::Parse(std::string_view input) {
     IniDocument document;
     document.m_bytes = std::make_unique<const std::string>(input);
     const std::string_view bytes(*document.m_bytes);
-    document.m_sections.emplace_back(); // the lines before the first section header
+    // The lines before the first section header form a section without a name, found before any "[]".
+    document.m_sections.emplace_back();
+    document.m_firstSection.emplace("", 0);
     bool endingSeen = false;
     size_t position = 0;
     while (position < bytes.size()) {
@@ -107,9 +111,8 @@ IniDocument IniDocument::Parse(std::string_view input) {
             section.name = std::string(line.Name());
             section.lines.push_back(std::move(line));
             document.m_sections.push_back(std::move(section));
-            if (!document.m_sections.back().name.empty())
-                document.m_firstSection.try_emplace(AsciiLowered(document.m_sections.back().name),
-                                                    document.m_sections.size() - 1);
+            document.m_firstSection.try_emplace(AsciiLowered(document.m_sections.back().name),
+                                                document.m_sections.size() - 1);
         } else {
             document.m_sections.back().lines.push_back(line);
         }
@@ -119,7 +122,7 @@ IniDocument IniDocument::Parse(std::string_view input) {
 
 void IniDocument::IndexKey(const Section& section, size_t lineIndex) {
     const Line& line = section.lines[lineIndex];
-    if (line.kind == LineKind::Key && line.nameLength > 0)
+    if (line.kind == LineKind::Key)
         section.firstKey->try_emplace(AsciiLowered(line.Name()), lineIndex);
 }
 
@@ -177,12 +180,16 @@ std::optional<std::string_view> IniDocument::FindValue(std::string_view section,
 
 std::vector<std::string_view> IniDocument::KeyNames(std::string_view section) const {
     std::vector<std::string_view> names;
-    const Section* found = FindSection(section);
+    // Unlike a single key, the key list takes the section's name as it is given, blanks and all.
+    const Section* found = Trimmed(section).size() == section.size() ? FindSection(section) : nullptr;
     if (!found)
         return names;
     for (const Line& line : found->lines) {
-        if (line.kind != LineKind::Key || !line.hasValue || line.nameLength == 0 || line.Name().front() == ';')
+        if (line.kind != LineKind::Key || !line.hasValue || line.Name().starts_with(';'))
             continue;
+        // The system passes an empty name on as an empty string, which ends the list for its reader.
+        if (line.nameLength == 0)
+            break;
         names.push_back(line.Name());
     }
     return names;

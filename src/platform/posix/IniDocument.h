@@ -28,7 +28,8 @@ public:
 
     bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
-    // Names of the keys that have an "=", in file order, without comments and empty names.
+    // Names of the keys that have an "=", in file order, without comments, up to the first empty name.
+    // The section "" holds the lines before the first section header.
     std::vector<std::string_view> KeyNames(std::string_view section) const;
 
     // Returns false when the stored value already equals the new one.

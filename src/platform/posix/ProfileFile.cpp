@@ -131,8 +131,6 @@ const std::string& ProfileFile::Path() const { return m_impl->path; }
 
 std::string ProfileFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                    size_t bufferSize) {
-    if (key.empty())
-        return {};
     auto value = m_impl->Current().FindValue(section, key);
     return CopyEntry(value ? *value : WithoutTrailingBlanks(defaultValue), bufferSize);
 }
