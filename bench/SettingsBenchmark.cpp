@@ -54,7 +54,8 @@ const support::TempFolder& SaverFolder(size_t keyBytes, int shortcuts) {
 const std::vector<std::pair<size_t, int>> SaverSizes = { { 4096, 1250 }, { 8192, 2500 }, { 16384, 5000 } };
 
 void BM_LoadSaver(benchmark::State& state) {
-    const support::TempFolder& folder = SaverFolder(static_cast<size_t>(state.range(0)), static_cast<int>(state.range(1)));
+    const support::TempFolder& folder =
+        SaverFolder(static_cast<size_t>(state.range(0)), static_cast<int>(state.range(1)));
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder / "saver");
     NoRegistry registry;
@@ -68,7 +69,11 @@ void BM_LoadSaver(benchmark::State& state) {
     std::filesystem::current_path(previous);
 }
 // The full 16,384-byte key buffer with 5,000 shortcuts, and the halves below it, to see how the time grows.
-BENCHMARK(BM_LoadSaver)->Args({ 4096, 1250 })->Args({ 8192, 2500 })->Args({ 16384, 5000 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSaver)
+    ->Args({ 4096, 1250 })
+    ->Args({ 8192, 2500 })
+    ->Args({ 16384, 5000 })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveSaverSettings(benchmark::State& state) {
     support::TempFolder folder;

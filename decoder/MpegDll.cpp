@@ -15,8 +15,8 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using namespace mpegdll;
 
@@ -349,9 +349,9 @@ MPEGDLL_EXPORT void MPEGDLL_CALL deinit() {
 }
 
 MPEGDLL_EXPORT void MPEGDLL_CALL Open(const char* fileName, int32_t fromStream, OpenStreamCallback openStream,
-                                       CloseStreamCallback closeStream, RestartStreamCallback restartStream,
-                                       ReadStreamCallback readStream, SeekStreamCallback seekStream,
-                                       GetSizeCallback getSize, void* owner) {
+                                      CloseStreamCallback closeStream, RestartStreamCallback restartStream,
+                                      ReadStreamCallback readStream, SeekStreamCallback seekStream,
+                                      GetSizeCallback getSize, void* owner) {
     Library& library = TheLibrary();
     std::lock_guard lock(library.calls);
     library.lastError = NoError;
@@ -490,9 +490,13 @@ int32_t FrameInfoField(int32_t mpg123_frameinfo::*field) {
 
 } // namespace
 
-MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetBitrate() { return FrameInfoField(&mpg123_frameinfo::bitrate); }
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetBitrate() {
+    return FrameInfoField(&mpg123_frameinfo::bitrate);
+}
 
-MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLayer() { return FrameInfoField(&mpg123_frameinfo::layer); }
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLayer() {
+    return FrameInfoField(&mpg123_frameinfo::layer);
+}
 
 MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetPlayerMode() {
     Library& library = TheLibrary();
@@ -537,4 +541,6 @@ MPEGDLL_EXPORT void MPEGDLL_CALL Seek(int32_t position) {
         Fail(library, library.stream.nonseekable ? InputStreamNonSeekable : InputStreamError);
 }
 
-MPEGDLL_EXPORT int32_t MPEGDLL_CALL LastError() { return TheLibrary().lastError; }
+MPEGDLL_EXPORT int32_t MPEGDLL_CALL LastError() {
+    return TheLibrary().lastError;
+}

@@ -38,8 +38,8 @@ enum OutputDevice : int32_t { DefaultOutput = 0, PcmFile = 2 };
 using OpenStreamCallback = void(MPEGDLL_CALL*)(void* owner, uint8_t* nonseekable, void** context);
 using CloseStreamCallback = void(MPEGDLL_CALL*)(void* owner, void* context);
 using RestartStreamCallback = void(MPEGDLL_CALL*)(void* owner, void* context, uint8_t* result);
-using ReadStreamCallback = void(MPEGDLL_CALL*)(void* owner, void* context, void* buffer, int32_t toRead,
-                                               int32_t* read, uint8_t* result);
+using ReadStreamCallback = void(MPEGDLL_CALL*)(void* owner, void* context, void* buffer, int32_t toRead, int32_t* read,
+                                               uint8_t* result);
 using SeekStreamCallback = void(MPEGDLL_CALL*)(void* owner, void* context, int32_t bytes, int32_t moveMethod,
                                                int32_t* result);
 using GetSizeCallback = void(MPEGDLL_CALL*)(void* owner, void* context, int32_t* result);

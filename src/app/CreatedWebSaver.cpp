@@ -10,8 +10,8 @@
 #include "platform/InstanceLock.h"
 #include "platform/PasswordChange.h"
 #include "platform/ProgramPath.h"
-#include "platform/StandardStreams.h"
 #include "platform/Registry.h"
+#include "platform/StandardStreams.h"
 
 using namespace websaver;
 

@@ -12,8 +12,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     saver.Paths = InitSaverPaths(programPath, localMachine, fallbacks);
     saver.SettingsIni = std::make_unique<IniFile>(saver.Paths.SettingsFile);
     const MediaFolders folders { saver.Paths.ExeFolder, saver.Paths.InstallFolder };
-    ReadMediaSection(*saver.SettingsIni, "Music", MediaListKind::Music, folders, saver.SaverSettings.MusicList,
-                     report);
+    ReadMediaSection(*saver.SettingsIni, "Music", MediaListKind::Music, folders, saver.SaverSettings.MusicList, report);
     ReadMediaSection(*saver.SettingsIni, "Web", MediaListKind::Web, folders, saver.SaverSettings.WebList, report);
     ReadSaverSettings(*saver.SettingsIni, saver.Paths.InstallFolder, saver.SaverSettings);
     return saver;

@@ -61,8 +61,7 @@ int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
 
 int RunPreview(int& argc, char** argv, const StartupState& startup, LoadedSaver& saver) {
     QApplication application(argc, argv);
-    TOtherPreviewForm form(startup.PreviewParent, saver.SaverSettings,
-                           ProgramPath(argc > 0 ? argv[0] : nullptr));
+    TOtherPreviewForm form(startup.PreviewParent, saver.SaverSettings, ProgramPath(argc > 0 ? argv[0] : nullptr));
     form.show();
     application.exec();
     return 0;
@@ -73,8 +72,8 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
     const std::string programFolder(FolderPart(ProgramPath(nullptr)));
     const std::string name = LibraryFileName("websaver-show");
     std::unique_ptr<DynamicLibrary> module;
-    for (const std::string& folder : {programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/",
-                                      std::string(WEBSAVER_INSTALLED_LIBRARY_DIR "/")}) {
+    for (const std::string& folder : { programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/",
+                                       std::string(WEBSAVER_INSTALLED_LIBRARY_DIR "/") }) {
         module = SystemLibraryLoader().Load(folder + name);
         if (module)
             break;
@@ -84,7 +83,7 @@ int RunShowModule(int& argc, char** argv, const StartupState& startup, LoadedSav
         std::fprintf(stderr, "websaver: the web show module %s cannot be loaded\n", name.c_str());
         return ExitShowMissing;
     }
-    ShowModuleCall call{&argc, argv, &startup, &saver};
+    ShowModuleCall call { &argc, argv, &startup, &saver };
     const int result = run(&call);
     // Qt and the web engine leave threads and handlers behind that must not outlive their code.
     module->Forget();

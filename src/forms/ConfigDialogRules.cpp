@@ -24,9 +24,13 @@ std::string WebsiteCaption(const std::string& website) {
     return website.substr(Prefix.size(), 100);
 }
 
-int ClampInterval(int value) { return value < IntervalMinimum ? IntervalMinimum : value > IntervalMaximum ? IntervalMaximum : value; }
+int ClampInterval(int value) {
+    return value < IntervalMinimum ? IntervalMinimum : value > IntervalMaximum ? IntervalMaximum : value;
+}
 
-int IntervalFromText(const std::string& text) { return ParseSignedInteger(text).value_or(1); }
+int IntervalFromText(const std::string& text) {
+    return ParseSignedInteger(text).value_or(1);
+}
 
 void ConfigDialogRules::FormShow(const std::optional<std::string>& readme) {
     const TSaverSetting& s = m_settings;
@@ -135,6 +139,8 @@ PreviewGeometry PreviewPlacement(int clientWidth, int clientHeight, int outerWid
     return geometry;
 }
 
-bool PreviewBrandingVisible(const TSaverSetting& settings) { return !settings.resell && !settings.HidePalundoText; }
+bool PreviewBrandingVisible(const TSaverSetting& settings) {
+    return !settings.resell && !settings.HidePalundoText;
+}
 
 } // namespace websaver

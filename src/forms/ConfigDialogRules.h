@@ -66,8 +66,8 @@ struct PreviewGeometry {
     int width;
     int height;
 };
-PreviewGeometry PreviewPlacement(int clientWidth, int clientHeight, int outerWidth, int outerHeight,
-                                 int parentWidth, int parentHeight);
+PreviewGeometry PreviewPlacement(int clientWidth, int clientHeight, int outerWidth, int outerHeight, int parentWidth,
+                                 int parentHeight);
 bool PreviewBrandingVisible(const TSaverSetting& settings);
 
 // The maker's web site that the dialog and the preview name.

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int ParentWatchMilliseconds = 250;
 
-QFont PreviewFont(bool bold) { return SansSerifFont(11, bold); }
+QFont PreviewFont(bool bold) {
+    return SansSerifFont(11, bold);
+}
 
 void Colour(QWidget* widget, QColor text) {
     QPalette palette = widget->palette();

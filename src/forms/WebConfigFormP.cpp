@@ -71,7 +71,7 @@ const ControlRow Controls[] = {
 };
 
 const char* const InitiallyChecked[] = { "WebNormalizeRadio", "WebHideScrollBarCheck", "WebFlatBorderCheck",
-                                         "WebStopPopupCheck", "WebStatusCheck", "PlayMusicCheck" };
+                                         "WebStopPopupCheck", "WebStatusCheck",        "PlayMusicCheck" };
 
 // The flat look: thin grey borders instead of the raised ones of the desktop style.
 constexpr const char* FlatStyle =
@@ -130,7 +130,9 @@ protected:
     }
 };
 
-QFont SansSerif(int pixels) { return SansSerifFont(pixels); }
+QFont SansSerif(int pixels) {
+    return SansSerifFont(pixels);
+}
 
 void SetTextColor(QWidget* widget, QColor color) {
     QPalette palette = widget->palette();
@@ -138,7 +140,9 @@ void SetTextColor(QWidget* widget, QColor color) {
     widget->setPalette(palette);
 }
 
-void AutoSize(QLabel* label) { label->adjustSize(); }
+void AutoSize(QLabel* label) {
+    label->adjustSize();
+}
 
 void StyleAsLink(QLabel* label) {
     QFont font = SansSerif(12);
@@ -151,7 +155,8 @@ void StyleAsLink(QLabel* label) {
 } // namespace
 
 std::string ReadmeTextOf(const std::string& bytes) {
-    const QByteArray text(bytes.data(), static_cast<qsizetype>(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0')));
+    const QByteArray text(
+        bytes.data(), static_cast<qsizetype>(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0')));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString decoded = utf8.decode(text);
     if (utf8.hasError())
@@ -277,17 +282,21 @@ void TDistributeConfigForm::CreateControls() {
         Control(name)->installEventFilter(this);
 
     for (const char* name : { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" })
-        connect(static_cast<QCheckBox*>(Control(name)), &QCheckBox::toggled, this, [this] { m_rules.ShowCursorCheckClick(); });
+        connect(static_cast<QCheckBox*>(Control(name)), &QCheckBox::toggled, this,
+                [this] { m_rules.ShowCursorCheckClick(); });
     connect(static_cast<QPushButton*>(Control("_BtnOK")), &QPushButton::clicked, this,
             [this] { m_rules._BtnOKClick(m_save); });
-    connect(static_cast<QPushButton*>(Control("Button1")), &QPushButton::clicked, this, [this] { m_rules.Button1Click(); });
+    connect(static_cast<QPushButton*>(Control("Button1")), &QPushButton::clicked, this,
+            [this] { m_rules.Button1Click(); });
 
     // Tab order: the page control, then OK, then Cancel.
     setTabOrder(Control("PageControl1"), Control("_BtnOK"));
     setTabOrder(Control("_BtnOK"), Control("Button1"));
 }
 
-QWidget* TDistributeConfigForm::Control(const std::string& name) const { return m_controls.value(QString::fromStdString(name)); }
+QWidget* TDistributeConfigForm::Control(const std::string& name) const {
+    return m_controls.value(QString::fromStdString(name));
+}
 
 void TDistributeConfigForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -317,7 +326,8 @@ bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
             m_drag.MouseDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
             return true;
         case QEvent::MouseMove:
-            if (auto place = m_drag.MouseMove(mouse->position().toPoint().x(), mouse->position().toPoint().y(), x(), y()))
+            if (auto place =
+                    m_drag.MouseMove(mouse->position().toPoint().x(), mouse->position().toPoint().y(), x(), y()))
                 move(place->first, place->second);
             return true;
         case QEvent::MouseButtonRelease:
@@ -351,10 +361,18 @@ void TDistributeConfigForm::SetChecked(const std::string& control, bool checked)
         button->setChecked(checked);
 }
 
-bool TDistributeConfigForm::Enabled(const std::string& control) const { return Control(control)->isEnabled(); }
-void TDistributeConfigForm::SetEnabled(const std::string& control, bool enabled) { Control(control)->setEnabled(enabled); }
-bool TDistributeConfigForm::Visible(const std::string& control) const { return !Control(control)->isHidden(); }
-void TDistributeConfigForm::SetVisible(const std::string& control, bool visible) { Control(control)->setVisible(visible); }
+bool TDistributeConfigForm::Enabled(const std::string& control) const {
+    return Control(control)->isEnabled();
+}
+void TDistributeConfigForm::SetEnabled(const std::string& control, bool enabled) {
+    Control(control)->setEnabled(enabled);
+}
+bool TDistributeConfigForm::Visible(const std::string& control) const {
+    return !Control(control)->isHidden();
+}
+void TDistributeConfigForm::SetVisible(const std::string& control, bool visible) {
+    Control(control)->setVisible(visible);
+}
 
 std::string TDistributeConfigForm::Caption(const std::string& control) const {
     if (auto* label = qobject_cast<QLabel*>(Control(control)))
@@ -387,13 +405,19 @@ void TDistributeConfigForm::MakeLink(const std::string& control) {
     label->installEventFilter(this);
 }
 
-std::string TDistributeConfigForm::WindowCaption() const { return windowTitle().toStdString(); }
-void TDistributeConfigForm::SetWindowCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+std::string TDistributeConfigForm::WindowCaption() const {
+    return windowTitle().toStdString();
+}
+void TDistributeConfigForm::SetWindowCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
 int TDistributeConfigForm::IntervalValue() const {
     auto* spin = static_cast<QSpinBox*>(Control("WebIntervalSpin"));
     return ClampInterval(IntervalFromText(spin->cleanText().toStdString()));
 }
-void TDistributeConfigForm::SetIntervalValue(int value) { static_cast<QSpinBox*>(Control("WebIntervalSpin"))->setValue(value); }
+void TDistributeConfigForm::SetIntervalValue(int value) {
+    static_cast<QSpinBox*>(Control("WebIntervalSpin"))->setValue(value);
+}
 
 void TDistributeConfigForm::SetReadmeText(const std::string& text) {
     static_cast<QPlainTextEdit*>(Control("Memo1"))->setPlainText(QString::fromStdString(text));
@@ -403,12 +427,16 @@ bool TDistributeConfigForm::ReadmeEmpty() const {
     return static_cast<QPlainTextEdit*>(Control("Memo1"))->toPlainText().isEmpty();
 }
 
-void TDistributeConfigForm::SetActivePage(int page) { static_cast<QTabWidget*>(Control("PageControl1"))->setCurrentIndex(page); }
+void TDistributeConfigForm::SetActivePage(int page) {
+    static_cast<QTabWidget*>(Control("PageControl1"))->setCurrentIndex(page);
+}
 
 void TDistributeConfigForm::SetTabVisible(int page, bool visible) {
     static_cast<QTabWidget*>(Control("PageControl1"))->setTabVisible(page, visible);
 }
 
-void TDistributeConfigForm::SetHintDelay(int milliseconds) { m_hintStyle->m_delay = milliseconds; }
+void TDistributeConfigForm::SetHintDelay(int milliseconds) {
+    m_hintStyle->m_delay = milliseconds;
+}
 
 } // namespace websaver

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <filesystem>
+#include <string>
 
 #include "inspect/InspectReport.h"
 #include "platform/Registry.h"

@@ -12,7 +12,9 @@ namespace {
 constexpr int32_t PlayingMode = 3;
 constexpr int32_t PositionTimerMilliseconds = 1000;
 
-bool IsMp3(const std::string& path) { return AsciiLowered(ExtensionOf(path)) == ".mp3"; }
+bool IsMp3(const std::string& path) {
+    return AsciiLowered(ExtensionOf(path)) == ".mp3";
+}
 
 } // namespace
 

@@ -25,8 +25,8 @@ struct PriorityRow {
     int32_t level;
 };
 constexpr PriorityRow PriorityTable[] = {
-    { TPlayPriority::Idle, -15 },       { TPlayPriority::Lowest, -2 },  { TPlayPriority::BelowNormal, -1 },
-    { TPlayPriority::Normal, 0 },       { TPlayPriority::AboveNormal, 1 }, { TPlayPriority::Highest, 2 },
+    { TPlayPriority::Idle, -15 },        { TPlayPriority::Lowest, -2 },     { TPlayPriority::BelowNormal, -1 },
+    { TPlayPriority::Normal, 0 },        { TPlayPriority::AboveNormal, 1 }, { TPlayPriority::Highest, 2 },
     { TPlayPriority::TimeCritical, 15 },
 };
 
@@ -36,7 +36,9 @@ std::string MessageFor(int32_t code) {
     return "MPEG library error " + std::to_string(code);
 }
 
-[[noreturn]] void Raise(const std::string& text, uint8_t code) { throw TMPEGError(text, code); }
+[[noreturn]] void Raise(const std::string& text, uint8_t code) {
+    throw TMPEGError(text, code);
+}
 
 // A zero-terminated copy in a buffer of the library's size, made for one call. Names that do not fit are
 // refused rather than cut, since a cut name would play another file or write another one.
@@ -48,7 +50,9 @@ std::vector<char> BufferFor(const std::string& text, size_t bufferSize, uint8_t 
     return buffer;
 }
 
-TMPEGPlayer& Owner(void* owner) { return *static_cast<TMPEGPlayer*>(owner); }
+TMPEGPlayer& Owner(void* owner) {
+    return *static_cast<TMPEGPlayer*>(owner);
+}
 
 // The stream callbacks that the library calls, each with the component as its owner.
 void MPEGDLL_CALL OpenStreamThunk(void* owner, uint8_t* nonseekable, void** context) {

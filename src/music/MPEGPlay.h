@@ -46,7 +46,9 @@ public:
     void SetAutoPlay(bool value) override { m_autoPlay = value; }
     const std::string& StreamName() const { return m_streamName; }
     void SetStreamName(const std::string& value) override;
-    TOutputDevice OutputDevice() const { return m_deviceCode != 0 ? TOutputDevice::pcmfile : TOutputDevice::wavemapper; }
+    TOutputDevice OutputDevice() const {
+        return m_deviceCode != 0 ? TOutputDevice::pcmfile : TOutputDevice::wavemapper;
+    }
     void SetOutputDevice(TOutputDevice value) override;
     const std::string& OutFilename() const { return m_outFilename; }
     void SetOutFilename(const std::string& value) { m_outFilename = value; }
@@ -67,7 +69,9 @@ public:
     std::function<void(void* context, void* readBuffer, int32_t toRead, int32_t& read, bool& res)> OnReadStream;
     std::function<void(int32_t pos, int32_t len)> OnPosUpdate;
     std::function<void(MpegPlayerControl& sender)> OnPlayEnd;
-    void SetOnPlayEnd(std::function<void(MpegPlayerControl& sender)> handler) override { OnPlayEnd = std::move(handler); }
+    void SetOnPlayEnd(std::function<void(MpegPlayerControl& sender)> handler) override {
+        OnPlayEnd = std::move(handler);
+    }
 
     // Operations.
     void LoadDLL() override;

@@ -90,7 +90,9 @@ void QtMediaControlPlayer::Play() {
     m_player.play();
 }
 
-bool QtMediaControlPlayer::IsPlaying() const { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+bool QtMediaControlPlayer::IsPlaying() const {
+    return m_player.playbackState() == QMediaPlayer::PlayingState;
+}
 
 void QtMediaControlPlayer::Stop() {
     m_player.stop();

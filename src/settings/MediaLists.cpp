@@ -8,15 +8,14 @@
 #include "platform/ProfileFile.h"
 #include "util/FileQueries.h"
 #include "util/PathText.h"
-#include "util/TextReplace.h"
 #include "util/TextCase.h"
+#include "util/TextReplace.h"
 
 namespace websaver {
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 // "*" stands for any run of characters and "?" for one; letters compare without regard to case.
 bool MatchesMask(std::string_view name, std::string_view mask) {

@@ -13,8 +13,7 @@ enum class MediaListKind { Music, Web };
 
 // Why a key of a media section did not become an entry.
 enum class DroppedBecause { DidNotResolve, SwitchedOff, ResourceEntryOfWeb };
-using DroppedEntryReport =
-    std::function<void(std::string_view section, std::string_view key, DroppedBecause reason)>;
+using DroppedEntryReport = std::function<void(std::string_view section, std::string_view key, DroppedBecause reason)>;
 
 // The folders that entries are looked for in when they are not found where they point.
 struct MediaFolders {

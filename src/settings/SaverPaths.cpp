@@ -23,7 +23,9 @@ std::string NameWithoutExt(std::string_view path) {
     return std::string(name.substr(0, name.find(extension)));
 }
 
-std::string ShellDisplayName(const std::string& path) { return ShellDisplayNameOf(path).value_or(path); }
+std::string ShellDisplayName(const std::string& path) {
+    return ShellDisplayNameOf(path).value_or(path);
+}
 
 std::string SaverNameFromProgramPath(const std::string& programPath) {
     bool shortName = FileNamePart(programPath).find('~') != std::string_view::npos;

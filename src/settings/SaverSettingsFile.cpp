@@ -8,7 +8,9 @@ namespace websaver {
 
 namespace {
 
-uint8_t PositionFrom(int32_t value) { return (value >= 1 && value <= 5) ? static_cast<uint8_t>(value) : 0; }
+uint8_t PositionFrom(int32_t value) {
+    return (value >= 1 && value <= 5) ? static_cast<uint8_t>(value) : 0;
+}
 
 void ReadRow(IniFile& ini, const SettingRow& row, std::string_view installFolder, TSaverSetting& settings) {
     std::string_view section = SectionName(row.section);

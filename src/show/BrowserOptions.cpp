@@ -4,7 +4,9 @@ namespace websaver {
 
 namespace {
 
-uint32_t WithFlag(uint32_t word, uint32_t flag, bool set) { return set ? (word | flag) : (word & ~flag); }
+uint32_t WithFlag(uint32_t word, uint32_t flag, bool set) {
+    return set ? (word | flag) : (word & ~flag);
+}
 
 } // namespace
 

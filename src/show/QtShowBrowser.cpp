@@ -7,8 +7,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
 #include "show/BrowserOptions.h"
@@ -72,8 +72,9 @@ void ShowRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
 }
 
 ShowPage::ShowPage(QWebEngineProfile* profile, BrowserEvents& events) : QWebEnginePage(profile), m_events(events) {
-    connect(this, &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError& error) { const_cast<QWebEngineCertificateError&>(error).rejectCertificate(); });
+    connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        const_cast<QWebEngineCertificateError&>(error).rejectCertificate();
+    });
     connect(this, &QWebEnginePage::authenticationRequired, this,
             [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
@@ -103,8 +104,12 @@ bool ShowPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 
 // The browser's dialogs are closed as soon as they open; here they are answered without being shown.
 void ShowPage::javaScriptAlert(const QUrl&, const QString&) {}
-bool ShowPage::javaScriptConfirm(const QUrl&, const QString&) { return true; }
-bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) { return false; }
+bool ShowPage::javaScriptConfirm(const QUrl&, const QString&) {
+    return true;
+}
+bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
+    return false;
+}
 
 QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
     : m_events(std::move(events)), m_profile(new QWebEngineProfile(parent)) {
@@ -171,6 +176,8 @@ void QtShowBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
 // Offline is carried by the download-control word, which the request interceptor honours.
 void QtShowBrowser::SetOffline(bool) {}
 
-void QtShowBrowser::Navigate(const std::string& address) { m_page->load(AddressOfEntry(address)); }
+void QtShowBrowser::Navigate(const std::string& address) {
+    m_page->load(AddressOfEntry(address));
+}
 
 } // namespace websaver

@@ -43,9 +43,9 @@ ShowMessage MessageOf(const QEvent* event) {
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, bool holdInput, WindowHandle hostWindow)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      StatusBar1(new QLabel(this)),
-      m_show(settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), StatusBar1(new QLabel(this)),
+      m_show(
+          settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
       m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -102,7 +102,9 @@ void TWebFullscreenForm::FollowHost() {
         setGeometry(0, 0, host->width, host->height);
 }
 
-TWebFullscreenForm::~TWebFullscreenForm() { qApp->removeEventFilter(this); }
+TWebFullscreenForm::~TWebFullscreenForm() {
+    qApp->removeEventFilter(this);
+}
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
     BrowserEvents events;
@@ -133,7 +135,8 @@ void TWebFullscreenForm::CoverOtherScreens() {
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen == this->screen())
             continue;
-        auto cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto cover =
+            std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         QPalette black = cover->palette();
         black.setColor(QPalette::Window, Qt::black);
         cover->setPalette(black);
@@ -182,7 +185,9 @@ void TWebFullscreenForm::SetStatusBarVisible(bool visible) {
     LayOut();
 }
 
-void TWebFullscreenForm::SetStatusText(const std::string& text) { StatusBar1->setText(QString::fromStdString(text)); }
+void TWebFullscreenForm::SetStatusText(const std::string& text) {
+    StatusBar1->setText(QString::fromStdString(text));
+}
 
 void TWebFullscreenForm::HideForm() {
     hide();

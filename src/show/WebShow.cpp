@@ -14,7 +14,9 @@ constexpr int32_t MouseMoveTolerance = 6;
 
 } // namespace
 
-std::string ClosingMessageText(const std::string& nagText) { return ReplaceEvery(nagText, "$$", "\r\n"); }
+std::string ClosingMessageText(const std::string& nagText) {
+    return ReplaceEvery(nagText, "$$", "\r\n");
+}
 
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
                  ShowMusic& music, ShowGuards& guards, RunMode mode)
@@ -105,11 +107,17 @@ void WebShow::IE1NewWindow2(bool& cancel) {
         cancel = true;
 }
 
-void WebShow::IE1ShowDialog(WindowHandle dialog) { m_view.CloseDialogWindow(dialog); }
+void WebShow::IE1ShowDialog(WindowHandle dialog) {
+    m_view.CloseDialogWindow(dialog);
+}
 
-void WebShow::IE1StatusTextChange(const std::string& text) { m_view.SetStatusText(text); }
+void WebShow::IE1StatusTextChange(const std::string& text) {
+    m_view.SetStatusText(text);
+}
 
-void WebShow::IE1DocumentComplete() { m_state.PageLoading = 0; }
+void WebShow::IE1DocumentComplete() {
+    m_state.PageLoading = 0;
+}
 
 void WebShow::IE1RenderProcessGone() {
     if (m_browser)
@@ -169,7 +177,9 @@ void WebShow::RequestClose() {
     m_state.ExitCountdown = MouseMoveTolerance;
 }
 
-void WebShow::MouseTimerTimer() { m_state.ExitCountdown = MouseMoveTolerance; }
+void WebShow::MouseTimerTimer() {
+    m_state.ExitCountdown = MouseMoveTolerance;
+}
 
 void WebShow::FormClose() {
     m_guards.SetSaverRunning(true, true);

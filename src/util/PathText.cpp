@@ -2,7 +2,9 @@
 
 namespace websaver {
 
-bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 std::string WithForwardSlashes(std::string_view path) {
     std::string converted(path);
@@ -13,9 +15,13 @@ std::string WithForwardSlashes(std::string_view path) {
     return converted;
 }
 
-bool EndsWithSeparator(std::string_view path) { return !path.empty() && IsPathSeparator(path.back()); }
+bool EndsWithSeparator(std::string_view path) {
+    return !path.empty() && IsPathSeparator(path.back());
+}
 
-bool IsAbsolutePath(std::string_view path) { return !path.empty() && IsPathSeparator(path.front()); }
+bool IsAbsolutePath(std::string_view path) {
+    return !path.empty() && IsPathSeparator(path.front());
+}
 
 namespace {
 
@@ -29,9 +35,13 @@ size_t AfterLastSeparator(std::string_view path) {
 
 } // namespace
 
-std::string_view FileNamePart(std::string_view path) { return path.substr(AfterLastSeparator(path)); }
+std::string_view FileNamePart(std::string_view path) {
+    return path.substr(AfterLastSeparator(path));
+}
 
-std::string_view FolderPart(std::string_view path) { return path.substr(0, AfterLastSeparator(path)); }
+std::string_view FolderPart(std::string_view path) {
+    return path.substr(0, AfterLastSeparator(path));
+}
 
 std::string_view ExtensionOf(std::string_view path) {
     std::string_view name = FileNamePart(path);

@@ -24,8 +24,9 @@ TEST(ChangeSaverPassword, CallsTheSystemOnceWithTheScreensaverProvider) {
 
 TEST(ChangeSaverPassword, WithoutTheSystemServiceOrOnAnErrorTheResultIsMinusOne) {
     EXPECT_EQ(ChangeSaverPassword(1, [](const char*, WindowHandle) { return std::optional<int32_t>(); }), -1);
-    EXPECT_EQ(ChangeSaverPassword(1, [](const char*, WindowHandle) -> std::optional<int32_t> {
-                  throw std::runtime_error("the service broke");
-              }),
+    EXPECT_EQ(ChangeSaverPassword(1,
+                                  [](const char*, WindowHandle) -> std::optional<int32_t> {
+                                      throw std::runtime_error("the service broke");
+                                  }),
               -1);
 }

@@ -88,7 +88,9 @@ TEST(ParseHackArguments, XscreensaverConventionsMakeAShowInsideAWindow) {
     for (const Case& c : cases) {
         StartupState state = ParseCommandLine(c.arguments, [] { return WindowHandle(5); });
         const RunMode modeBefore = state.SaverMode;
-        EXPECT_EQ(ParseHackArguments(c.arguments, c.environmentWindow, [] { return Root; }, state), c.accepted)
+        EXPECT_EQ(ParseHackArguments(
+                      c.arguments, c.environmentWindow, [] { return Root; }, state),
+                  c.accepted)
             << (c.arguments.empty() ? "" : c.arguments[0]);
         EXPECT_EQ(state.HackMode, c.hack) << (c.arguments.empty() ? "" : c.arguments[0]);
         EXPECT_EQ(state.HackWindow, c.window) << (c.arguments.empty() ? "" : c.arguments[0]);

@@ -10,7 +10,6 @@ using namespace websaver;
 
 namespace {
 
-
 // Each test gets its own runtime folder, so that the lock it takes is not the one of a saver running
 // on the machine.
 class CreatedWebSaverTest : public ::testing::Test {

@@ -22,7 +22,9 @@ public:
 
 struct GuardsFixture {
     std::vector<std::string> calls;
-    CursorDisplayCount cursor { [this](bool visible) { calls.push_back(visible ? "cursor visible" : "cursor hidden"); } };
+    CursorDisplayCount cursor { [this](bool visible) {
+        calls.push_back(visible ? "cursor visible" : "cursor hidden");
+    } };
     OneValueRegistry registry;
     std::function<std::optional<bool>(WindowHandle)> check = [this](WindowHandle owner) -> std::optional<bool> {
         calls.push_back("dialog " + std::to_string(owner));
@@ -34,7 +36,9 @@ struct GuardsFixture {
         [this](WindowHandle owner) { return check(owner); } } };
 };
 
-RegistryValue Dword(uint32_t value) { return { RegistryValue::Type::Dword, "", value }; }
+RegistryValue Dword(uint32_t value) {
+    return { RegistryValue::Type::Dword, "", value };
+}
 
 } // namespace
 
@@ -65,7 +69,11 @@ TEST(ShowGuards, PasswordCheckByTheUsersSetting) {
         { "setting of text", RegistryValue { RegistryValue::Type::Text, "1", 0 }, false, false, true, {} },
         { "right password", Dword(1), true, false, true, { "cursor visible", "dialog 9", "cursor hidden" } },
         { "wrong password", Dword(1), false, false, false, { "cursor visible", "dialog 9", "cursor hidden" } },
-        { "no password check on the system", Dword(1), std::nullopt, false, true,
+        { "no password check on the system",
+          Dword(1),
+          std::nullopt,
+          false,
+          true,
           { "cursor visible", "dialog 9", "cursor hidden" } },
         { "a check that breaks stays locked", Dword(1), true, true, false, { "cursor visible", "cursor hidden" } },
     };

@@ -13,8 +13,8 @@ namespace {
 class FakeDialogView final : public DialogView {
 public:
     FakeDialogView() {
-        for (const char* name : { "WebNormalizeRadio", "WebHideScrollBarCheck", "WebFlatBorderCheck", "WebStopPopupCheck",
-                                  "WebStatusCheck", "PlayMusicCheck" })
+        for (const char* name : { "WebNormalizeRadio", "WebHideScrollBarCheck", "WebFlatBorderCheck",
+                                  "WebStopPopupCheck", "WebStatusCheck", "PlayMusicCheck" })
             checked[name] = true;
     }
     bool Checked(const std::string& c) const override { return checked.count(c) && checked.at(c); }

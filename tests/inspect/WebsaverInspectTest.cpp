@@ -13,7 +13,6 @@ using support::WriteBytes;
 
 namespace {
 
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
@@ -37,8 +36,9 @@ TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
     WriteBytes(root / "savers/off.mp3", "x");
 
     // The saver file itself need not exist; a relative path is taken from the current folder.
-    support::CommandResult run = support::RunCommand("cd '" + root.Path() + "savers' && XDG_CONFIG_DIRS='" + root.Path() +
-                         "registry' '" WEBSAVER_INSPECT_PROGRAM "' -v Ocean.scr 2>'" + root.Path() + "stderr'");
+    support::CommandResult run =
+        support::RunCommand("cd '" + root.Path() + "savers' && XDG_CONFIG_DIRS='" + root.Path() +
+                            "registry' '" WEBSAVER_INSPECT_PROGRAM "' -v Ocean.scr 2>'" + root.Path() + "stderr'");
     ASSERT_EQ(run.exitCode, 0);
     std::vector<std::string> lines = Lines(run.output);
 
@@ -76,7 +76,8 @@ TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
 
 TEST(WebsaverInspect, RefusesBadArgumentsWithAUsageLine) {
     for (const char* arguments : { "", "-x saver", "a b", "-v", "-v -v saver" }) {
-        support::CommandResult run = support::RunCommand("'" WEBSAVER_INSPECT_PROGRAM "' " + std::string(arguments) + " 2>&1");
+        support::CommandResult run =
+            support::RunCommand("'" WEBSAVER_INSPECT_PROGRAM "' " + std::string(arguments) + " 2>&1");
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(run.output, "usage: websaver-inspect [-v] SAVER_PATH\n") << arguments;
     }

@@ -56,7 +56,8 @@ const ExpectedControl DialogControls[] = {
     { "MouseMoveCheck", "QCheckBox", "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17, false },
     { "MousePressCheck", "QCheckBox", "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17, false },
     { "KeyboardCheck", "QCheckBox", "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17, false },
-    { "ShowCursorCheck", "QCheckBox", "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17, false },
+    { "ShowCursorCheck", "QCheckBox", "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17,
+      false },
     { "EscKeyCheck", "QCheckBox", "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17, false },
     { "Memo1", "QPlainTextEdit", "TabSheet2", "", 0, 0, 389, 173, false },
     { "_BtnOK", "QPushButton", "DistributeConfigForm", "&OK", 265, 305, 73, 25, false },
@@ -147,7 +148,8 @@ protected:
 } // namespace
 
 TEST_F(ProgramFormsTest, EnterInTheDialogSavesAllKeys) {
-    support::WriteBytes(m_root / "Ocean.002", "[Set]\r\nScrName=Ocean\r\nWebInterval=20000\r\n[Web]\r\nhttp://x/=1\r\n");
+    support::WriteBytes(m_root / "Ocean.002",
+                        "[Set]\r\nScrName=Ocean\r\nWebInterval=20000\r\n[Web]\r\nhttp://x/=1\r\n");
     auto dialog = Start({ "/c" });
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i) {

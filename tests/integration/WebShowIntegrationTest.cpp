@@ -2,16 +2,16 @@
 // whose request log is the evidence, and input from xdotool.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <csignal>
 #include <unistd.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "platform/InstanceLock.h"
 #include "support/ChildProcess.h"
@@ -43,7 +43,8 @@ protected:
 
     void SetUp() override {
         m_server = std::make_unique<ChildProcess>(
-            std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py", m_root / "requests.log" },
+            std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py",
+                                       m_root / "requests.log" },
             std::map<std::string, std::string> {}, true);
         m_port = m_server->ReadLine();
         ASSERT_FALSE(m_port.empty()) << "the web server did not start";
@@ -205,7 +206,8 @@ TEST_F(WebShowIntegrationTest, HostilePagesNeitherBlockTheShowNorEscapeIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_TRUE(m_show->Running());
     // No window of a page's own: only the show's.
-    auto windows = support::RunCommand("DISPLAY=" + s_display + " xdotool search --onlyvisible --name . 2>/dev/null | wc -l");
+    auto windows =
+        support::RunCommand("DISPLAY=" + s_display + " xdotool search --onlyvisible --name . 2>/dev/null | wc -l");
     EXPECT_LE(std::stoi(windows.output), 2);
     // Nothing was downloaded anywhere under the home folder.
     for (auto& entry : std::filesystem::recursive_directory_iterator(m_root / "home"))
@@ -221,9 +223,13 @@ TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
     };
     const Case cases[] = {
         { "a key with keyboard press on", "KeyboardPress=1\r\nMousePress=0\r\n", { "key a" }, true },
-        { "a key with everything off", "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=0\r\n", { "key a", "click 1" }, false },
+        { "a key with everything off",
+          "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=0\r\n",
+          { "key a", "click 1" },
+          false },
         { "a click with mouse press on", "KeyboardPress=0\r\nMousePress=1\r\n", { "click 1" }, true },
-        { "moves with mouse move on", "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=1\r\n",
+        { "moves with mouse move on",
+          "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=1\r\n",
           { "mousemove 10 10", "mousemove 20 20", "mousemove 30 30", "mousemove 40 40", "mousemove 50 50",
             "mousemove 60 60", "mousemove 70 70", "mousemove 80 80" },
           true },
@@ -252,7 +258,9 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     std::string message;
     for (int i = 0; i < 50 && message.empty(); ++i) {
         std::this_thread::sleep_for(100ms);
-        message = support::RunCommand("DISPLAY=" + s_display + " xdotool search --onlyvisible --name '^Information$' 2>/dev/null").output;
+        message = support::RunCommand("DISPLAY=" + s_display +
+                                      " xdotool search --onlyvisible --name '^Information$' 2>/dev/null")
+                      .output;
     }
     EXPECT_FALSE(message.empty()) << "no closing message";
     EXPECT_TRUE(support::RunCommand("DISPLAY=" + s_display +
@@ -320,13 +328,15 @@ private:
 TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) {
     Settings("WebInterval=30\r\n", { Page("/a") });
     HostWindow host(s_display);
-    m_show = std::make_unique<ChildProcess>(
-        std::vector<std::string> { m_root / "Show.scr", "-window-id", "0x" + [&] {
-                                      char hex[16];
-                                      std::snprintf(hex, sizeof hex, "%lx", host.Id());
-                                      return std::string(hex);
-                                  }() },
-        Environment());
+    m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "-window-id",
+                                                                       "0x" +
+                                                                           [&] {
+                                                                               char hex[16];
+                                                                               std::snprintf(hex, sizeof hex, "%lx",
+                                                                                             host.Id());
+                                                                               return std::string(hex);
+                                                                           }() },
+                                            Environment());
     ASSERT_TRUE(WaitForRequests(1, 20s));
     unsigned long pixel = 0;
     for (int i = 0; i < 50 && pixel != 0xCC0000; ++i) {
@@ -363,11 +373,8 @@ TEST_F(WebShowIntegrationTest, HackModeWithWindowsThatAreNoWindows) {
         int exitCode;
     };
     const Case cases[] = {
-        { { "-window-id", "abc" }, "", 2 },
-        { { "-window-id" }, "", 2 },
-        { { "-root" }, "0xZZ", 2 },
-        { { "-window-id", "12345678" }, "", 0 },
-        { { "-root" }, "4000000", 0 },
+        { { "-window-id", "abc" }, "", 2 },      { { "-window-id" }, "", 2 },   { { "-root" }, "0xZZ", 2 },
+        { { "-window-id", "12345678" }, "", 0 }, { { "-root" }, "4000000", 0 },
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments { m_root / "Show.scr" };

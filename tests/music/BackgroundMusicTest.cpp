@@ -214,7 +214,8 @@ TEST_F(BackgroundMusicTest, OneTrackOnceOrForEver) {
         bool loop;
         size_t plays;
     };
-    for (Case c : { Case { false, false, 1 }, Case { false, true, 11 }, Case { true, false, 1 }, Case { true, true, 11 } }) {
+    for (Case c :
+         { Case { false, false, 1 }, Case { false, true, 11 }, Case { true, false, 1 }, Case { true, true, 11 } }) {
         m_log.events.clear();
         Start({ "a.mp3" }, c.shuffle, c.loop);
         for (int i = 0; i < 10; ++i)

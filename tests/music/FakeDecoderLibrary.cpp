@@ -9,10 +9,16 @@ using namespace mpegdll;
 
 FakeDecoder* FakeDecoder::current = nullptr;
 
-FakeDecoder::FakeDecoder() { current = this; }
-FakeDecoder::~FakeDecoder() { current = nullptr; }
+FakeDecoder::FakeDecoder() {
+    current = this;
+}
+FakeDecoder::~FakeDecoder() {
+    current = nullptr;
+}
 
-size_t FakeDecoder::Count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
+size_t FakeDecoder::Count(const std::string& call) const {
+    return std::count(calls.begin(), calls.end(), call);
+}
 
 namespace {
 
@@ -24,8 +30,12 @@ FakeDecoder& Record(const char* name) {
     return fake;
 }
 
-int32_t FakeInit() { return Record("init").initResult; }
-void FakeDeinit() { Record("deinit"); }
+int32_t FakeInit() {
+    return Record("init").initResult;
+}
+void FakeDeinit() {
+    Record("deinit");
+}
 void FakeOpen(const char* name, int32_t fromStream, OpenStreamCallback open, CloseStreamCallback close,
               RestartStreamCallback restart, ReadStreamCallback read, SeekStreamCallback seek, GetSizeCallback size,
               void* owner) {
@@ -40,8 +50,12 @@ void FakeOpen(const char* name, int32_t fromStream, OpenStreamCallback open, Clo
     fake.getSize = size;
     fake.owner = owner;
 }
-void FakePause(int32_t resume) { Record(resume ? "Pause(resume)" : "Pause(pause)"); }
-void FakeStop() { Record("Stop"); }
+void FakePause(int32_t resume) {
+    Record(resume ? "Pause(resume)" : "Pause(pause)");
+}
+void FakeStop() {
+    Record("Stop");
+}
 int32_t FakePlay(int32_t start, int32_t end, EndOfPlayFlag* flag) {
     FakeDecoder& fake = Record("Play");
     fake.startPos = start;
@@ -49,23 +63,47 @@ int32_t FakePlay(int32_t start, int32_t end, EndOfPlayFlag* flag) {
     fake.endOfPlay = flag;
     return fake.playResult;
 }
-void FakeRestart() { Record("Restart"); }
-void FakeSetPriority(int32_t level) { Record("SetPriority").priority = level; }
+void FakeRestart() {
+    Record("Restart");
+}
+void FakeSetPriority(int32_t level) {
+    Record("SetPriority").priority = level;
+}
 void FakeSetOutputDevice(int32_t device, const char* file) {
     FakeDecoder& fake = Record("SetOutputDevice");
     fake.device = device;
     fake.outputFile = file;
 }
-void FakeClose() { Record("Close"); }
-int32_t FakeGetFrequency() { return Record("GetFrequency").mode; }
-int32_t FakeGetBitrate() { return Record("GetBitrate").mode; }
-int32_t FakeGetLayer() { return Record("GetLayer").mode; }
-int32_t FakeGetPlayerMode() { return Record("GetPlayerMode").mode; }
-int32_t FakeGetCurrentPos() { return Record("GetCurrentPos").position; }
-int32_t FakeGetLength() { return Record("GetLength").length; }
-void FakeResetPlayerMode() { Record("ResetPlayerMode"); }
-void FakeSeek(int32_t) { Record("Seek"); }
-int32_t FakeLastError() { return FakeDecoder::current->lastError; }
+void FakeClose() {
+    Record("Close");
+}
+int32_t FakeGetFrequency() {
+    return Record("GetFrequency").mode;
+}
+int32_t FakeGetBitrate() {
+    return Record("GetBitrate").mode;
+}
+int32_t FakeGetLayer() {
+    return Record("GetLayer").mode;
+}
+int32_t FakeGetPlayerMode() {
+    return Record("GetPlayerMode").mode;
+}
+int32_t FakeGetCurrentPos() {
+    return Record("GetCurrentPos").position;
+}
+int32_t FakeGetLength() {
+    return Record("GetLength").length;
+}
+void FakeResetPlayerMode() {
+    Record("ResetPlayerMode");
+}
+void FakeSeek(int32_t) {
+    Record("Seek");
+}
+int32_t FakeLastError() {
+    return FakeDecoder::current->lastError;
+}
 
 const std::map<std::string, void*>& EntryPoints() {
     static const std::map<std::string, void*> entries = {

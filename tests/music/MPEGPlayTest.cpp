@@ -87,8 +87,8 @@ TEST_F(MPEGPlayTest, EveryOperationNeedsTheLibraryButSettersNever) {
     m_player.SetTimerFreq(5);
     m_player.SetOutputDevice(TOutputDevice::pcmfile);
     const std::vector<std::function<void()>> operations = {
-        [&] { m_player.Open(); },          [&] { m_player.Play(); },          [&] { m_player.Pause(true); },
-        [&] { m_player.Restart(); },       [&] { m_player.Close(); },         [&] { m_player.GetPlayerMode(); },
+        [&] { m_player.Open(); },          [&] { m_player.Play(); },      [&] { m_player.Pause(true); },
+        [&] { m_player.Restart(); },       [&] { m_player.Close(); },     [&] { m_player.GetPlayerMode(); },
         [&] { m_player.GetCurrentPos(); }, [&] { m_player.GetLength(); },
     };
     for (const auto& operation : operations)
@@ -193,7 +193,7 @@ TEST_F(MPEGPlayTest, PlayHandsOverPriorityOutputAndPositions) {
     m_player.SetStreamName("/music/a.mp3");
     m_player.Play(); // opens first
     EXPECT_EQ(m_fake.calls, (std::vector<std::string> { "init", "SetPriority", "Open", "GetLength", "SetPriority",
-                                                         "SetOutputDevice", "Play" }));
+                                                        "SetOutputDevice", "Play" }));
     EXPECT_EQ(m_fake.device, 2);
     EXPECT_EQ(m_fake.outputFile, "/tmp/out.pcm");
     EXPECT_EQ(m_fake.startPos, 100);
@@ -299,9 +299,9 @@ TEST_F(MPEGPlayTest, WithoutTheTimerNoEventFires) {
 }
 
 TEST_F(MPEGPlayTest, PriorityReadsBackByTheTable) {
-    for (TPlayPriority priority : { TPlayPriority::Idle, TPlayPriority::Lowest, TPlayPriority::BelowNormal,
-                                    TPlayPriority::Normal, TPlayPriority::AboveNormal, TPlayPriority::Highest,
-                                    TPlayPriority::TimeCritical }) {
+    for (TPlayPriority priority :
+         { TPlayPriority::Idle, TPlayPriority::Lowest, TPlayPriority::BelowNormal, TPlayPriority::Normal,
+           TPlayPriority::AboveNormal, TPlayPriority::Highest, TPlayPriority::TimeCritical }) {
         m_player.SetPlayerPriority(priority);
         EXPECT_EQ(m_player.PlayerPriority(), priority);
     }

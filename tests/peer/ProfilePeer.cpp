@@ -45,8 +45,7 @@ std::string Run(const std::string& call, const std::vector<std::string>& fields)
         const DWORD length =
             GetPrivateProfileStringA(fields[1].c_str(), nullptr, "", buffer.data(), size, fields[0].c_str());
         std::string names;
-        for (const char* name = buffer.data(); name < buffer.data() + length && *name;
-             name += strlen(name) + 1)
+        for (const char* name = buffer.data(); name < buffer.data() + length && *name; name += strlen(name) + 1)
             names += (names.empty() ? "" : " ") + Encode(name);
         return names;
     }

@@ -32,7 +32,8 @@ TEST(ProfileFile, EveryReadSeesTheFileAsItIsNow) {
 TEST(ProfileFile, RemovesOnePairOfQuotesAndCutsToTheBuffer) {
     TempFolder folder;
     WriteBytes(folder / "s.002", "[Set]\r\nD=\"quoted text\"\r\nS='single'\r\nMixed=\"x'\r\nTwo=\"\"a\"\"\r\n"
-                                 "Long=" + std::string(3000, 'x') + "\r\nOne=\"\r\n");
+                                 "Long=" +
+                                     std::string(3000, 'x') + "\r\nOne=\"\r\n");
     ProfileFile profile(folder / "s.002");
     EXPECT_EQ(profile.GetString("Set", "D", "", 2048), "quoted text");
     EXPECT_EQ(profile.GetString("Set", "S", "", 2048), "single");

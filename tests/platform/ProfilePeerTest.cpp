@@ -20,7 +20,7 @@ struct Read {
     std::string section;
     std::string key;
     std::string defaultValue;
-    size_t size{0};
+    size_t size { 0 };
 };
 
 // One read of one state of a file, with the answer of our engine, waiting for the system's.
@@ -58,24 +58,24 @@ std::string Shown(std::string_view bytes) {
 // Files made of the lines that trouble INI readers: names in other letter cases and with blanks, quotes,
 // broken headers, lines without "=", comments, keys before any section, repeated sections and keys.
 class IniGenerator {
-  public:
+public:
     explicit IniGenerator(unsigned seed) : m_random(seed) {}
 
     std::string File() {
-        const std::string ending = Pick<std::string>({"\r\n", "\n"});
+        const std::string ending = Pick<std::string>({ "\r\n", "\n" });
         std::string file;
         const int lines = Between(0, 24);
         for (int i = 0; i < lines; ++i) {
             const int kind = Between(0, 9);
             if (kind <= 2)
-                file += Pick<std::string>({"", " ", "\t"}) + "[" + Section() + "]" +
-                        Pick<std::string>({"", "", " ", " ;note", "x"});
+                file += Pick<std::string>({ "", " ", "\t" }) + "[" + Section() + "]" +
+                        Pick<std::string>({ "", "", " ", " ;note", "x" });
             else if (kind <= 7)
-                file += Key() + Pick<std::string>({"=", "=", " = ", "\t=", "= "}) + Value();
+                file += Key() + Pick<std::string>({ "=", "=", " = ", "\t=", "= " }) + Value();
             else
                 file += Pick<std::string>(
-                    {"", "   ", ";comment=1", "# hash", "no equals", "=orphan", "[Open", "[]", "[ ]", "Key"});
-            file += Between(0, 20) == 0 ? Pick<std::string>({"\r\n", "\n"}) : ending;
+                    { "", "   ", ";comment=1", "# hash", "no equals", "=orphan", "[Open", "[]", "[ ]", "Key" });
+            file += Between(0, 20) == 0 ? Pick<std::string>({ "\r\n", "\n" }) : ending;
         }
         if (Between(0, 5) == 0)
             file += Key() + "=last without ending";
@@ -85,23 +85,21 @@ class IniGenerator {
     }
 
     std::string Section() {
-        return Pick<std::string>(
-            {"Set", "set", "SET", " Set", "Set ", "Web", "WEB", "Music", "a b", "Other", ""});
+        return Pick<std::string>({ "Set", "set", "SET", " Set", "Set ", "Web", "WEB", "Music", "a b", "Other", "" });
     }
     std::string Key() {
-        return Pick<std::string>({"Key", "key", "KEY", " Key", "Key ", "Interval", "a b", "x.y", "\"Key\"",
-                                  "K;ey", ";Key", "[Key", ""});
+        return Pick<std::string>(
+            { "Key", "key", "KEY", " Key", "Key ", "Interval", "a b", "x.y", "\"Key\"", "K;ey", ";Key", "[Key", "" });
     }
     std::string Value() {
-        return Pick<std::string>({"", "1", "0", " v ", "\"q\"", "\"q", "q\"", "'s'", "\" pad \"", "a=b",
-                                  "x;y", "  ", "\"\"", "'\"", "tab\tin", "\"a\" \"b\"",
-                                  std::string(300, 'L')});
+        return Pick<std::string>({ "", "1", "0", " v ", "\"q\"", "\"q", "q\"", "'s'", "\" pad \"", "a=b", "x;y", "  ",
+                                   "\"\"", "'\"", "tab\tin", "\"a\" \"b\"", std::string(300, 'L') });
     }
-    std::string Default() { return Pick<std::string>({"", "def", "  def  ", "\"def\"", "'d'", "\""}); }
-    size_t Size() { return Pick<size_t>({1, 2, 3, 8, 2048}); }
+    std::string Default() { return Pick<std::string>({ "", "def", "  def  ", "\"def\"", "'d'", "\"" }); }
+    size_t Size() { return Pick<size_t>({ 1, 2, 3, 8, 2048 }); }
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
-  private:
+private:
     template <typename T> T Pick(std::initializer_list<T> choices) {
         return *(choices.begin() + Between(0, static_cast<int>(choices.size()) - 1));
     }
@@ -148,20 +146,18 @@ TEST(ProfilePeer, OurEngineAnswersAsTheSystemsFunctions) {
     std::vector<Question> questions;
     std::ofstream script(folder / "script.txt", std::ios::binary);
     auto ask = [&](ProfileFile& profile, const std::string& state, const Read& read) {
-        questions.push_back({state, read, OurAnswer(profile, read)});
+        questions.push_back({ state, read, OurAnswer(profile, read) });
         const std::string path = Hex(WindowsPath(folder / state));
         if (read.kind == 'G')
-            script << "G " << path << ' ' << Hex(read.section) << ' ' << Hex(read.key) << ' '
-                   << Hex(read.defaultValue) << ' ' << Hex(std::to_string(read.size)) << '\n';
+            script << "G " << path << ' ' << Hex(read.section) << ' ' << Hex(read.key) << ' ' << Hex(read.defaultValue)
+                   << ' ' << Hex(std::to_string(read.size)) << '\n';
         else
-            script << "K " << path << ' ' << Hex(read.section) << ' ' << Hex(std::to_string(read.size))
-                   << '\n';
+            script << "K " << path << ' ' << Hex(read.section) << ' ' << Hex(std::to_string(read.size)) << '\n';
     };
     auto askSome = [&](ProfileFile& profile, const std::string& state, int count) {
         for (int i = 0; i < count; ++i)
-            ask(profile, state,
-                {'G', generate.Section(), generate.Key(), generate.Default(), generate.Size()});
-        ask(profile, state, {'K', generate.Section(), "", "", 16384});
+            ask(profile, state, { 'G', generate.Section(), generate.Key(), generate.Default(), generate.Size() });
+        ask(profile, state, { 'K', generate.Section(), "", "", 16384 });
     };
 
     for (int file = 0; file < 400; ++file) {
@@ -180,7 +176,7 @@ TEST(ProfilePeer, OurEngineAnswersAsTheSystemsFunctions) {
                 std::filesystem::copy_file(live, folder / written);
                 EXPECT_EQ(profile.GetString(section, key, "", 2048), ValueReadBack(value))
                     << "[" << section << "] " << key << "=" << value << " in " << written;
-                ask(profile, written, {'G', section, key, "", 2048});
+                ask(profile, written, { 'G', section, key, "", 2048 });
             } else {
                 written = "f" + std::to_string(file) + ".0.ini";
                 std::filesystem::copy_file(live, folder / written);
@@ -190,10 +186,10 @@ TEST(ProfilePeer, OurEngineAnswersAsTheSystemsFunctions) {
     }
     script.close();
 
-    const support::CommandResult peer = support::RunCommand(
-        "WINEPREFIX='" WEBSAVER_WINE_PREFIX
-        "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' wine '" WEBSAVER_PROFILE_PEER "' '" +
-        WindowsPath(folder / "script.txt") + "' 2>/dev/null");
+    const support::CommandResult peer =
+        support::RunCommand("WINEPREFIX='" WEBSAVER_WINE_PREFIX
+                            "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' wine '" WEBSAVER_PROFILE_PEER "' '" +
+                            WindowsPath(folder / "script.txt") + "' 2>/dev/null");
     ASSERT_EQ(peer.exitCode, 0);
     std::istringstream peerAnswers(peer.output);
     int differences = 0;

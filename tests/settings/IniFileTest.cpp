@@ -20,10 +20,9 @@ TEST(IniFile, ReadsIntegersAndBooleansByTheSettingsRules) {
         int32_t expected;
     };
     const Case integers[] = {
-        { "Hex", 31 },       { "HexUpper", 31 }, { "HexZero", 0 },     { "Dollar", 32 },
-        { "BareZeroX", -5 }, { "Word", -5 },     { "Two", 2 },         { "MinusOne", -1 },
-        { "Empty", -5 },     { "Spaced", 12 },   { "Quoted", 7 },      { "HexNegative", -1 },
-        { "HexTooLong", -5 }, { "Missing", -5 },
+        { "Hex", 31 },   { "HexUpper", 31 },    { "HexZero", 0 },     { "Dollar", 32 },  { "BareZeroX", -5 },
+        { "Word", -5 },  { "Two", 2 },          { "MinusOne", -1 },   { "Empty", -5 },   { "Spaced", 12 },
+        { "Quoted", 7 }, { "HexNegative", -1 }, { "HexTooLong", -5 }, { "Missing", -5 },
     };
     for (const Case& c : integers)
         EXPECT_EQ(ini.ReadInteger("Set", c.key, -5), c.expected) << c.key;
@@ -34,8 +33,8 @@ TEST(IniFile, ReadsIntegersAndBooleansByTheSettingsRules) {
         bool expected;
     };
     const BoolCase booleans[] = {
-        { "Word", true, true },   { "Word", false, false }, { "Two", false, true },  { "MinusOne", false, true },
-        { "HexZero", true, false }, { "Zero", true, false }, { "Empty", true, true }, { "Missing", false, false },
+        { "Word", true, true },     { "Word", false, false }, { "Two", false, true },  { "MinusOne", false, true },
+        { "HexZero", true, false }, { "Zero", true, false },  { "Empty", true, true }, { "Missing", false, false },
     };
     for (const BoolCase& c : booleans)
         EXPECT_EQ(ini.ReadBool("Set", c.key, c.defaultValue), c.expected) << c.key;

@@ -112,8 +112,8 @@ TEST_F(MediaListsTest, SwitchesAndOrderOfEntries) {
     EXPECT_EQ(web, (Entries { "b.html", "a.html", "http://x/?q=1", "b.html", "a.html" }));
     EXPECT_EQ(dropped, (Entries { "none.html", "(Resource) a.html", "http://off/", "http://hex/" }));
 
-    Entries music = Read("Music", MediaListKind::Music,
-                         "[Music]\r\n(Resource) a.html=1\r\n(Resource) gone.mp3=1\r\n./=1\r\n");
+    Entries music =
+        Read("Music", MediaListKind::Music, "[Music]\r\n(Resource) a.html=1\r\n(Resource) gone.mp3=1\r\n./=1\r\n");
     EXPECT_EQ(music, (Entries { "(Resource) a.html", "./" }));
 
     EXPECT_TRUE(Read("Web", MediaListKind::Web, "[Other]\r\na.html=1\r\n").empty());

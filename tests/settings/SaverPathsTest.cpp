@@ -74,17 +74,27 @@ TEST(SaverPaths, InstallFolderComesFromTheSaverKeyTheMakerKeyOrTheFallbacks) {
         std::string expected;
     };
     const Case cases[] = {
-        { "saver key wins", [&](FakeRegistry& r) { r.SetText(saverKey, "/a"); r.SetText(makerKey, "/b"); },
+        { "saver key wins",
+          [&](FakeRegistry& r) {
+              r.SetText(saverKey, "/a");
+              r.SetText(makerKey, "/b");
+          },
           &withoutPro, "/a/" },
         { "maker key next", [&](FakeRegistry& r) { r.SetText(makerKey, "/b"); }, &withoutPro, "/b/" },
-        { "a value ending in a separator gets another",
-          [&](FakeRegistry& r) { r.SetText(saverKey, "/a/"); }, &withoutPro, "/a//" },
+        { "a value ending in a separator gets another", [&](FakeRegistry& r) { r.SetText(saverKey, "/a/"); },
+          &withoutPro, "/a//" },
         { "an empty default value leads to the fallbacks",
-          [&](FakeRegistry& r) { r.SetText(saverKey, ""); r.SetText(makerKey, "/b"); }, &withoutPro, "/no/plain/" },
-        { "a key without a default value reads as empty",
-          [&](FakeRegistry& r) { r.keys[saverKey] = std::nullopt; }, &withPro, existingPro },
+          [&](FakeRegistry& r) {
+              r.SetText(saverKey, "");
+              r.SetText(makerKey, "/b");
+          },
+          &withoutPro, "/no/plain/" },
+        { "a key without a default value reads as empty", [&](FakeRegistry& r) { r.keys[saverKey] = std::nullopt; },
+          &withPro, existingPro },
         { "a value that is not text reads as empty",
-          [&](FakeRegistry& r) { r.keys[saverKey] = RegistryValue { RegistryValue::Type::Dword, "", 5 }; },
+          [&](FakeRegistry& r) {
+              r.keys[saverKey] = RegistryValue { RegistryValue::Type::Dword, "", 5 };
+          },
           &withoutPro, "/no/plain/" },
         { "no key: the first fallback when it exists", [](FakeRegistry&) {}, &withPro, existingPro },
         { "no key: else the last fallback", [](FakeRegistry&) {}, &withoutPro, "/no/plain/" },

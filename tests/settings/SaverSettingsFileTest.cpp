@@ -15,23 +15,70 @@ using support::WriteBytes;
 namespace {
 
 const std::vector<std::string> SetKeysInSaveOrderBeforeCaption = {
-    "StetchImage", "RandomImage", "AllowReverseTransition", "ClearOldImage", "PlayMusic", "RandomMusic",
-    "LoopMusic", "ImageInterval", "BackgroundColor", "EffectSpeed2", "PicturePath", "MusicPath",
+    "StetchImage", "RandomImage",   "AllowReverseTransition", "ClearOldImage", "PlayMusic",   "RandomMusic",
+    "LoopMusic",   "ImageInterval", "BackgroundColor",        "EffectSpeed2",  "PicturePath", "MusicPath",
 };
 const std::vector<std::string> CaptionKeysInSaveOrder = {
-    "ForceHide", "Position", "X", "Y", "FontName", "FontSize", "FontColor",
-    "FontBold", "FontItalic", "FontUnderline", "FontStrikeout",
+    "ForceHide",     "Position",      "X", "Y", "FontName", "FontSize", "FontColor", "FontBold", "FontItalic",
+    "FontUnderline", "FontStrikeout",
 };
 const std::vector<std::string> SetKeysInSaveOrderAfterCaption = {
-    "MouseMove", "MousePress", "KeyboardPress", "ShowCursor", "OnlyEscKeyExit", "FlashRandom", "FlashMute",
-    "FlashSize", "FlashQuality", "FlashColor", "FlashStopTime", "FlashDownloadTime", "VideoRandom", "VideoMute",
-    "VideoSize", "VideoDownloadTime", "VideoShowStatus", "VideoPreview", "FlashPreview", "WebRandom", "WebImage",
-    "WebSound", "WebVideo", "WebScript", "WebActiveX", "WebOffline", "WebHideScrollBar", "WebFlatBorder",
-    "WebStopPopup", "WebInterval", "WebMaxInterval", "WebShowStatus", "RandomPosition", "ScrName", "BuildName",
-    "BuildAuthor", "BuildWebsite", "BuildEmail", "nagText", "IconFile", "ImageEncrypt", "HidePalundoText",
-    "Build_NotCreateIcons", "Build_DisableSetupPrompt", "Build_AddPassword", "Build_AddNagWindow",
-    "NoUserSetting", "Back_Mode_UseColor", "Back_Image_UseTiled", "Back_Image_Filename", "Back_Image_Path",
-    "MediaPlayerMp3", "TransparentMode", "TransparentModeColor", "ShowSplash", "SplashImage",
+    "MouseMove",
+    "MousePress",
+    "KeyboardPress",
+    "ShowCursor",
+    "OnlyEscKeyExit",
+    "FlashRandom",
+    "FlashMute",
+    "FlashSize",
+    "FlashQuality",
+    "FlashColor",
+    "FlashStopTime",
+    "FlashDownloadTime",
+    "VideoRandom",
+    "VideoMute",
+    "VideoSize",
+    "VideoDownloadTime",
+    "VideoShowStatus",
+    "VideoPreview",
+    "FlashPreview",
+    "WebRandom",
+    "WebImage",
+    "WebSound",
+    "WebVideo",
+    "WebScript",
+    "WebActiveX",
+    "WebOffline",
+    "WebHideScrollBar",
+    "WebFlatBorder",
+    "WebStopPopup",
+    "WebInterval",
+    "WebMaxInterval",
+    "WebShowStatus",
+    "RandomPosition",
+    "ScrName",
+    "BuildName",
+    "BuildAuthor",
+    "BuildWebsite",
+    "BuildEmail",
+    "nagText",
+    "IconFile",
+    "ImageEncrypt",
+    "HidePalundoText",
+    "Build_NotCreateIcons",
+    "Build_DisableSetupPrompt",
+    "Build_AddPassword",
+    "Build_AddNagWindow",
+    "NoUserSetting",
+    "Back_Mode_UseColor",
+    "Back_Image_UseTiled",
+    "Back_Image_Filename",
+    "Back_Image_Path",
+    "MediaPlayerMp3",
+    "TransparentMode",
+    "TransparentModeColor",
+    "ShowSplash",
+    "SplashImage",
 };
 
 std::vector<std::string> KeysOfFile(const std::string& text, std::vector<std::string>* sections = nullptr) {
@@ -82,8 +129,7 @@ TEST(SaverSettingsFile, MissingFileGivesEveryDefault) {
     EXPECT_EQ(read.FlashQuality, 1);
 
     for (const SettingRow& row : SaverSettingTable()) {
-        std::visit(
-            [&](auto field) { EXPECT_EQ(read.*field, defaults.*field) << row.key; }, row.field);
+        std::visit([&](auto field) { EXPECT_EQ(read.*field, defaults.*field) << row.key; }, row.field);
     }
 }
 
@@ -98,12 +144,22 @@ TEST(SaverSettingsFile, ReadingRulesOfSingleKeys) {
         { "[Caption]\nPosition=5\n", [](auto& s) { EXPECT_EQ(s.Position, 5); } },
         { "[Caption]\nPosition=-1\n", [](auto& s) { EXPECT_EQ(s.Position, 0); } },
         { "[Caption]\nPosition=257\n", [](auto& s) { EXPECT_EQ(s.Position, 0); } },
-        { "[Set]\nWebImage=yes\nWebOffline=yes\n", [](auto& s) { EXPECT_TRUE(s.WebImage); EXPECT_FALSE(s.WebOffline); } },
+        { "[Set]\nWebImage=yes\nWebOffline=yes\n",
+          [](auto& s) {
+              EXPECT_TRUE(s.WebImage);
+              EXPECT_FALSE(s.WebOffline);
+          } },
         { "[Set]\nWebOffline=2\nMouseMove=-1\nWebImage=0x0\n",
-          [](auto& s) { EXPECT_TRUE(s.WebOffline); EXPECT_TRUE(s.MouseMove); EXPECT_FALSE(s.WebImage); } },
+          [](auto& s) {
+              EXPECT_TRUE(s.WebOffline);
+              EXPECT_TRUE(s.MouseMove);
+              EXPECT_FALSE(s.WebImage);
+          } },
         { "[Set]\nBackgroundColor=0x1F\n", [](auto& s) { EXPECT_EQ(s.BackgroundColor, 31); } },
-        { "[Set]\nBack_Image_Filename=bg.jpg\n", [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, "/opt/maker/bg.jpg"); } },
-        { "[Set]\nBack_Image_Filename=/pics/bg.jpg\n", [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, "/pics/bg.jpg"); } },
+        { "[Set]\nBack_Image_Filename=bg.jpg\n",
+          [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, "/opt/maker/bg.jpg"); } },
+        { "[Set]\nBack_Image_Filename=/pics/bg.jpg\n",
+          [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, "/pics/bg.jpg"); } },
         { "[Set]\nBack_Image_Path=/pics/\n", [](auto& s) { EXPECT_EQ(s.Back_Image_Path, "/pics/"); } },
         { "[Set]\nScrName=\"  Ocean  \"\n", [](auto& s) { EXPECT_EQ(s.ScrName, "  Ocean  "); } },
         { "[set]\nwebinterval=25\n[Set]\nWebInterval=3\n", [](auto& s) { EXPECT_EQ(s.WebInterval, 25); } },
@@ -142,24 +198,23 @@ TEST(SaverSettingsFile, SaveCreatesSetThenCaptionWithAllKeysInOrder) {
 TEST(SaverSettingsFile, SaveKeepsEverythingItDoesNotOwn) {
     TempFolder folder;
     const std::string path = folder / "Ocean.002";
-    const std::string before =
-        "; Made with the saver maker\r\n"
-        "[Set]\r\n"
-        "ScrName=Ocean \xE9t\xE9\r\n"
-        "Author=Ann\r\n"
-        "resell=1\r\n"
-        "  webinterval = 0x1F \r\n"
-        "Unknown Key=keep me\r\n"
-        "Position=3\r\n"
-        "\r\n"
-        "[Web]\r\n"
-        "http://example.org/?a**b=1\r\n"
-        "pages\\=1\r\n"
-        "\r\n"
-        "[Music]\r\n"
-        "song.mp3=0\r\n"
-        "[Extra]\r\n"
-        "Whatever=\"x\"\r\n";
+    const std::string before = "; Made with the saver maker\r\n"
+                               "[Set]\r\n"
+                               "ScrName=Ocean \xE9t\xE9\r\n"
+                               "Author=Ann\r\n"
+                               "resell=1\r\n"
+                               "  webinterval = 0x1F \r\n"
+                               "Unknown Key=keep me\r\n"
+                               "Position=3\r\n"
+                               "\r\n"
+                               "[Web]\r\n"
+                               "http://example.org/?a**b=1\r\n"
+                               "pages\\=1\r\n"
+                               "\r\n"
+                               "[Music]\r\n"
+                               "song.mp3=0\r\n"
+                               "[Extra]\r\n"
+                               "Whatever=\"x\"\r\n";
     WriteBytes(path, before);
 
     IniFile ini(path);
@@ -184,8 +239,7 @@ TEST(SaverSettingsFile, SaveKeepsEverythingItDoesNotOwn) {
     // Position is a key of Caption: the one in Set is someone else's and stays.
     EXPECT_NE(after.find("Position=3\r\nStetchImage=0\r\n"), std::string::npos);
     EXPECT_NE(after.find("[Caption]\r\nForceHide=0\r\nPosition=0\r\n"), std::string::npos);
-    for (const char* line : { "StetchImage=0\r\n", "Back_Image_Path=/opt/maker/background/\r\n",
-                                     "SplashImage=\r\n" })
+    for (const char* line : { "StetchImage=0\r\n", "Back_Image_Path=/opt/maker/background/\r\n", "SplashImage=\r\n" })
         EXPECT_NE(after.find(line), std::string::npos) << line;
     // Every line the save adds ends as the file's lines do.
     size_t lineFeeds = std::count(after.begin(), after.end(), '\n');

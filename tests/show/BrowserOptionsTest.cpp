@@ -37,7 +37,8 @@ TEST(ApplyBrowserOptions, EverythingOffAndOffline) {
     ShowLog offlineLog;
     FakeBrowser offlineBrowser(offlineLog);
     ApplyBrowserOptions(settings, offlineBrowser);
-    EXPECT_EQ(offlineLog.downloadWords.back() & (DLCTL_FORCEOFFLINE | DLCTL_OFFLINE), DLCTL_FORCEOFFLINE | DLCTL_OFFLINE);
+    EXPECT_EQ(offlineLog.downloadWords.back() & (DLCTL_FORCEOFFLINE | DLCTL_OFFLINE),
+              DLCTL_FORCEOFFLINE | DLCTL_OFFLINE);
     EXPECT_EQ(offlineLog.downloadWords.back(), 0xD0000780u);
     EXPECT_TRUE(offlineLog.offline);
 }

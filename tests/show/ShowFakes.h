@@ -35,7 +35,9 @@ public:
     explicit FakeShowView(ShowLog& log) : m_log(log) {}
     bool IsVisible() const override { return visible; }
     WindowHandle Handle() const override { return 4242; }
-    void SetStatusBarVisible(bool shown) override { m_log.calls.push_back(shown ? "status bar shown" : "status bar hidden"); }
+    void SetStatusBarVisible(bool shown) override {
+        m_log.calls.push_back(shown ? "status bar shown" : "status bar hidden");
+    }
     void SetStatusText(const std::string& text) override { statusText = text; }
     void SetPageTimerEnabled(bool enabled) override {
         timerEnabled = enabled;
@@ -50,7 +52,9 @@ public:
         visible = false;
         m_log.calls.push_back("hide");
     }
-    void CloseDialogWindow(WindowHandle dialog) override { m_log.calls.push_back("close dialog " + std::to_string(dialog)); }
+    void CloseDialogWindow(WindowHandle dialog) override {
+        m_log.calls.push_back("close dialog " + std::to_string(dialog));
+    }
     void ShowErrorMessage(const std::string& caption, const std::string& text) override {
         m_log.calls.push_back("message " + caption + ": " + text);
     }

@@ -50,13 +50,16 @@ protected:
     FakeShowMusic m_music { m_log };
     FakeShowGuards m_guards { m_log };
     bool m_browserFails { false };
-    WebShow m_show { m_settings, m_state, m_view,
+    WebShow m_show { m_settings,
+                     m_state,
+                     m_view,
                      [this]() -> std::unique_ptr<ShowBrowser> {
                          if (m_browserFails)
                              throw std::runtime_error("no browser engine");
                          return std::make_unique<FakeBrowser>(m_log);
                      },
-                     m_music, m_guards };
+                     m_music,
+                     m_guards };
 };
 
 using Pages = std::vector<std::string>;
@@ -74,8 +77,8 @@ TEST_F(WebShowTest, FormShowRunsItsStepsInOrder) {
     m_log.calls.clear();
     m_settings.ShowCursor = true;
     m_settings.WebShowStatus = true;
-    WebShow another(m_settings, m_state, m_view, [this] { return std::make_unique<FakeBrowser>(m_log); }, m_music,
-                    m_guards);
+    WebShow another(
+        m_settings, m_state, m_view, [this] { return std::make_unique<FakeBrowser>(m_log); }, m_music, m_guards);
     another.FormShow();
     EXPECT_EQ(m_log.calls, (Pages { "music start", "status bar shown", "running on", "tick on" }));
 }
@@ -244,7 +247,7 @@ TEST_F(WebShowTest, WhichInputEndsTheShow) {
         m_settings.MouseMove = m_settings.MousePress = m_settings.KeyboardPress = m_settings.ShowCursor =
             m_settings.OnlyEscKeyExit = false;
         for (Setting s : c.on) {
-            (s == MouseMove ? m_settings.MouseMove
+            (s == MouseMove    ? m_settings.MouseMove
              : s == MousePress ? m_settings.MousePress
              : s == Keyboard   ? m_settings.KeyboardPress
              : s == ShowCursor ? m_settings.ShowCursor

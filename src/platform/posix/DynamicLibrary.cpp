@@ -35,6 +35,8 @@ const LibraryLoader& SystemLibraryLoader() {
     return loader;
 }
 
-std::string LibraryFileName(const std::string& name) { return "lib" + name + ".so"; }
+std::string LibraryFileName(const std::string& name) {
+    return "lib" + name + ".so";
+}
 
 } // namespace websaver

@@ -20,8 +20,8 @@ WindowHandle CurrentForegroundWindow() {
     unsigned long itemCount = 0;
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), activeWindow, 0, 1, False, XA_WINDOW,
-                           &actualType, &actualFormat, &itemCount, &bytesAfter, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), activeWindow, 0, 1, False, XA_WINDOW, &actualType,
+                           &actualFormat, &itemCount, &bytesAfter, &data) == Success &&
         data && itemCount == 1 && actualFormat == 32) {
         result = static_cast<WindowHandle>(*reinterpret_cast<unsigned long*>(data));
     }
@@ -36,15 +36,14 @@ void BringToForeground(WindowHandle window) {
         return;
     IgnoredXErrors ignored(display);
     Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = activeWindow;
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2; // the request comes from a tool acting for the user, not from an application
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 } // namespace websaver

@@ -9,12 +9,12 @@ std::optional<WindowRectangle> ForeignWindowRectangle(WindowHandle window) {
     if (window == 0 || !display)
         return std::nullopt;
     IgnoredXErrors ignored(display);
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, window, &attributes))
         return std::nullopt;
     const int border = attributes.border_width;
-    return WindowRectangle{attributes.x, attributes.y, attributes.width + 2 * border,
-                           attributes.height + 2 * border};
+    return WindowRectangle { attributes.x, attributes.y, attributes.width + 2 * border,
+                             attributes.height + 2 * border };
 }
 
 WindowHandle RootWindowOfDisplay() {

@@ -25,7 +25,9 @@ std::string_view UpToNul(std::string_view text) {
     return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
 
-std::string LookupName(std::string_view name) { return AsciiLowered(UpToNul(Trimmed(name))); }
+std::string LookupName(std::string_view name) {
+    return AsciiLowered(UpToNul(Trimmed(name)));
+}
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
@@ -97,7 +99,8 @@ IniDocument IniDocument::Parse(std::string_view input) {
             position = bytes.size();
         } else {
             text = bytes.substr(position, breakAt - position);
-            size_t endingLength = (bytes[breakAt] == '\r' && breakAt + 1 < bytes.size() && bytes[breakAt + 1] == '\n') ? 2 : 1;
+            size_t endingLength =
+                (bytes[breakAt] == '\r' && breakAt + 1 < bytes.size() && bytes[breakAt + 1] == '\n') ? 2 : 1;
             ending = bytes.substr(breakAt, endingLength);
             position = breakAt + endingLength;
             if (!endingSeen) {

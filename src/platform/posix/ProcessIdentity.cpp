@@ -4,6 +4,8 @@
 
 namespace websaver {
 
-bool RunsAsSuperuser() { return ::geteuid() == 0; }
+bool RunsAsSuperuser() {
+    return ::geteuid() == 0;
+}
 
 } // namespace websaver

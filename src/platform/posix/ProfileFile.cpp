@@ -127,7 +127,9 @@ ProfileFile::~ProfileFile() {
     }
 }
 
-const std::string& ProfileFile::Path() const { return m_impl->path; }
+const std::string& ProfileFile::Path() const {
+    return m_impl->path;
+}
 
 std::string ProfileFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                    size_t bufferSize) {

@@ -15,8 +15,7 @@ Display* SharedDisplay() {
     return display;
 }
 
-IgnoredXErrors::IgnoredXErrors(Display* display)
-    : m_display(display), m_previous(XSetErrorHandler(IgnoreXError)) {}
+IgnoredXErrors::IgnoredXErrors(Display* display) : m_display(display), m_previous(XSetErrorHandler(IgnoreXError)) {}
 
 IgnoredXErrors::~IgnoredXErrors() {
     XSync(m_display, False);

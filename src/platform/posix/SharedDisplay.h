@@ -12,13 +12,13 @@ Display* SharedDisplay();
 // While it lives, errors from the server (a window id that names no window, a display going away) are
 // ignored instead of ending the program, as Xlib's default handler would; the requests are synced first.
 class IgnoredXErrors {
-  public:
+public:
     explicit IgnoredXErrors(Display* display);
     ~IgnoredXErrors();
     IgnoredXErrors(const IgnoredXErrors&) = delete;
     IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
 
-  private:
+private:
     Display* m_display;
     XErrorHandler m_previous;
 };
