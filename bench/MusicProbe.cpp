@@ -20,7 +20,9 @@ using namespace websaver;
 namespace {
 
 int Usage() {
-    std::fputs("usage: music_probe decode MP3 PCM | play MP3 SECONDS | end-latency MP3 | cycles MP3 COUNT\n", stderr);
+    std::fputs("usage: music_probe decode MP3 PCM | play MP3 SECONDS | end-latency MP3 | stop-latency MP3 | "
+               "cycles MP3 COUNT\n",
+               stderr);
     return 2;
 }
 
@@ -127,6 +129,22 @@ int Cycles(const std::string& mp3, int count) {
     return 0;
 }
 
+// How long Stop takes when it comes this many milliseconds after Play: a show can end at any moment.
+int StopLatency(const std::string& mp3) {
+    auto player = NewPlayer(1000);
+    for (int delay : { 0, 50, 200, 500, 1000, 2000 }) {
+        player->SetStreamName(mp3);
+        player->Play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        QElapsedTimer clock;
+        clock.start();
+        player->Stop();
+        std::printf("stop %4d ms after play took %lld ms\n", delay, static_cast<long long>(clock.elapsed()));
+        player->Close();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +159,8 @@ int main(int argc, char** argv) {
             return Play(argv[2], std::atoi(argv[3]));
         if (command == "end-latency" && argc == 3)
             return EndLatency(argv[2]);
+        if (command == "stop-latency" && argc == 3)
+            return StopLatency(argv[2]);
         if (command == "cycles" && argc == 4)
             return Cycles(argv[2], std::atoi(argv[3]));
     } catch (const TMPEGError& error) {

@@ -33,9 +33,11 @@ echo "== How late the end of a track is noticed"
 head -c 400000 "$work/three-minutes.mp3" > "$work/short.mp3"
 for _ in 1 2 3; do "$probe" end-latency "$work/short.mp3"; done
 
-# The cycles play into the silent output: a sound server holds each new stream for a second or more
-# before it lets a stop through, which would measure the server rather than the player.
+echo "== How long a stop takes, right after the start and later"
+"$probe" stop-latency "$work/three-minutes.mp3"
+
 echo "== 1,000 cycles of StreamName, Open, Play, Stop, Close"
-WEBSAVER_AUDIO_OUTPUT=dummy "$probe" cycles "$work/short.mp3" 1000
+"$probe" cycles "$work/short.mp3" 1000
+# Under valgrind the silent output, so that only our own code and the decoder's are looked at.
 WEBSAVER_AUDIO_OUTPUT=dummy valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=9 -q \
     "$probe" cycles "$work/short.mp3" 100 && echo "valgrind: no definite leaks"

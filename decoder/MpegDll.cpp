@@ -30,6 +30,8 @@ public:
     virtual void Pause() {}
     virtual void Continue() {}
     virtual void Drain() {}
+    // Called from another thread while Write may be blocked, to let it return at once.
+    virtual void Interrupt() {}
     virtual size_t PieceSize() const { return 65536; }
 };
 
@@ -68,10 +70,11 @@ public:
         }
         char* driver = nullptr;
         out123_driver_info(output, &driver, nullptr);
-        bool paced = driver && std::string(driver) == "dummy";
+        const std::string driverName = driver ? driver : "";
         int frameSize = 0;
         out123_getformat(output, nullptr, nullptr, nullptr, &frameSize);
-        return std::unique_ptr<DeviceSink>(new DeviceSink(output, paced, static_cast<double>(rate) * frameSize));
+        return std::unique_ptr<DeviceSink>(new DeviceSink(output, driverName == "dummy", driverName == "pulse",
+                                                          static_cast<double>(rate) * frameSize));
     }
     // What the device still holds is dropped, so that a stop is heard at once; a track that ended
     // was drained before.
@@ -99,13 +102,20 @@ public:
         m_pacedBytes = 0;
     }
     void Drain() override { out123_drain(m_output); }
+    // A sound server can hold the first write of a stream for a second or more; dropping what it holds
+    // releases that write. Only the PulseAudio output is safe to flush from another thread.
+    void Interrupt() override {
+        if (m_interruptible)
+            out123_drop(m_output);
+    }
 
 private:
-    DeviceSink(out123_handle* output, bool paced, double bytesPerSecond)
-        : m_output(output), m_paced(paced), m_bytesPerSecond(bytesPerSecond) {}
+    DeviceSink(out123_handle* output, bool paced, bool interruptible, double bytesPerSecond)
+        : m_output(output), m_paced(paced), m_interruptible(interruptible), m_bytesPerSecond(bytesPerSecond) {}
 
     out123_handle* m_output;
     bool m_paced;
+    bool m_interruptible;
     double m_bytesPerSecond;
     std::chrono::steady_clock::time_point m_pacingStart { std::chrono::steady_clock::now() };
     double m_pacedBytes { 0 };
@@ -178,6 +188,9 @@ struct Library {
     std::thread player;
     std::atomic<int32_t> mode { NoStream };
     std::atomic<bool> stopRequested { false };
+    // The playing thread's sink, for the moment between a stop request and the thread's end.
+    std::mutex sinkLock;
+    Sink* playingSink { nullptr };
     std::mutex pauseLock;
     std::condition_variable pauseChanged;
     bool pauseRequested { false };
@@ -213,6 +226,11 @@ void JoinPlayer(Library& library) {
         library.pauseRequested = false;
     }
     library.pauseChanged.notify_all();
+    {
+        std::lock_guard lock(library.sinkLock);
+        if (library.playingSink)
+            library.playingSink->Interrupt();
+    }
     library.player.join();
     library.stopRequested = false;
 }
@@ -223,6 +241,10 @@ void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) 
 
     const size_t frameBytes = static_cast<size_t>(library.channels) * 2;
     std::vector<unsigned char> buffer(sink->PieceSize());
+    {
+        std::lock_guard lock(library.sinkLock);
+        library.playingSink = sink.get();
+    }
     bool finished = false;
     while (!library.stopRequested) {
         {
@@ -259,6 +281,10 @@ void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) 
         library.mode = Ended;
         if (library.endOfPlay)
             library.endOfPlay->store(1, std::memory_order_release);
+    }
+    {
+        std::lock_guard lock(library.sinkLock);
+        library.playingSink = nullptr;
     }
     library.playerThreadId = 0;
 }
