@@ -1,35 +1,21 @@
 // A Windows program that makes the system's profile-string calls listed in a script and prints their
 // results, so that a test can hold our INI engine against the real functions (under Wine on Linux).
-// Each line of the script is one call: a letter and its fields, each field "x" followed by its bytes in
-// hexadecimal. Each line of output is the call's result in the same encoding.
+// Each line of the script is one call: a letter and its fields, encoded as HexFields.h says. Each line of
+// output is the call's result in the same encoding.
 //   G file section key default size   GetPrivateProfileStringA of one key
 //   K file section size                GetPrivateProfileStringA of the section's key names
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "HexFields.h"
+
 namespace {
-
-std::string Decode(const std::string& field) {
-    std::string bytes;
-    for (size_t i = 1; i + 1 < field.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(field.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
-std::string Encode(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string field = "x";
-    for (unsigned char c : bytes) {
-        field += digits[c >> 4];
-        field += digits[c & 15];
-    }
-    return field;
-}
 
 std::string Run(const std::string& call, const std::vector<std::string>& fields) {
     if (call == "G" && fields.size() == 5) {
@@ -37,7 +23,7 @@ std::string Run(const std::string& call, const std::vector<std::string>& fields)
         std::vector<char> buffer(size + 1);
         const DWORD length = GetPrivateProfileStringA(fields[1].c_str(), fields[2].c_str(), fields[3].c_str(),
                                                       buffer.data(), size, fields[0].c_str());
-        return Encode(std::string(buffer.data(), length));
+        return peer::HexField(std::string(buffer.data(), length));
     }
     if (call == "K" && fields.size() == 3) {
         const DWORD size = std::stoul(fields[2]);
@@ -46,7 +32,7 @@ std::string Run(const std::string& call, const std::vector<std::string>& fields)
             GetPrivateProfileStringA(fields[1].c_str(), nullptr, "", buffer.data(), size, fields[0].c_str());
         std::string names;
         for (const char* name = buffer.data(); name < buffer.data() + length && *name; name += strlen(name) + 1)
-            names += (names.empty() ? "" : " ") + Encode(name);
+            names += (names.empty() ? "" : " ") + peer::HexField(name);
         return names;
     }
     return "unknown call";
@@ -67,7 +53,7 @@ int main(int argc, char** argv) {
         words >> call;
         std::vector<std::string> fields;
         for (std::string word; words >> word;)
-            fields.push_back(Decode(word));
+            fields.push_back(peer::BytesOfHexField(word));
         std::printf("%s\n", Run(call, fields).c_str());
     }
     return 0;

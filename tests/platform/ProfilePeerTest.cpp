@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "peer/HexFields.h"
 #include "platform/ProfileFile.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -29,16 +30,6 @@ struct Question {
     Read read;
     std::string ours;
 };
-
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string field = "x";
-    for (unsigned char c : bytes) {
-        field += digits[c >> 4];
-        field += digits[c & 15];
-    }
-    return field;
-}
 
 std::string Shown(std::string_view bytes) {
     std::string shown;
@@ -109,10 +100,10 @@ private:
 
 std::string OurAnswer(ProfileFile& profile, const Read& read) {
     if (read.kind == 'G')
-        return Hex(profile.GetString(read.section, read.key, read.defaultValue, read.size));
+        return peer::HexField(profile.GetString(read.section, read.key, read.defaultValue, read.size));
     std::string names;
     for (const std::string& name : profile.GetKeyNames(read.section, read.size))
-        names += (names.empty() ? "" : " ") + Hex(name);
+        names += (names.empty() ? "" : " ") + peer::HexField(name);
     return names;
 }
 
@@ -147,12 +138,13 @@ TEST(ProfilePeer, OurEngineAnswersAsTheSystemsFunctions) {
     std::ofstream script(folder / "script.txt", std::ios::binary);
     auto ask = [&](ProfileFile& profile, const std::string& state, const Read& read) {
         questions.push_back({ state, read, OurAnswer(profile, read) });
-        const std::string path = Hex(WindowsPath(folder / state));
+        const std::string path = peer::HexField(WindowsPath(folder / state));
         if (read.kind == 'G')
-            script << "G " << path << ' ' << Hex(read.section) << ' ' << Hex(read.key) << ' ' << Hex(read.defaultValue)
-                   << ' ' << Hex(std::to_string(read.size)) << '\n';
+            script << "G " << path << ' ' << peer::HexField(read.section) << ' ' << peer::HexField(read.key) << ' '
+                   << peer::HexField(read.defaultValue) << ' ' << peer::HexField(std::to_string(read.size)) << '\n';
         else
-            script << "K " << path << ' ' << Hex(read.section) << ' ' << Hex(std::to_string(read.size)) << '\n';
+            script << "K " << path << ' ' << peer::HexField(read.section) << ' '
+                   << peer::HexField(std::to_string(read.size)) << '\n';
     };
     auto askSome = [&](ProfileFile& profile, const std::string& state, int count) {
         for (int i = 0; i < count; ++i)
