@@ -4,10 +4,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScreen>
 #include <QWindow>
 
 #include "platform/ForeignWindow.h"
+#include "show/ScreenCovers.h"
 
 namespace websaver {
 
@@ -131,29 +131,13 @@ void TWebFullscreenForm::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
-void TWebFullscreenForm::CoverOtherScreens() {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == this->screen())
-            continue;
-        auto cover =
-            std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        QPalette black = cover->palette();
-        black.setColor(QPalette::Window, Qt::black);
-        cover->setPalette(black);
-        cover->setAutoFillBackground(true);
-        cover->setGeometry(screen->geometry());
-        cover->show();
-        m_covers.push_back(std::move(cover));
-    }
-}
-
 void TWebFullscreenForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
     if (m_hostWindow == 0)
-        CoverOtherScreens();
+        m_covers = CoverScreensBesides(screen());
     // While a password guards the end of the show, no other window may take the keyboard or the mouse.
     if (m_holdInput) {
         grabKeyboard();

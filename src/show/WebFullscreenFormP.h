@@ -47,7 +47,6 @@ protected:
 private:
     std::unique_ptr<ShowBrowser> CreateBrowser();
     void LayOut();
-    void CoverOtherScreens();
     void EmbedIntoHost();
     void FollowHost();
 

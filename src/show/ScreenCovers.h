@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class QScreen;
+class QWidget;
+
+namespace websaver {
+
+// Black frameless windows, shown on top over every screen but the show's own, so that nothing of the
+// desktop shows during a show on a machine with several screens.
+std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen);
+
+} // namespace websaver
