@@ -11,7 +11,8 @@ std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScr
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen == showScreen)
             continue;
-        auto cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto cover =
+            std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         QPalette black = cover->palette();
         black.setColor(QPalette::Window, Qt::black);
         cover->setPalette(black);
