@@ -24,6 +24,20 @@ std::string WebsiteCaption(const std::string& website) {
     return website.substr(Prefix.size(), 100);
 }
 
+std::optional<std::string> LinkAddressOf(const std::string& hint) {
+    for (std::string_view scheme : { "http://", "https://", "mailto:" }) {
+        if (StartsWithIgnoringAsciiCase(hint, scheme))
+            return hint.size() > scheme.size() ? std::optional(hint) : std::nullopt;
+    }
+    // Any other scheme ("file:", "javascript:", a drive letter) and anything that looks like a path is refused.
+    const size_t colon = hint.find(':');
+    const size_t slash = hint.find_first_of("/\\");
+    const bool hasScheme = colon != std::string::npos && (slash == std::string::npos || colon < slash);
+    if (hint.empty() || hasScheme || hint.find_first_of("/\\.~") == 0 || hint.find_first_of(" \t") != std::string::npos)
+        return std::nullopt;
+    return "http://" + hint;
+}
+
 int ClampInterval(int value) {
     return value < IntervalMinimum ? IntervalMinimum : value > IntervalMaximum ? IntervalMaximum : value;
 }

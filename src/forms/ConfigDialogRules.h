@@ -40,6 +40,10 @@ private:
 
 // The web address as the dialog shows it: without "http://" in any letter case, at most 100 characters.
 std::string WebsiteCaption(const std::string& website);
+// What a click on a link label opens for the label's hint: web and mail addresses only, so that a settings
+// file cannot make the dialog start a program or open a local file. A web address written without its
+// scheme ("www.example.org") gets "http://", as the Windows shell would guess it.
+std::optional<std::string> LinkAddressOf(const std::string& hint);
 int ClampInterval(int value);
 // The interval field's text as a number: a whole number, else 1.
 int IntervalFromText(const std::string& text);

@@ -100,9 +100,13 @@ void TOtherPreviewForm::FormShow() {
     Label2->setVisible(PreviewBrandingVisible(m_settings));
 }
 
+void TOtherPreviewForm::Label2Click() {
+    QDesktopServices::openUrl(QUrl(MakerWebsite));
+}
+
 bool TOtherPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
-        QDesktopServices::openUrl(QUrl(MakerWebsite));
+        Label2Click();
         return true;
     }
     return QWidget::eventFilter(watched, event);

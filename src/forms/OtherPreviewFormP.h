@@ -26,6 +26,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void Label2Click();
 
     WindowHandle m_previewParent;
     const TSaverSetting& m_settings;

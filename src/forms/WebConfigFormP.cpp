@@ -320,35 +320,47 @@ bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     if (watched == Control("Image1")) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            m_drag.MouseDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+            Image1MouseDown(*static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::MouseMove:
-            if (auto place =
-                    m_drag.MouseMove(mouse->position().toPoint().x(), mouse->position().toPoint().y(), x(), y()))
-                move(place->first, place->second);
+            Image1MouseMove(*static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::MouseButtonRelease:
-            m_drag.MouseUp();
+            Image1MouseUp();
             return true;
         default:
             break;
         }
     }
+    // The labels that act as links are the ones with the hand-point cursor.
     if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->cursor().shape() == Qt::PointingHandCursor) {
-        OpenLinkOf(watched);
+        _TextWebsiteClick(watched);
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TDistributeConfigForm::OpenLinkOf(QObject* label) {
-    const QString hint = static_cast<QWidget*>(label)->toolTip();
-    if (!hint.isEmpty())
-        QDesktopServices::openUrl(QUrl(hint));
+void TDistributeConfigForm::Image1MouseDown(const QMouseEvent& event) {
+    const QPoint at = event.position().toPoint();
+    m_drag.MouseDown(at.x(), at.y());
+}
+
+void TDistributeConfigForm::Image1MouseMove(const QMouseEvent& event) {
+    const QPoint at = event.position().toPoint();
+    if (auto place = m_drag.MouseMove(at.x(), at.y(), x(), y()))
+        move(place->first, place->second);
+}
+
+void TDistributeConfigForm::Image1MouseUp() {
+    m_drag.MouseUp();
+}
+
+void TDistributeConfigForm::_TextWebsiteClick(QObject* sender) {
+    if (auto address = LinkAddressOf(static_cast<QWidget*>(sender)->toolTip().toStdString()))
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(*address)));
 }
 
 bool TDistributeConfigForm::Checked(const std::string& control) const {

@@ -55,7 +55,10 @@ protected:
 
 private:
     void CreateControls();
-    void OpenLinkOf(QObject* label);
+    void Image1MouseDown(const QMouseEvent& event);
+    void Image1MouseMove(const QMouseEvent& event);
+    void Image1MouseUp();
+    void _TextWebsiteClick(QObject* sender);
 
     TSaverSetting& m_settings;
     std::optional<std::string> m_readme;

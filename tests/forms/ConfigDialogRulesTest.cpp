@@ -211,6 +211,34 @@ TEST(ConfigDialogRules, IntervalRangeAndText) {
     EXPECT_EQ(IntervalFromText("+7"), 7);
 }
 
+// A click on a link hands its hint to the desktop's opener; the hint comes from the settings file.
+TEST(ConfigDialogRules, LinksOpenWebAndMailAddressesOnly) {
+    struct Case {
+        const char* hint;
+        std::optional<std::string> opened;
+    };
+    const Case cases[] = {
+        { "http://www.example.org/saver", "http://www.example.org/saver" },
+        { "HTTPS://example.org", "HTTPS://example.org" },
+        { "mailto:author@example.org", "mailto:author@example.org" },
+        { "www.example.org", "http://www.example.org" },
+        { "example.org/a?b=c", "http://example.org/a?b=c" },
+        { "", std::nullopt },
+        { "http://", std::nullopt },
+        { "file:///usr/bin/xterm", std::nullopt },
+        { "/usr/bin/xterm", std::nullopt },
+        { "../../bin/sh", std::nullopt },
+        { "~/script.sh", std::nullopt },
+        { "javascript:alert(1)", std::nullopt },
+        { "C:\\Windows\\system32\\cmd.exe", std::nullopt },
+        { "\\\\server\\share\\run.exe", std::nullopt },
+        { "smb://server/share", std::nullopt },
+        { "xterm -e sh", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkAddressOf(c.hint), c.opened) << c.hint;
+}
+
 TEST(ConfigDialogRules, DraggingKeepsTheGrabPointUnderThePointer) {
     WindowDrag drag;
     EXPECT_FALSE(drag.MouseMove(50, 50, 100, 100));
