@@ -61,17 +61,24 @@ public:
     int32_t PlayedXTimes() const { return m_playedXTimes; }
 
     // Events.
-    std::function<void(bool& nonseekable, void*& context)> OnOpenStream;
-    std::function<void(void* context)> OnCloseStream;
-    std::function<void(void* context, bool& res)> OnRestartStream;
-    std::function<void(void* context, int32_t& res)> OnGetStreamSize;
-    std::function<void(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res)> OnSeekStream;
-    std::function<void(void* context, void* readBuffer, int32_t toRead, int32_t& read, bool& res)> OnReadStream;
-    std::function<void(int32_t pos, int32_t len)> OnPosUpdate;
-    std::function<void(MpegPlayerControl& sender)> OnPlayEnd;
-    void SetOnPlayEnd(std::function<void(MpegPlayerControl& sender)> handler) override {
-        OnPlayEnd = std::move(handler);
-    }
+    using TOpenStreamEvent = std::function<void(bool& nonseekable, void*& context)>;
+    using TCloseStreamEvent = std::function<void(void* context)>;
+    using TRestartStreamEvent = std::function<void(void* context, bool& res)>;
+    using TGetStreamSizeEvent = std::function<void(void* context, int32_t& res)>;
+    using TSeekStreamEvent = std::function<void(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res)>;
+    using TReadStreamEvent =
+        std::function<void(void* context, void* readBuffer, int32_t toRead, int32_t& read, bool& res)>;
+    using TPosUpdateEvent = std::function<void(int32_t pos, int32_t len)>;
+    using TNotifyEvent = std::function<void(MpegPlayerControl& sender)>;
+    TOpenStreamEvent OnOpenStream;
+    TCloseStreamEvent OnCloseStream;
+    TRestartStreamEvent OnRestartStream;
+    TGetStreamSizeEvent OnGetStreamSize;
+    TSeekStreamEvent OnSeekStream;
+    TReadStreamEvent OnReadStream;
+    TPosUpdateEvent OnPosUpdate;
+    TNotifyEvent OnPlayEnd;
+    void SetOnPlayEnd(TNotifyEvent handler) override { OnPlayEnd = std::move(handler); }
 
     // Operations.
     void LoadDLL() override;
