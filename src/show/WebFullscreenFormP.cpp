@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -14,30 +13,6 @@ namespace websaver {
 namespace {
 
 constexpr int StatusBarHeight = 19;
-
-ShowMessage MessageOf(const QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const bool alt = key->modifiers() & Qt::AltModifier;
-        const uint32_t code = key->key() == Qt::Key_Escape ? VK_ESCAPE : 0xFF;
-        return { alt ? ShowMessageKind::SystemKeyDown : ShowMessageKind::KeyDown, code };
-    }
-    case QEvent::MouseMove:
-        return { ShowMessageKind::MouseMove, 0 };
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        const auto button = static_cast<const QMouseEvent*>(event)->button();
-        if (button == Qt::LeftButton)
-            return { ShowMessageKind::LeftButtonDown, 0 };
-        if (button == Qt::RightButton)
-            return { ShowMessageKind::RightButtonDown, 0 };
-        return {};
-    }
-    default:
-        return {};
-    }
-}
 
 } // namespace
 
@@ -65,10 +40,13 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
     MouseTimer.SetEnabled(true);
 
+    ApplicationEvents1.OnMessage = [this](const ShowMessage& message, bool& handled) {
+        m_show.ApplicationEvents1Message(message, handled);
+    };
     if (m_hostWindow != 0)
         EmbedIntoHost();
     else
-        qApp->installEventFilter(this);
+        ApplicationEvents1.Enable();
 }
 
 namespace {
@@ -102,9 +80,7 @@ void TWebFullscreenForm::FollowHost() {
         setGeometry(0, 0, host->width, host->height);
 }
 
-TWebFullscreenForm::~TWebFullscreenForm() {
-    qApp->removeEventFilter(this);
-}
+TWebFullscreenForm::~TWebFullscreenForm() = default;
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
     BrowserEvents events;
@@ -188,26 +164,6 @@ void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std:
 
 void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
     QMessageBox::information(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
-}
-
-bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
-        type != QEvent::MouseButtonDblClick)
-        return QWidget::eventFilter(watched, event);
-    // Only input from the window system counts, and an event that Qt hands on from a child to its
-    // parent counts once.
-    if (!event->spontaneous())
-        return false;
-    const quint64 timestamp = static_cast<QInputEvent*>(event)->timestamp();
-    if (type == m_lastEventType && timestamp == m_lastEventTimestamp && timestamp != 0)
-        return false;
-    m_lastEventType = type;
-    m_lastEventTimestamp = timestamp;
-
-    bool handled = false;
-    m_show.ApplicationEvents1Message(MessageOf(event), handled);
-    return handled;
 }
 
 } // namespace websaver

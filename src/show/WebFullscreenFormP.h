@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/QtTimer.h"
+#include "show/QtApplicationEvents.h"
 #include "show/QtShowBrowser.h"
 #include "show/WebShow.h"
 
@@ -42,7 +43,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<ShowBrowser> CreateBrowser();
@@ -54,6 +54,8 @@ private:
     QtTimer Timer1;
     QtTimer MouseTimer;
     WebShow m_show;
+    // After the show, so that the filter is gone before the show it reports to.
+    QtApplicationEvents ApplicationEvents1;
     QtShowBrowser* m_browser { nullptr };
     std::vector<std::unique_ptr<QWidget>> m_covers;
     bool m_holdInput;
@@ -62,8 +64,6 @@ private:
     QTimer m_hostWatch;
     bool m_shown { false };
     bool m_closed { false };
-    QEvent::Type m_lastEventType { QEvent::None };
-    quint64 m_lastEventTimestamp { 0 };
 };
 
 } // namespace websaver
