@@ -93,8 +93,8 @@ ShowPage::ShowPage(QWebEngineProfile* profile, BrowserEvents& events) : QWebEngi
 // A window that the show lets a page open comes up in the show's own view: the show is the only window.
 QWebEnginePage* ShowPage::createWindow(WebWindowType) {
     bool cancel = false;
-    if (m_events.newWindow)
-        m_events.newWindow(cancel);
+    if (m_events.OnNewWindow2)
+        m_events.OnNewWindow2(cancel);
     return cancel ? nullptr : this;
 }
 
@@ -135,21 +135,21 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
     m_view->setFocusPolicy(Qt::StrongFocus);
 
     QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool) {
-        if (m_events.documentComplete)
-            m_events.documentComplete();
+        if (m_events.OnDocumentComplete)
+            m_events.OnDocumentComplete();
     });
     QObject::connect(m_page, &QWebEnginePage::titleChanged, m_view, [this](const QString& title) {
-        if (m_events.statusText)
-            m_events.statusText(title.toStdString());
+        if (m_events.OnTitleChange)
+            m_events.OnTitleChange(title.toStdString());
     });
     QObject::connect(m_page, &QWebEnginePage::linkHovered, m_view, [this](const QString& link) {
-        if (m_events.statusText)
-            m_events.statusText(link.toStdString());
+        if (m_events.OnStatusTextChange)
+            m_events.OnStatusTextChange(link.toStdString());
     });
     QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_view,
                      [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-                         if (m_events.rendererGone)
-                             m_events.rendererGone();
+                         if (m_events.OnRenderProcessGone)
+                             m_events.OnRenderProcessGone();
                      });
 }
 

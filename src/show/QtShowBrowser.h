@@ -14,10 +14,11 @@ namespace websaver {
 
 // The browser's events, as the show's rules take them.
 struct BrowserEvents {
-    std::function<void(bool& cancel)> newWindow;
-    std::function<void(const std::string& text)> statusText;
-    std::function<void()> documentComplete;
-    std::function<void()> rendererGone;
+    std::function<void(bool& cancel)> OnNewWindow2;
+    std::function<void(const std::string& text)> OnStatusTextChange;
+    std::function<void(const std::string& text)> OnTitleChange;
+    std::function<void()> OnDocumentComplete;
+    std::function<void()> OnRenderProcessGone;
 };
 
 // Blocks the requests that the download-control word forbids.

@@ -84,10 +84,11 @@ TWebFullscreenForm::~TWebFullscreenForm() = default;
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
     BrowserEvents events;
-    events.newWindow = [this](bool& cancel) { m_show.IE1NewWindow2(cancel); };
-    events.statusText = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
-    events.documentComplete = [this] { m_show.IE1DocumentComplete(); };
-    events.rendererGone = [this] { m_show.IE1RenderProcessGone(); };
+    events.OnNewWindow2 = [this](bool& cancel) { m_show.IE1NewWindow2(cancel); };
+    events.OnDocumentComplete = [this] { m_show.IE1DocumentComplete(); };
+    events.OnStatusTextChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
+    events.OnTitleChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
+    events.OnRenderProcessGone = [this] { m_show.IE1RenderProcessGone(); };
     auto browser = std::make_unique<QtShowBrowser>(this, std::move(events));
     m_browser = browser.get();
     m_browser->View()->show();
