@@ -157,23 +157,21 @@ TEST(ProfilePeer, OurEngineAnswersAsTheSystemsFunctions) {
         support::WriteBytes(live, generate.File());
         ProfileFile profile(live);
         for (int write = 0; write <= 3; ++write) {
-            std::string written;
-            if (write > 0) {
+            const std::string state = "f" + std::to_string(file) + "." + std::to_string(write) + ".ini";
+            if (write == 0) {
+                std::filesystem::copy_file(live, folder / state);
+            } else {
                 const std::string section = generate.Section();
                 const std::string key = generate.Key();
                 const std::string value = generate.Value();
                 profile.WriteString(section, key, value);
                 profile.Flush();
-                written = "f" + std::to_string(file) + "." + std::to_string(write) + ".ini";
-                std::filesystem::copy_file(live, folder / written);
+                std::filesystem::copy_file(live, folder / state);
                 EXPECT_EQ(profile.GetString(section, key, "", 2048), ValueReadBack(value))
-                    << "[" << section << "] " << key << "=" << value << " in " << written;
-                ask(profile, written, { 'G', section, key, "", 2048 });
-            } else {
-                written = "f" + std::to_string(file) + ".0.ini";
-                std::filesystem::copy_file(live, folder / written);
+                    << "[" << section << "] " << key << "=" << value << " in " << state;
+                ask(profile, state, { 'G', section, key, "", 2048 });
             }
-            askSome(profile, written, write == 0 ? 10 : 4);
+            askSome(profile, state, write == 0 ? 10 : 4);
         }
     }
     script.close();
