@@ -15,7 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
-#include "support/XvfbDisplay.h"
+#include "support/XvfbTestSuite.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;
@@ -113,35 +113,25 @@ TEST(ConfigurationForm, ReadmeTextOfAnyBytes) {
 
 namespace {
 
-class ProgramFormsTest : public ::testing::Test {
+class ProgramFormsTest : public support::XvfbTestSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_xvfb = new support::XvfbDisplay();
-        s_display = s_xvfb->Name();
-    }
-    static void TearDownTestSuite() {
-        delete s_xvfb;
-        s_xvfb = nullptr;
-    }
     void SetUp() override { std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_root / "Ocean.scr"); }
 
     std::unique_ptr<support::ChildProcess> Start(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), m_root / "Ocean.scr");
         return std::make_unique<support::ChildProcess>(
-            arguments, std::map<std::string, std::string> { { "DISPLAY", s_display },
+            arguments, std::map<std::string, std::string> { { "DISPLAY", DisplayName() },
                                                             { "QT_QPA_PLATFORM", "xcb" },
                                                             { "XDG_RUNTIME_DIR", m_root.Path() },
                                                             { "HOME", m_root.Path() } });
     }
     std::string XDoTool(const std::string& arguments) const {
-        return support::RunCommand("DISPLAY=" + s_display + " xdotool " + arguments + " 2>/dev/null").output;
+        return support::RunCommand("DISPLAY=" + DisplayName() + " xdotool " + arguments + " 2>/dev/null").output;
     }
     static bool MapsWebEngine(pid_t pid) {
         return support::ReadBytes("/proc/" + std::to_string(pid) + "/maps").find("WebEngine") != std::string::npos;
     }
 
-    static inline std::string s_display;
-    static inline support::XvfbDisplay* s_xvfb = nullptr;
     support::TempFolder m_root;
 };
 
@@ -182,7 +172,7 @@ TEST_F(ProgramFormsTest, EnterInTheDialogSavesAllKeys) {
 }
 
 TEST_F(ProgramFormsTest, ThePreviewFillsItsHostsWindowAndEndsWithIt) {
-    Display* display = XOpenDisplay(s_display.c_str());
+    Display* display = XOpenDisplay(DisplayName().c_str());
     ASSERT_NE(display, nullptr);
     Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 50, 152, 112, 0, 0, 0xFFFFFF);
     XMapWindow(display, host);

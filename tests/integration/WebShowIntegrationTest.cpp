@@ -17,7 +17,7 @@
 #include "support/ChildProcess.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
-#include "support/XvfbDisplay.h"
+#include "support/XvfbTestSuite.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;
@@ -30,17 +30,8 @@ struct Request {
     std::string path;
 };
 
-class WebShowIntegrationTest : public ::testing::Test {
+class WebShowIntegrationTest : public support::XvfbTestSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_xvfb = new support::XvfbDisplay();
-        s_display = s_xvfb->Name();
-    }
-    static void TearDownTestSuite() {
-        delete s_xvfb;
-        s_xvfb = nullptr;
-    }
-
     void SetUp() override {
         m_server = std::make_unique<ChildProcess>(
             std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py",
@@ -63,7 +54,7 @@ protected:
     }
 
     std::map<std::string, std::string> Environment() const {
-        return { { "DISPLAY", s_display },
+        return { { "DISPLAY", DisplayName() },
                  { "HOME", m_root / "home" },
                  { "XDG_RUNTIME_DIR", m_root.Path() },
                  { "XDG_CONFIG_HOME", m_root / "home/.config" },
@@ -112,13 +103,11 @@ protected:
     }
 
     int XDoTool(const std::string& arguments) const {
-        return support::RunCommand("DISPLAY=" + s_display + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
+        return support::RunCommand("DISPLAY=" + DisplayName() + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
     }
 
     bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
 
-    static inline std::string s_display;
-    static inline support::XvfbDisplay* s_xvfb = nullptr;
     support::TempFolder m_root;
     std::unique_ptr<ChildProcess> m_server;
     std::unique_ptr<ChildProcess> m_show;
@@ -207,7 +196,7 @@ TEST_F(WebShowIntegrationTest, HostilePagesNeitherBlockTheShowNorEscapeIt) {
     EXPECT_TRUE(m_show->Running());
     // No window of a page's own: only the show's.
     auto windows =
-        support::RunCommand("DISPLAY=" + s_display + " xdotool search --onlyvisible --name . 2>/dev/null | wc -l");
+        support::RunCommand("DISPLAY=" + DisplayName() + " xdotool search --onlyvisible --name . 2>/dev/null | wc -l");
     EXPECT_LE(std::stoi(windows.output), 2);
     // Nothing was downloaded anywhere under the home folder.
     for (auto& entry : std::filesystem::recursive_directory_iterator(m_root / "home"))
@@ -258,12 +247,12 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     std::string message;
     for (int i = 0; i < 50 && message.empty(); ++i) {
         std::this_thread::sleep_for(100ms);
-        message = support::RunCommand("DISPLAY=" + s_display +
+        message = support::RunCommand("DISPLAY=" + DisplayName() +
                                       " xdotool search --onlyvisible --name '^Information$' 2>/dev/null")
                       .output;
     }
     EXPECT_FALSE(message.empty()) << "no closing message";
-    EXPECT_TRUE(support::RunCommand("DISPLAY=" + s_display +
+    EXPECT_TRUE(support::RunCommand("DISPLAY=" + DisplayName() +
                                     " xdotool search --onlyvisible --name '^WebFullscreenForm$' 2>/dev/null")
                     .output.empty());
     EXPECT_TRUE(m_show->Running());
@@ -327,7 +316,7 @@ private:
 
 TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) {
     Settings("WebInterval=30\r\n", { Page("/a") });
-    HostWindow host(s_display);
+    HostWindow host(DisplayName());
     m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "-window-id",
                                                                        "0x" +
                                                                            [&] {
@@ -389,7 +378,7 @@ TEST_F(WebShowIntegrationTest, HackModeWithWindowsThatAreNoWindows) {
 
 TEST_F(WebShowIntegrationTest, ASecondHackEndsAtOnce) {
     Settings("WebInterval=30\r\n", { Page("/a") });
-    HostWindow host(s_display);
+    HostWindow host(DisplayName());
     m_show = std::make_unique<ChildProcess>(
         std::vector<std::string> { m_root / "Show.scr", "-window-id", std::to_string(host.Id()) }, Environment());
     ASSERT_TRUE(WaitForRequests(1, 20s));
