@@ -13,15 +13,19 @@ std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScr
             continue;
         auto cover =
             std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        QPalette black = cover->palette();
-        black.setColor(QPalette::Window, Qt::black);
-        cover->setPalette(black);
-        cover->setAutoFillBackground(true);
+        FillBlack(*cover);
         cover->setGeometry(screen->geometry());
         cover->show();
         covers.push_back(std::move(cover));
     }
     return covers;
+}
+
+void FillBlack(QWidget& widget) {
+    QPalette black = widget.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    widget.setPalette(black);
+    widget.setAutoFillBackground(true);
 }
 
 } // namespace websaver

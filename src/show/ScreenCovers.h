@@ -12,4 +12,7 @@ namespace websaver {
 // desktop shows during a show on a machine with several screens.
 std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen);
 
+// Paints the widget's background black, as the show and its covers are.
+void FillBlack(QWidget& widget);
+
 } // namespace websaver

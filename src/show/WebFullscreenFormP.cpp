@@ -24,10 +24,7 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
       m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
+    FillBlack(*this);
 
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setAutoFillBackground(true);
