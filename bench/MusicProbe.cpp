@@ -12,8 +12,8 @@
 #include <sys/resource.h>
 #include <thread>
 
-#include "app/QtTimer.h"
-#include "music/MPEGPlay.h"
+#include "core/music/MPEGPlay.h"
+#include "qt/app/QtTimer.h"
 
 using namespace websaver;
 

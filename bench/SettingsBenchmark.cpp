@@ -7,9 +7,9 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/LoadSaver.h"
+#include "core/app/LoadSaver.h"
+#include "core/settings/SaverSettingsFile.h"
 #include "platform/Registry.h"
-#include "settings/SaverSettingsFile.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;

@@ -2,6 +2,8 @@
 // file, on a playing thread of its own.
 #include "mpegdll.h"
 
+#include "ThreadPriority.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -12,10 +14,7 @@
 #include <mutex>
 #include <out123.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace mpegdll;
@@ -121,23 +120,6 @@ private:
     double m_pacedBytes { 0 };
 };
 
-// Windows thread priority levels as nice values.
-int NiceValueOf(int32_t level) {
-    if (level <= -15)
-        return 19;
-    if (level <= -2)
-        return 10;
-    if (level == -1)
-        return 5;
-    if (level == 0)
-        return 0;
-    if (level == 1)
-        return -5;
-    if (level < 15)
-        return -10;
-    return -20;
-}
-
 struct StreamCallbacks {
     void* owner { nullptr };
     void* context { nullptr };
@@ -183,7 +165,7 @@ struct Library {
     int32_t device { DefaultOutput };
     std::string outputFile;
     std::atomic<int32_t> priority { 0 };
-    std::atomic<pid_t> playerThreadId { 0 };
+    std::atomic<ThreadToken> playerThreadId { 0 };
 
     std::thread player;
     std::atomic<int32_t> mode { NoStream };
@@ -236,8 +218,8 @@ void JoinPlayer(Library& library) {
 }
 
 void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) {
-    library.playerThreadId = static_cast<pid_t>(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(library.playerThreadId.load()), NiceValueOf(library.priority));
+    library.playerThreadId = CurrentThreadToken();
+    SetThreadPriorityLevel(library.playerThreadId, library.priority);
 
     const size_t frameBytes = static_cast<size_t>(library.channels) * 2;
     std::vector<unsigned char> buffer(sink->PieceSize());
@@ -445,8 +427,7 @@ MPEGDLL_EXPORT void MPEGDLL_CALL Stop() {
 MPEGDLL_EXPORT void MPEGDLL_CALL SetPriority(int32_t level) {
     Library& library = TheLibrary();
     library.priority = level;
-    if (pid_t thread = library.playerThreadId)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), NiceValueOf(level));
+    SetThreadPriorityLevel(library.playerThreadId, level);
     library.lastError = NoError;
 }
 

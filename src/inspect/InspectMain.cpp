@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "inspect/InspectReport.h"
+#include "core/inspect/InspectReport.h"
 #include "platform/Registry.h"
 
 using namespace websaver;

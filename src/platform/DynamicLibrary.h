@@ -13,12 +13,18 @@ public:
     virtual void Forget() = 0;
 };
 
-// Loads a library by the platform's rules; nullptr when it cannot be loaded. A name without a folder
-// goes through the system's standard search.
+// A library loaded, or why it could not be.
+struct LibraryLoad {
+    std::unique_ptr<DynamicLibrary> library;
+    std::string error;
+};
+
+// Loads a library by the platform's rules. A name without a folder goes through the system's standard
+// search.
 class LibraryLoader {
 public:
     virtual ~LibraryLoader() = default;
-    virtual std::unique_ptr<DynamicLibrary> Load(const std::string& path) const = 0;
+    virtual LibraryLoad Load(const std::string& path) const = 0;
 };
 
 const LibraryLoader& SystemLibraryLoader();

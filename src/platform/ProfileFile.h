@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/RegularFile.h"
+
 namespace websaver {
 
 class ProfileWriteError : public std::runtime_error {
@@ -18,8 +20,6 @@ public:
 // replacement of the whole file, so that a failed flush leaves the old file as it was.
 class ProfileFile {
 public:
-    static constexpr size_t NoSizeLimit = static_cast<size_t>(-1);
-
     // A file larger than largestFile bytes reads as empty.
     explicit ProfileFile(std::string path, size_t largestFile = NoSizeLimit);
     ~ProfileFile();

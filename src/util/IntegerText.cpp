@@ -1,66 +1,35 @@
 #include "util/IntegerText.h"
 
+#include <charconv>
+
 namespace websaver {
 
-namespace {
-
-std::optional<int> HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<int32_t> ParseSignedInteger(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size())
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos)
         return std::nullopt;
-
-    if (text[i] == '$') {
-        ++i;
-        if (i >= text.size())
-            return std::nullopt;
-        uint64_t value = 0;
-        for (; i < text.size(); ++i) {
-            auto digit = HexDigitValue(text[i]);
-            if (!digit)
-                return std::nullopt;
-            value = value * 16 + static_cast<uint64_t>(*digit);
-            if (value > 0xFFFFFFFFull)
-                return std::nullopt;
-        }
-        auto bits = static_cast<uint32_t>(value);
-        if (negative)
-            bits = 0u - bits;
-        return static_cast<int32_t>(bits);
-    }
-
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX || value < INT32_MIN)
+    text.remove_prefix(start);
+    const bool negative = text.front() == '-';
+    if (text.front() == '-' || text.front() == '+')
+        text.remove_prefix(1);
+    const bool hexadecimal = !text.empty() && text.front() == '$';
+    if (hexadecimal)
+        text.remove_prefix(1);
+    uint64_t magnitude = 0;
+    const char* end = text.data() + text.size();
+    const auto [parsedTo, error] = std::from_chars(text.data(), end, magnitude, hexadecimal ? 16 : 10);
+    if (text.empty() || error != std::errc() || parsedTo != end)
         return std::nullopt;
-    return static_cast<int32_t>(value);
+    // Hexadecimal text is a 32-bit pattern: "$FFFFFFFF" is -1.
+    if (hexadecimal) {
+        if (magnitude > UINT32_MAX)
+            return std::nullopt;
+        auto bits = static_cast<uint32_t>(magnitude);
+        return static_cast<int32_t>(negative ? 0u - bits : bits);
+    }
+    if (magnitude > (negative ? 2147483648ull : 2147483647ull))
+        return std::nullopt;
+    return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
 }
 
 } // namespace websaver

@@ -1,5 +1,7 @@
 #include "util/TextCase.h"
 
+#include <algorithm>
+
 namespace websaver {
 
 char AsciiUpper(char c) {
@@ -12,19 +14,12 @@ char AsciiLower(char c) {
 
 std::string AsciiLowered(std::string_view text) {
     std::string lowered(text);
-    for (char& c : lowered)
-        c = AsciiLower(c);
+    std::ranges::transform(lowered, lowered.begin(), AsciiLower);
     return lowered;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
+    return std::ranges::equal(a, b, {}, AsciiLower, AsciiLower);
 }
 
 bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {

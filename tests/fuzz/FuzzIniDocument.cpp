@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/IniDocument.h"
+#include "platform/ini/IniDocument.h"
 
 using websaver::IniDocument;
 

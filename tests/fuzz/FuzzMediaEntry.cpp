@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "settings/MediaLists.h"
+#include "core/settings/MediaLists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string entry(reinterpret_cast<const char*>(data), size);

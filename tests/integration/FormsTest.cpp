@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "forms/WebConfigFormP.h"
+#include "qt/forms/WebConfigFormP.h"
 #include "support/ChildProcess.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -102,13 +102,6 @@ TEST(ConfigurationForm, ControlsFollowTheDialogsTable) {
     EXPECT_EQ(pages->tabText(0), "Options");
     EXPECT_EQ(pages->tabText(1), "Exit Conditions");
     EXPECT_EQ(pages->tabText(2), "Readme");
-}
-
-TEST(ConfigurationForm, ReadmeTextOfAnyBytes) {
-    EXPECT_EQ(ReadmeTextOf("plain\r\ntext"), "plain\r\ntext");
-    EXPECT_EQ(ReadmeTextOf("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(ReadmeTextOf("caf\xE9"), "caf\xC3\xA9"); // Western code page
-    EXPECT_EQ(ReadmeTextOf(std::string("up to\0here", 10)), "up to");
 }
 
 namespace {

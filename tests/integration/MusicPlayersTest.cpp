@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <chrono>
 
-#include "app/QtTimer.h"
-#include "music/BackgroundMusic.h"
-#include "music/MPEGPlay.h"
-#include "music/QtMediaControlPlayer.h"
+#include "core/music/BackgroundMusic.h"
+#include "core/music/MPEGPlay.h"
+#include "qt/app/QtTimer.h"
+#include "qt/music/QtMediaControlPlayer.h"
 #include "support/Mp3Fixtures.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "show/ScreenCovers.h"
+#include "qt/show/ScreenCovers.h"
 
 using namespace websaver;
 

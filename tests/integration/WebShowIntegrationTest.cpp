@@ -150,8 +150,10 @@ TEST_F(WebShowIntegrationTest, APageThatNeverCompletesIsReplacedOnTime) {
     std::vector<Request> requests = Requests();
     EXPECT_EQ(requests[0].path, "/never");
     EXPECT_EQ(requests[1].path, "/a");
+    // The server sees each request a few milliseconds after the show asks for it, the first one a little
+    // later than the second, as the first also starts the browser's network service.
     const double waited = requests[1].time - requests[0].time;
-    EXPECT_GE(waited, 2.0);
+    EXPECT_GE(waited, 1.9);
     EXPECT_LT(waited, 3.5);
 }
 

@@ -13,6 +13,7 @@ trap 'dpkg -r websaver >/dev/null 2>&1 || true' EXIT
 test -x /usr/bin/websaver
 test -x /usr/bin/websaver-inspect
 test -f /usr/lib/*/websaver/libmpegdll.so
+test -f /usr/lib/*/websaver/libwebsaver-core.so
 test -f /usr/lib/*/websaver/libwebsaver-show.so
 test -f /usr/share/websaver/readme.txt
 test -L /usr/libexec/xscreensaver/websaver-demo

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "util/Timer.h"
+#include "core/util/Timer.h"
 
 namespace websaver::support {
 

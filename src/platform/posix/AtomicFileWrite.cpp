@@ -1,4 +1,4 @@
-#include "platform/posix/AtomicFileWrite.h"
+#include "platform/AtomicFileWrite.h"
 
 #include <cerrno>
 #include <climits>

@@ -22,9 +22,13 @@ private:
 
 class PosixLoader final : public LibraryLoader {
 public:
-    std::unique_ptr<DynamicLibrary> Load(const std::string& path) const override {
+    LibraryLoad Load(const std::string& path) const override {
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        return handle ? std::make_unique<PosixLibrary>(handle) : nullptr;
+        if (!handle) {
+            const char* error = ::dlerror();
+            return { nullptr, error ? error : path + ": cannot be loaded" };
+        }
+        return { std::make_unique<PosixLibrary>(handle), {} };
     }
 };
 

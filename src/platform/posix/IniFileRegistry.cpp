@@ -1,9 +1,7 @@
 #include "platform/posix/IniFileRegistry.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "platform/posix/IniDocument.h"
+#include "platform/RegularFile.h"
+#include "platform/ini/IniDocument.h"
 #include "util/IntegerText.h"
 #include "util/TextCase.h"
 
@@ -20,11 +18,7 @@ std::string_view SectionOf(std::string_view keyPath) {
 }
 
 IniDocument Load(const std::string& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream bytes;
-    if (stream)
-        bytes << stream.rdbuf();
-    return IniDocument::Parse(bytes.str());
+    return IniDocument::Parse(ReadRegularFile(file).bytes);
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+# Linux with X11: which variant of each platform service the build takes, and the libraries they need.
+# Paths are relative to src/platform and to decoder.
+set(WEBSAVER_PLATFORM_VARIANT_SOURCES
+    posix/AtomicFileWrite.cpp
+    posix/DisplayName.cpp
+    posix/DynamicLibrary.cpp
+    posix/IniFileRegistry.cpp
+    posix/InstanceLock.cpp
+    posix/ProcessIdentity.cpp
+    posix/ProgramPath.cpp
+    posix/RegularFile.cpp
+    posix/Registry.cpp
+    posix/StandardStreams.cpp
+    posix/TerminationRequests.cpp
+    x11/DisplayServer.cpp
+    x11/ForegroundWindow.cpp
+    x11/ForeignWindow.cpp
+    x11/ScreensaverSuspension.cpp
+    x11/SharedDisplay.cpp
+    pam/PamAuthentication.cpp
+    pam/ScreenSavePassword.cpp
+    null/PasswordChange.cpp
+)
+set(WEBSAVER_DECODER_VARIANT_SOURCES posix/ThreadPriority.cpp)
+
+find_package(X11 REQUIRED)
+find_library(PAM_LIBRARY pam REQUIRED)
+set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
+
+# The program and the show module it loads share one core, so that the process holds one copy of its
+# state (the X connection, the random generator, the diagnostics switch).
+set(WEBSAVER_CORE_LIBRARY_TYPE SHARED)

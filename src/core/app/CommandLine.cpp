@@ -1,0 +1,98 @@
+#include "core/app/CommandLine.h"
+
+#include <charconv>
+#include <optional>
+
+#include "util/IntegerText.h"
+#include "util/TextCase.h"
+
+namespace websaver {
+
+namespace {
+
+WindowHandle WindowFromArgument(const std::string& argument) {
+    return static_cast<WindowHandle>(ParseSignedInteger(argument).value_or(0));
+}
+
+} // namespace
+
+StartupState ParseCommandLine(const std::vector<std::string>& arguments,
+                              const std::function<WindowHandle()>& foregroundWindow) {
+    StartupState state;
+    // A first argument too short to hold a mode letter asks for nothing in particular: the dialog is
+    // the harmless answer, where blanking the screen would surprise.
+    if (arguments.empty() || arguments[0].size() < 2)
+        return state;
+    const bool hasWindowArgument = arguments.size() >= 2;
+    switch (AsciiUpper(arguments[0][1])) {
+    case 'A':
+        if (hasWindowArgument) {
+            state.SaverMode = RunMode::PasswordChange;
+            state.PreviewParent = WindowFromArgument(arguments[1]);
+        }
+        break;
+    case 'C':
+        state.SaverMode = RunMode::ConfigurationOnRequest;
+        break;
+    case 'P':
+        if (hasWindowArgument) {
+            state.SaverMode = RunMode::Preview;
+            state.PreviewParent = WindowFromArgument(arguments[1]);
+        }
+        break;
+    default:
+        state.SaverMode = RunMode::Show;
+        state.PreviousForeground = foregroundWindow ? foregroundWindow() : 0;
+        break;
+    }
+    return state;
+}
+
+} // namespace websaver
+
+namespace websaver {
+
+namespace {
+
+// Decimal, or hexadecimal after "0x", as xscreensaver writes window ids; ids above the signed range are
+// ids as well.
+std::optional<WindowHandle> WindowIdFromText(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint32_t id = 0;
+    const char* end = text.data() + text.size();
+    const auto [parsedTo, error] = std::from_chars(text.data(), end, id, base);
+    if (text.empty() || error != std::errc() || parsedTo != end)
+        return std::nullopt;
+    return static_cast<WindowHandle>(id);
+}
+
+} // namespace
+
+bool ParseHackArguments(const std::vector<std::string>& arguments, const char* environmentWindow,
+                        const std::function<WindowHandle()>& rootWindow, StartupState& state) {
+    if (arguments.empty() || (arguments[0] != "-root" && arguments[0] != "-window-id"))
+        return true;
+    std::optional<WindowHandle> window;
+    if (arguments[0] == "-window-id") {
+        window = arguments.size() >= 2 ? WindowIdFromText(arguments[1]) : std::nullopt;
+        if (!window)
+            return false;
+    } else if (environmentWindow && *environmentWindow) {
+        window = WindowIdFromText(environmentWindow);
+        if (!window)
+            return false;
+    } else {
+        window = rootWindow ? rootWindow() : 0;
+    }
+    state.SaverMode = RunMode::Show;
+    state.HackMode = true;
+    state.HackWindow = *window;
+    state.PreviousForeground = 0;
+    return true;
+}
+
+} // namespace websaver

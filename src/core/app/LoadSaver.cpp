@@ -1,0 +1,21 @@
+#include "core/app/LoadSaver.h"
+
+#include "core/settings/SaverSettingsFile.h"
+#include "core/util/Random.h"
+
+namespace websaver {
+
+LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,
+                      const InstallFallbacks& fallbacks, const DroppedEntryReport& report) {
+    SeedSaverRandomFromClock();
+    LoadedSaver saver;
+    saver.Paths = InitSaverPaths(programPath, localMachine, fallbacks);
+    saver.SettingsIni = std::make_unique<IniFile>(saver.Paths.SettingsFile);
+    const MediaFolders folders { saver.Paths.ExeFolder, saver.Paths.InstallFolder };
+    ReadMediaSection(*saver.SettingsIni, "Music", MediaListKind::Music, folders, saver.SaverSettings.MusicList, report);
+    ReadMediaSection(*saver.SettingsIni, "Web", MediaListKind::Web, folders, saver.SaverSettings.WebList, report);
+    ReadSaverSettings(*saver.SettingsIni, saver.Paths.InstallFolder, saver.SaverSettings);
+    return saver;
+}
+
+} // namespace websaver

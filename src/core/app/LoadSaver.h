@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "core/settings/IniFile.h"
+#include "core/settings/MediaLists.h"
+#include "core/settings/SaverPaths.h"
+#include "core/settings/SaverSetting.h"
+
+namespace websaver {
+
+// What the load sequence gives every mode: the paths, the one settings object and the settings record
+// with its media lists.
+struct LoadedSaver {
+    SaverPaths Paths;
+    std::unique_ptr<IniFile> SettingsIni;
+    TSaverSetting SaverSettings;
+};
+
+LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,
+                      const InstallFallbacks& fallbacks, const DroppedEntryReport& report = {});
+
+} // namespace websaver

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/app/CommandLine.h"
+
+namespace websaver {
+
+// What start-up does once the saver is loaded.
+enum class StartupAction {
+    // The system's password change; no form.
+    ChangePassword,
+    ConfigurationDialog,
+    WebShow,
+    Preview,
+    // The password change without a parent window: nothing to show, the process ends.
+    Nothing,
+    // A form is wanted but there is nowhere to show it: the program says so and ends with status 1.
+    NoDisplay,
+};
+
+// Who guards the show: the saver itself through the system's screensaver services, or a screensaver host
+// (xscreensaver) that holds the input, checks the password and decides the end.
+enum class ShowGuardKind { System, Host };
+
+// Every decision of start-up, so that a front end follows it and decides nothing of its own.
+struct StartupPlan {
+    StartupAction action { StartupAction::Nothing };
+    ShowGuardKind guards { ShowGuardKind::System };
+    // The host's window that a hosted show draws into; 0 for a show of its own.
+    WindowHandle hostWindow { 0 };
+    // The window that the preview draws into, or the parent of the password change; 0 for none.
+    WindowHandle parentWindow { 0 };
+    // After a show, the window that had the foreground gets it back.
+    bool restoreForeground { false };
+
+    bool operator==(const StartupPlan&) const = default;
+};
+
+// displayNamed: whether the environment names a display to show windows on.
+StartupPlan PlanStartup(const StartupState& startup, bool displayNamed);
+
+// A show of its own whose end asks for the password holds the keyboard and the pointer, so that no other
+// window can take the input that would have to pass the password check.
+bool ShowHoldsInput(const StartupPlan& plan, bool passwordRequired);
+
+} // namespace websaver

@@ -1,0 +1,60 @@
+#include "core/inspect/InspectReport.h"
+
+namespace websaver {
+
+namespace {
+
+std::string FieldText(const SettingRow& row, const TSaverSetting& settings) {
+    switch (row.type) {
+    case SettingType::Boolean:
+        return settings.*std::get<bool TSaverSetting::*>(row.field) ? "1" : "0";
+    case SettingType::Integer:
+    case SettingType::Colour:
+        return std::to_string(settings.*std::get<int32_t TSaverSetting::*>(row.field));
+    case SettingType::Position:
+        return std::to_string(settings.*std::get<uint8_t TSaverSetting::*>(row.field));
+    case SettingType::Text:
+        return settings.*std::get<std::string TSaverSetting::*>(row.field);
+    }
+    return {};
+}
+
+void AppendList(std::string& out, std::string_view heading, const std::vector<std::string>& entries) {
+    out.append(heading).append("\n");
+    for (const std::string& entry : entries)
+        out.append(entry).append("\n");
+}
+
+} // namespace
+
+std::string FormatInspection(const LoadedSaver& saver) {
+    std::string out = "[Paths]\n";
+    out += "ExeFolder=" + saver.Paths.ExeFolder + "\n";
+    out += "SaverName=" + saver.Paths.SaverName + "\n";
+    out += "SettingsFile=" + saver.Paths.SettingsFile + "\n";
+    out += "InstallFolder=" + saver.Paths.InstallFolder + "\n";
+    out += "[Settings]\n";
+    for (const SettingRow& row : SaverSettingTable())
+        out.append(row.key).append("=").append(FieldText(row, saver.SaverSettings)).append("\n");
+    AppendList(out, "[MusicList]", saver.SaverSettings.MusicList);
+    AppendList(out, "[WebList]", saver.SaverSettings.WebList);
+    return out;
+}
+
+std::string DescribeDroppedEntry(std::string_view section, std::string_view key, DroppedBecause reason) {
+    std::string_view why;
+    switch (reason) {
+    case DroppedBecause::DidNotResolve:
+        why = "no such address, folder or file";
+        break;
+    case DroppedBecause::SwitchedOff:
+        why = "switched off";
+        break;
+    case DroppedBecause::ResourceEntryOfWeb:
+        why = "resource entries cannot be shown as pages";
+        break;
+    }
+    return std::string(section) + ": dropped \"" + std::string(key) + "\": " + std::string(why);
+}
+
+} // namespace websaver

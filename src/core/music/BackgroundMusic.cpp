@@ -1,0 +1,164 @@
+#include "core/music/BackgroundMusic.h"
+
+#include "core/util/Random.h"
+#include "util/Diagnostics.h"
+#include "util/FileQueries.h"
+#include "util/PathText.h"
+#include "util/TextCase.h"
+
+namespace websaver {
+
+namespace {
+
+constexpr int32_t PlayingMode = 3;
+constexpr int32_t PositionTimerMilliseconds = 1000;
+
+bool IsMp3(const std::string& path) {
+    return AsciiLowered(ExtensionOf(path)) == ".mp3";
+}
+
+} // namespace
+
+BackgroundMusic::~BackgroundMusic() {
+    try {
+        m_mp3Player.reset();
+        m_mciPlayer.reset();
+    } catch (...) {
+        DiagnoseSwallowedError("closing the music players");
+    }
+}
+
+void BackgroundMusic::StartBackgroundMusic(const TSaverSetting& settings) {
+    if (!settings.PlayMusic || settings.MusicList.empty())
+        return;
+    StopMusic();
+    SetPlaylist(settings.MusicList, settings.RandomMusic, settings.LoopMusic);
+    PlayNext();
+}
+
+void BackgroundMusic::ClearMusic() {
+    if (MusicSet.Playlist)
+        MusicSet.Playlist->clear();
+    MusicSet.CurrentFile.clear();
+    MusicSet.TrackIndex = -1;
+    MusicSet.PlayedCount = -1;
+}
+
+void BackgroundMusic::StopMusic() {
+    if (m_mp3Player) {
+        try {
+            if (m_mp3Player->GetPlayerMode() == PlayingMode) {
+                m_mp3Player->Stop();
+                m_mp3Player->Close();
+            }
+        } catch (...) {
+            DiagnoseSwallowedError("stopping the MP3 player");
+        }
+    }
+    if (m_mciPlayer) {
+        try {
+            if (m_mciPlayer->IsPlaying()) {
+                m_mciPlayer->Stop();
+                m_mciPlayer->CloseDevice();
+            }
+        } catch (...) {
+            DiagnoseSwallowedError("stopping the media player");
+        }
+    }
+    MusicSet.CurrentFile.clear();
+}
+
+void BackgroundMusic::SetPlaylist(const std::vector<std::string>& list, bool shuffle, bool loop) {
+    MusicSet.Playlist = list;
+    MusicSet.Shuffle = shuffle;
+    MusicSet.Loop = loop;
+    SeedSaverRandomFromClock();
+    MusicSet.CurrentFile.clear();
+    MusicSet.TrackIndex = -1;
+    MusicSet.PlayedCount = -1;
+}
+
+void BackgroundMusic::NextTrack() {
+    TMyMusicSet& set = MusicSet;
+    set.CurrentFile.clear();
+    if (!set.Playlist || set.Playlist->empty())
+        return;
+    const auto count = static_cast<int32_t>(set.Playlist->size());
+    if (set.Shuffle) {
+        ++set.PlayedCount;
+        set.TrackIndex = (!set.Loop && set.PlayedCount >= count) ? -1 : RandomIndex(count);
+    } else if (set.TrackIndex == -1) {
+        set.TrackIndex = 0;
+    } else if (++set.TrackIndex >= count) {
+        set.TrackIndex = set.Loop ? 0 : -1;
+    }
+    if (set.TrackIndex != -1)
+        set.CurrentFile = (*set.Playlist)[static_cast<size_t>(set.TrackIndex)];
+    else
+        set.PlayedCount = -1;
+}
+
+void BackgroundMusic::PlayNext() {
+    NextTrack();
+    const std::string file = MusicSet.CurrentFile;
+    if (!FileExists(file))
+        return;
+    try {
+        if (IsMp3(file) && !UseMciForMp3)
+            PlayMp3File(file);
+        else
+            PlayMciFile(file);
+    } catch (...) {
+        DiagnoseSwallowedError("playing the next track");
+    }
+}
+
+void BackgroundMusic::PlayMp3File(const std::string& file) {
+    try {
+        if (!m_mp3Player) {
+            CreateMp3Player();
+            m_mp3Player->LoadDLL();
+        }
+        m_mp3Player->SetStreamName(file);
+        m_mp3Player->Open();
+        m_mp3Player->Play();
+    } catch (...) {
+        DiagnoseSwallowedError("playing an MP3 track");
+    }
+}
+
+void BackgroundMusic::PlayMciFile(const std::string& file) {
+    try {
+        if (!m_mciPlayer)
+            CreateMciPlayer();
+        m_mciPlayer->CloseDevice();
+        m_mciPlayer->SetFileName(file);
+        m_mciPlayer->OpenDevice();
+        m_mciPlayer->Play();
+    } catch (...) {
+        DiagnoseSwallowedError("playing a track through the media player");
+    }
+}
+
+void BackgroundMusic::CreateMp3Player() {
+    m_mp3Player = m_players.createMp3Player();
+    MpegPlayerControl& player = *m_mp3Player;
+    player.SetSeekable(false);
+    player.SetFromStream(false);
+    player.SetPlayerPriority(TPlayPriority::Normal);
+    player.SetUseTimer(true);
+    player.SetTimerFreq(PositionTimerMilliseconds);
+    player.SetAutoPlay(false);
+    player.SetOutputDevice(TOutputDevice::wavemapper);
+    player.SetStartPos(0);
+    player.SetEndPos(0);
+    player.SetPathToDLL("");
+    player.SetOnPlayEnd([this](MpegPlayerControl&) { PlayNext(); });
+}
+
+void BackgroundMusic::CreateMciPlayer() {
+    m_mciPlayer = m_players.createMciPlayer();
+    m_mciPlayer->OnNotify = [this] { PlayNext(); };
+}
+
+} // namespace websaver

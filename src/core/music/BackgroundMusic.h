@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/music/MediaControlPlayer.h"
+#include "core/music/MpegPlayerControl.h"
+#include "core/settings/SaverSetting.h"
+
+namespace websaver {
+
+struct TMyMusicSet {
+    std::optional<std::vector<std::string>> Playlist;
+    bool Shuffle { false };
+    bool Loop { false };
+    std::string CurrentFile;
+    int32_t TrackIndex { -1 };
+    int32_t PlayedCount { -1 };
+};
+
+struct MusicPlayerFactory {
+    std::function<std::unique_ptr<MpegPlayerControl>()> createMp3Player;
+    std::function<std::unique_ptr<MediaControlPlayer>()> createMciPlayer;
+};
+
+// The background music of a show: its own copy of the track list, the order, shuffle and loop rules, and
+// the choice of player by file type. It never reports a failure: a track that cannot play ends the music.
+class BackgroundMusic {
+public:
+    explicit BackgroundMusic(MusicPlayerFactory players) : m_players(std::move(players)) {}
+    ~BackgroundMusic();
+    BackgroundMusic(const BackgroundMusic&) = delete;
+    BackgroundMusic& operator=(const BackgroundMusic&) = delete;
+
+    TMyMusicSet MusicSet;
+    bool UseMciForMp3 { false };
+
+    void StartBackgroundMusic(const TSaverSetting& settings);
+    void ClearMusic();
+    void StopMusic();
+    void SetPlaylist(const std::vector<std::string>& list, bool shuffle, bool loop);
+    void NextTrack();
+    void PlayNext();
+    void PlayMp3File(const std::string& file);
+    void PlayMciFile(const std::string& file);
+    void CreateMp3Player();
+    void CreateMciPlayer();
+
+    MpegPlayerControl* Mp3Player() const { return m_mp3Player.get(); }
+    MediaControlPlayer* MciPlayer() const { return m_mciPlayer.get(); }
+
+private:
+    MusicPlayerFactory m_players;
+    std::unique_ptr<MpegPlayerControl> m_mp3Player;
+    std::unique_ptr<MediaControlPlayer> m_mciPlayer;
+};
+
+} // namespace websaver

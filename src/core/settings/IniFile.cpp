@@ -1,0 +1,41 @@
+#include "core/settings/IniFile.h"
+
+#include "util/IntegerText.h"
+
+namespace websaver {
+
+std::optional<int32_t> ParseSettingInteger(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return ParseSignedInteger("$" + std::string(text.substr(2)));
+    return ParseSignedInteger(text);
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) {
+    return m_profile.GetString(section, key, defaultValue, TextBufferSize);
+}
+
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) {
+    return ParseSettingInteger(ReadString(section, key, "")).value_or(defaultValue);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) {
+    return m_profile.GetKeyNames(section, KeyListBufferSize);
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    m_profile.WriteString(section, key, value);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+} // namespace websaver

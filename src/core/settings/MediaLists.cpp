@@ -1,0 +1,133 @@
+#include "core/settings/MediaLists.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ProfileFile.h"
+#include "util/FileQueries.h"
+#include "util/PathText.h"
+#include "util/TextCase.h"
+#include "util/TextReplace.h"
+
+namespace websaver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "*" stands for any run of characters and "?" for one; letters compare without regard to case.
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    if (mask.empty())
+        return name.empty();
+    if (mask.front() == '*') {
+        for (size_t skip = 0; skip <= name.size(); ++skip) {
+            if (MatchesMask(name.substr(skip), mask.substr(1)))
+                return true;
+        }
+        return false;
+    }
+    if (name.empty())
+        return false;
+    if (mask.front() != '?' && AsciiLower(mask.front()) != AsciiLower(name.front()))
+        return false;
+    return MatchesMask(name.substr(1), mask.substr(1));
+}
+
+// A shortcut is a few hundred bytes; a larger file is not one, and reading it would only cost time.
+constexpr size_t LargestShortcutFile = 1 << 20;
+
+std::string ShortcutAddress(const std::string& path) {
+    ProfileFile shortcut(path, LargestShortcutFile);
+    return shortcut.GetString("InternetShortcut", "URL", "", IniFile::TextBufferSize);
+}
+
+} // namespace
+
+bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders) {
+    // A key name cannot hold "=", so entries write "**" where they mean one.
+    entry = ReplaceEvery(entry, "**", "=");
+    if (entry.empty())
+        return false;
+    if (entry.find("://") != std::string::npos)
+        return true;
+
+    entry = WithForwardSlashes(entry);
+    if (EndsWithSeparator(entry))
+        return FolderExists(entry);
+    if (entry.rfind(ResourcePrefix, 0) == 0)
+        return FileExists(entry.substr(ResourcePrefix.size()));
+    if (FileExists(entry))
+        return true;
+
+    std::string name(FileNamePart(entry));
+    for (const std::string& candidate : { folders.exeFolder + name, folders.installFolder + "sample/" + name }) {
+        if (!name.empty() && FileExists(candidate)) {
+            entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReadMediaSection(IniFile& ini, std::string_view section, MediaListKind kind, const MediaFolders& folders,
+                      std::vector<std::string>& list, const DroppedEntryReport& report) {
+    auto drop = [&](std::string_view key, DroppedBecause reason) {
+        if (report)
+            report(section, key, reason);
+    };
+    for (const std::string& key : ini.ReadSection(section)) {
+        std::string entry = key;
+        if (!ResolveMediaEntry(entry, folders)) {
+            drop(key, DroppedBecause::DidNotResolve);
+            continue;
+        }
+        if (!ini.ReadBool(section, key, true)) {
+            drop(key, DroppedBecause::SwitchedOff);
+            continue;
+        }
+        if (kind == MediaListKind::Music) {
+            list.push_back(entry);
+        } else if (FolderExists(entry)) {
+            AddShortcutFolder(entry, list);
+        } else if (entry.rfind(ResourcePrefix, 0) == 0) {
+            drop(key, DroppedBecause::ResourceEntryOfWeb);
+        } else {
+            list.push_back(entry);
+        }
+    }
+}
+
+void AddShortcutFolder(const std::string& folder, std::vector<std::string>& list) {
+    if (!FolderExists(folder))
+        return;
+    std::vector<std::string> names;
+    FindFiles(folder, "*.url", names);
+    for (const std::string& name : names) {
+        std::string address = ShortcutAddress(JoinPath(folder, name));
+        if (!address.empty())
+            list.push_back(std::move(address));
+    }
+}
+
+void FindFiles(const std::string& folder, std::string_view mask, std::vector<std::string>& names) {
+    names.clear();
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        std::string name = it->path().filename().string();
+        if (MatchesMask(name, mask))
+            names.push_back(std::move(name));
+    }
+    // Linux lists a folder in no particular order; the order of names as Windows' file systems keep
+    // them is the one saver authors know.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+    });
+}
+
+} // namespace websaver

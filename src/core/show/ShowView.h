@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "core/settings/SaverSetting.h"
+#include "platform/WindowHandle.h"
+
+namespace websaver {
+
+// What the show's rules ask of the full-screen form.
+class ShowView {
+public:
+    virtual ~ShowView() = default;
+    virtual bool IsVisible() const = 0;
+    virtual WindowHandle Handle() const = 0;
+    virtual void SetStatusBarVisible(bool visible) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetPageTimerEnabled(bool enabled) = 0;
+    // Closes the form; the close runs FormClose before it returns.
+    virtual void CloseForm() = 0;
+    virtual void HideForm() = 0;
+    virtual void CloseDialogWindow(WindowHandle dialog) = 0;
+    // Modal message boxes with one OK button.
+    virtual void ShowErrorMessage(const std::string& caption, const std::string& text) = 0;
+    virtual void ShowInformationMessage(const std::string& caption, const std::string& text) = 0;
+};
+
+// What the show needs of the music.
+class ShowMusic {
+public:
+    virtual ~ShowMusic() = default;
+    virtual void StartBackgroundMusic(const TSaverSetting& settings) = 0;
+    virtual void ClearMusic() = 0;
+    virtual void StopMusic() = 0;
+};
+
+} // namespace websaver

@@ -1,0 +1,199 @@
+#include "core/show/WebShow.h"
+
+#include "core/show/BrowserOptions.h"
+#include "core/util/Random.h"
+#include "util/Diagnostics.h"
+#include "util/TextCase.h"
+#include "util/TextReplace.h"
+
+namespace websaver {
+
+namespace {
+
+constexpr int32_t TicksPerSecond = 10;
+constexpr int32_t MouseMoveTolerance = 6;
+
+} // namespace
+
+std::string ClosingMessageText(const std::string& nagText) {
+    return ReplaceEvery(nagText, "$$", "\r\n");
+}
+
+WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
+                 ShowMusic& music, ShowGuards& guards, RunMode mode)
+    : m_settings(settings), m_state(state), m_view(view), m_createBrowser(std::move(createBrowser)), m_music(music),
+      m_guards(guards), m_mode(mode) {}
+
+bool WebShow::CreateBrowser() {
+    if (m_browser)
+        return true;
+    try {
+        m_browser = m_createBrowser();
+    } catch (...) {
+        DiagnoseSwallowedError("creating the browser");
+        m_browser.reset();
+    }
+    if (m_browser)
+        return true;
+    m_view.ShowErrorMessage("Error", "Creating Web Explorer failed, Please use Windows 98/ME or Windows 2000/XP.");
+    return false;
+}
+
+void WebShow::FormShow() {
+    m_state.ExitCountdown = MouseMoveTolerance;
+    if (!CreateBrowser())
+        return;
+    ApplyBrowserOptions(m_settings, *m_browser);
+    m_state.PageLoading = 0;
+    m_state.DisplayTicks = -1;
+    m_music.StartBackgroundMusic(m_settings);
+    m_view.SetStatusBarVisible(m_settings.WebShowStatus);
+    m_guards.SetSaverRunning(false, !m_settings.ShowCursor);
+    m_view.SetPageTimerEnabled(true);
+}
+
+void WebShow::Timer1Timer() {
+    if (m_state.PageLoading == 1) {
+        if (m_state.LoadingTicks < TicksPerSecond * m_settings.WebMaxInterval)
+            ++m_state.LoadingTicks;
+        else
+            NextPage();
+        return;
+    }
+    if (m_state.DisplayTicks == -1 || m_state.DisplayTicks >= TicksPerSecond * m_settings.WebInterval)
+        NextPage();
+    else
+        ++m_state.DisplayTicks;
+}
+
+int32_t WebShow::FindPageIgnoringCase(const std::string& page) const {
+    const auto& list = m_settings.WebList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (EqualsIgnoringAsciiCase(list[i], page))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void WebShow::NextPage() {
+    const auto& list = m_settings.WebList;
+    if (list.empty())
+        return;
+    const auto count = static_cast<int32_t>(list.size());
+    int32_t index = 0;
+    if (m_settings.WebRandom) {
+        index = RandomIndex(count);
+        if (count > 1) {
+            // A list whose entries all equal the current page has nothing else to offer: the draw stops
+            // at the first entry it gets then, instead of drawing for ever.
+            bool anyOther = false;
+            for (const std::string& entry : list)
+                anyOther = anyOther || entry != m_state.CurrentPage;
+            while (anyOther && list[static_cast<size_t>(index)] == m_state.CurrentPage)
+                index = RandomIndex(count);
+        }
+    } else {
+        int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
+        index = (found == -1 || found == count - 1) ? 0 : found + 1;
+    }
+    m_state.CurrentPage = list[static_cast<size_t>(index)];
+    m_state.DisplayTicks = 0;
+    m_state.LoadingTicks = 0;
+    m_state.PageLoading = 1;
+    if (m_browser)
+        m_browser->Navigate(m_state.CurrentPage);
+}
+
+void WebShow::IE1NewWindow2(bool& cancel) {
+    if (m_settings.WebStopPopup)
+        cancel = true;
+}
+
+void WebShow::IE1ShowDialog(WindowHandle dialog) {
+    m_view.CloseDialogWindow(dialog);
+}
+
+void WebShow::IE1StatusTextChange(const std::string& text) {
+    m_view.SetStatusText(text);
+}
+
+void WebShow::IE1DocumentComplete() {
+    m_state.PageLoading = 0;
+}
+
+void WebShow::IE1RenderProcessGone() {
+    if (m_browser)
+        NextPage();
+}
+
+void WebShow::ApplicationEvents1Message(const ShowMessage& message, bool& handled) {
+    // Input given to the password dialog belongs to the dialog, not to the exit watch.
+    if (!m_view.IsVisible() || m_checkingPassword)
+        return;
+    const TSaverSetting& s = m_settings;
+    switch (message.kind) {
+    case ShowMessageKind::KeyDown:
+    case ShowMessageKind::SystemKeyDown:
+        if (s.OnlyEscKeyExit) {
+            if (message.wordParameter == VK_ESCAPE)
+                RequestClose();
+        } else if (s.ShowCursor || s.KeyboardPress) {
+            RequestClose();
+        }
+        break;
+    case ShowMessageKind::SystemCommand:
+        if (message.wordParameter == SC_SCREENSAVE)
+            handled = true;
+        break;
+    case ShowMessageKind::MouseMove:
+        if (s.ShowCursor || s.OnlyEscKeyExit || !s.MouseMove)
+            break;
+        if (m_state.ExitCountdown <= 0)
+            RequestClose();
+        else
+            --m_state.ExitCountdown;
+        break;
+    case ShowMessageKind::LeftButtonDown:
+    case ShowMessageKind::RightButtonDown:
+        if (s.ShowCursor || s.OnlyEscKeyExit || !s.MousePress)
+            break;
+        RequestClose();
+        handled = true;
+        break;
+    case ShowMessageKind::Other:
+        break;
+    }
+}
+
+void WebShow::RequestClose() {
+    m_checkingPassword = true;
+    bool mayClose = false;
+    try {
+        mayClose = m_guards.VerifySaverPassword(m_view.Handle(), !m_settings.ShowCursor);
+    } catch (...) {
+        DiagnoseSwallowedError("the password check");
+        mayClose = true;
+    }
+    m_checkingPassword = false;
+    if (mayClose)
+        m_view.CloseForm();
+    m_state.ExitCountdown = MouseMoveTolerance;
+}
+
+void WebShow::MouseTimerTimer() {
+    m_state.ExitCountdown = MouseMoveTolerance;
+}
+
+void WebShow::FormClose() {
+    m_guards.SetSaverRunning(true, true);
+    m_view.SetPageTimerEnabled(false);
+    m_music.ClearMusic();
+    m_music.StopMusic();
+    m_browser.reset();
+    if (m_mode == RunMode::Show)
+        m_view.HideForm();
+    if (!m_settings.nagText.empty())
+        m_view.ShowInformationMessage("Information", ClosingMessageText(m_settings.nagText));
+}
+
+} // namespace websaver

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/app/CommandLine.h"
+#include "core/app/ShowGuards.h"
+#include "core/settings/SaverSetting.h"
+#include "core/show/ShowBrowser.h"
+#include "core/show/ShowState.h"
+#include "core/show/ShowView.h"
+
+namespace websaver {
+
+// The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
+// exit on input and the closing order. The Qt form turns its events into these calls.
+class WebShow {
+public:
+    WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
+            ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show);
+
+    void FormShow();
+    void Timer1Timer();
+    void NextPage();
+    void IE1NewWindow2(bool& cancel);
+    void IE1ShowDialog(WindowHandle dialog);
+    void IE1StatusTextChange(const std::string& text);
+    void IE1DocumentComplete();
+    // The renderer of the page died: the show goes on with the next page.
+    void IE1RenderProcessGone();
+
+    void ApplicationEvents1Message(const ShowMessage& message, bool& handled);
+    void RequestClose();
+    void MouseTimerTimer();
+    void FormClose();
+
+    ShowBrowser* IE1() const { return m_browser.get(); }
+    bool CheckingPassword() const { return m_checkingPassword; }
+
+private:
+    bool CreateBrowser();
+    int32_t FindPageIgnoringCase(const std::string& page) const;
+
+    const TSaverSetting& m_settings;
+    ShowState& m_state;
+    ShowView& m_view;
+    BrowserFactory m_createBrowser;
+    ShowMusic& m_music;
+    ShowGuards& m_guards;
+    RunMode m_mode;
+    std::unique_ptr<ShowBrowser> m_browser;
+    bool m_checkingPassword { false };
+};
+
+// "$$" stands for a line break in the closing message, read from left to right.
+std::string ClosingMessageText(const std::string& nagText);
+
+} // namespace websaver

@@ -1,0 +1,114 @@
+#include "platform/ProfileFile.h"
+
+#include <optional>
+
+#include "platform/AtomicFileWrite.h"
+#include "platform/RegularFile.h"
+#include "platform/ini/IniDocument.h"
+#include "util/Diagnostics.h"
+
+namespace websaver {
+
+namespace {
+
+// One pair of matching quotes around a value is removed, unless the buffer cuts the closing one off.
+std::string CopyEntry(std::string_view value, size_t bufferSize) {
+    if (bufferSize == 0)
+        return {};
+    const size_t room = bufferSize - 1;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        std::string_view afterQuote = value.substr(1);
+        std::string copied(afterQuote.substr(0, room));
+        if (afterQuote.size() <= bufferSize && !copied.empty())
+            copied.pop_back();
+        return copied;
+    }
+    return std::string(value.substr(0, room));
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+struct ProfileFile::Impl {
+    std::string path;
+    size_t largestFile { NoSizeLimit };
+    IniDocument document;
+    std::optional<FileStamp> loadedStamp;
+    bool loaded { false };
+    bool pendingWrites { false };
+
+    const IniDocument& Current() {
+        if (pendingWrites)
+            return document;
+        if (loaded && StampOfRegularFile(path) == loadedStamp)
+            return document;
+        RegularFileContents contents = ReadRegularFile(path, largestFile);
+        // A file larger than the limit reads as empty rather than cut.
+        if (!contents.whole)
+            contents.bytes.clear();
+        document = IniDocument::Parse(contents.bytes);
+        loadedStamp = contents.stamp;
+        loaded = true;
+        return document;
+    }
+};
+
+ProfileFile::ProfileFile(std::string path, size_t largestFile) : m_impl(std::make_unique<Impl>()) {
+    m_impl->path = std::move(path);
+    m_impl->largestFile = largestFile;
+}
+
+ProfileFile::~ProfileFile() {
+    try {
+        Flush();
+    } catch (...) {
+        DiagnoseSwallowedError("writing the settings file when it was closed");
+    }
+}
+
+const std::string& ProfileFile::Path() const {
+    return m_impl->path;
+}
+
+std::string ProfileFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   size_t bufferSize) {
+    auto value = m_impl->Current().FindValue(section, key);
+    return CopyEntry(value ? *value : WithoutTrailingBlanks(defaultValue), bufferSize);
+}
+
+std::vector<std::string> ProfileFile::GetKeyNames(std::string_view section, size_t bufferSize) {
+    std::vector<std::string> names;
+    size_t used = 1; // the zero that ends the list
+    for (std::string_view name : m_impl->Current().KeyNames(section)) {
+        if (used + name.size() + 1 > bufferSize)
+            break;
+        used += name.size() + 1;
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    m_impl->Current();
+    if (m_impl->document.SetValue(section, key, value))
+        m_impl->pendingWrites = true;
+}
+
+void ProfileFile::Flush() {
+    if (!m_impl->pendingWrites)
+        return;
+    m_impl->pendingWrites = false;
+    AtomicWriteResult result = WriteFileAtomically(m_impl->path, m_impl->document.Serialize());
+    m_impl->loaded = false;
+    if (result == AtomicWriteResult::ReadOnly)
+        throw ProfileWriteError("The settings file is read-only: " + m_impl->path);
+    if (result == AtomicWriteResult::Failed)
+        throw ProfileWriteError("The settings file could not be written: " + m_impl->path);
+}
+
+} // namespace websaver

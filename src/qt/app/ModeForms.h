@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/app/LoadSaver.h"
+#include "core/app/StartupPlan.h"
+
+namespace websaver {
+
+// Creates the one form of the plan as the main window and runs until it closes; returns the exit code.
+int RunModeForm(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver);
+
+// Whether Qt has somewhere to show windows: a display server, or a platform plug-in chosen by hand (the
+// tests' offscreen one).
+bool QtCanShowWindows();
+
+} // namespace websaver

@@ -1,0 +1,51 @@
+#include "qt/app/PasswordDialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <string>
+
+namespace websaver {
+
+std::optional<std::string> AskForPassword(QWidget* owner) {
+    QDialog dialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog.setWindowTitle("Password");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel("Enter your password to end the screensaver:", &dialog));
+    auto* field = new QLineEdit(&dialog);
+    field->setEchoMode(QLineEdit::Password);
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    // The show holds the keyboard and the mouse; the dialog takes them over while it is open.
+    if (owner) {
+        owner->releaseKeyboard();
+        owner->releaseMouse();
+    }
+    dialog.show();
+    dialog.activateWindow();
+    field->grabKeyboard();
+    const bool answered = dialog.exec() == QDialog::Accepted;
+    field->releaseKeyboard();
+
+    std::optional<std::string> password;
+    if (answered) {
+        QByteArray typed = field->text().toUtf8();
+        password.emplace(typed.constData(), static_cast<size_t>(typed.size()));
+        typed.fill('\0');
+    }
+    field->setText(QString(field->text().size(), QChar('\0')));
+    field->clear();
+    if (owner) {
+        owner->grabKeyboard();
+        owner->grabMouse();
+    }
+    return password;
+}
+
+} // namespace websaver

@@ -1,0 +1,115 @@
+#include "qt/forms/OtherPreviewFormP.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include "core/forms/ConfigDialogRules.h"
+#include "core/settings/SaverPaths.h"
+#include "platform/ForeignWindow.h"
+#include "qt/forms/FormFonts.h"
+
+namespace websaver {
+
+namespace {
+
+constexpr int ParentWatchMilliseconds = 250;
+
+QFont PreviewFont(bool bold) {
+    return SansSerifFont(11, bold);
+}
+
+void Colour(QWidget* widget, QColor text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, Qt::black);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TOtherPreviewForm::TOtherPreviewForm(WindowHandle previewParent, const TSaverSetting& settings,
+                                     const std::string& programPath)
+    : Label1(new QLabel(this)), Label2(new QLabel(this)), m_previewParent(previewParent), m_settings(settings),
+      m_programPath(programPath) {
+    setObjectName("OtherPreviewForm");
+    setWindowTitle("OtherPreviewForm");
+    setFont(PreviewFont(false));
+    Colour(this, Qt::white);
+    setAutoFillBackground(true);
+    resize(517, 392);
+    move(360, 233);
+
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(8, 12, 143, 79);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setFont(PreviewFont(true));
+    Colour(Label1, Qt::white);
+
+    Label2->setObjectName("Label2");
+    Label2->setText(QString("- Powered by ") + MakerDomain);
+    Label2->move(36, 95);
+    Label2->adjustSize();
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->setToolTip(QString("Visit ") + MakerWebsite);
+    Colour(Label2, QColor(216, 216, 216));
+    Label2->installEventFilter(this);
+
+    FormCreate();
+}
+
+// Inside a host's window the preview is a child window placed over the host's area; it ends when the
+// host destroys that window.
+void TOtherPreviewForm::FormCreate() {
+    if (m_previewParent == 0)
+        return;
+    auto parentRectangle = ForeignWindowRectangle(m_previewParent);
+    QWindow* host = parentRectangle ? QWindow::fromWinId(m_previewParent) : nullptr;
+    if (!host) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        return;
+    }
+    setWindowFlags(Qt::FramelessWindowHint);
+    winId();
+    windowHandle()->setParent(host);
+    const QSize client = size();
+    const QSize outer = frameGeometry().size();
+    const PreviewGeometry place = PreviewPlacement(client.width(), client.height(), outer.width(), outer.height(),
+                                                   parentRectangle->width, parentRectangle->height);
+    setGeometry(place.left, place.top, place.width, place.height);
+
+    connect(&m_parentWatch, &QTimer::timeout, this, [this] {
+        // Quitting would first ask the windows to close; the one inside a destroyed host cannot answer.
+        if (!ForeignWindowRectangle(m_previewParent))
+            QCoreApplication::exit(0);
+    });
+    m_parentWatch.start(ParentWatchMilliseconds);
+}
+
+void TOtherPreviewForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TOtherPreviewForm::FormShow() {
+    Label1->setText(QString::fromStdString(SaverNameFromProgramPath(m_programPath)));
+    Label2->setVisible(PreviewBrandingVisible(m_settings));
+}
+
+void TOtherPreviewForm::Label2Click() {
+    QDesktopServices::openUrl(QUrl(MakerWebsite));
+}
+
+bool TOtherPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+        Label2Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace websaver

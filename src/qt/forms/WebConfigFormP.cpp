@@ -1,0 +1,470 @@
+#include "qt/forms/WebConfigFormP.h"
+
+#include "qt/forms/FormFonts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace websaver {
+
+namespace {
+
+enum class Kind { Image, Label, Shape, PageControl, TabSheet, GroupBox, Radio, Check, Spin, Memo, Button };
+
+// How a control looks and acts beyond its kind; the flags combine.
+enum Look : unsigned {
+    Plain = 0,
+    // Takes the size of its text.
+    AutoSized = 1 << 0,
+    RightAligned = 1 << 1,
+    // Blue and underlined with the hand cursor; a click opens the address in its hint.
+    WebLink = 1 << 2,
+    // Grey and underlined with the hand cursor, the maker's site in its hint.
+    MakerLink = 1 << 3,
+    GreyText = 1 << 4,
+    OpaqueBackground = 1 << 5,
+    TitleFont = 1 << 6,
+    InitiallyChecked = 1 << 7,
+    // Enter presses it; every other button leaves Enter alone.
+    DefaultButton = 1 << 8,
+};
+
+// The dialog's controls in creation order, with their parent, caption, place and look.
+struct ControlRow {
+    const char* name;
+    Kind kind;
+    const char* parent;
+    const char* caption;
+    int left, top, width, height;
+    unsigned look { Plain };
+};
+
+const ControlRow Controls[] = {
+    { "Image1", Kind::Image, "", "", 0, 0, 442, 342 },
+    { "AuthorLabel", Kind::Label, "", "", 272, 48, 144, 13, RightAligned },
+    { "WebsiteLabel", Kind::Label, "", "", 140, 63, 276, 13, RightAligned | WebLink },
+    { "title_label", Kind::Label, "", "", 40, 36, 228, 26, AutoSized | TitleFont },
+    { "CaptionLabel", Kind::Label, "", "Palundo Web Screensaver Properties", 44, 8, 167, 13, AutoSized },
+    { "_Textpalundo", Kind::Label, "", "- Powered by", 33, 308, 62, 13, AutoSized | GreyText | OpaqueBackground },
+    { "_TextWebsite", Kind::Label, "", "websaver.example.org", 98, 308, 75, 13, AutoSized | MakerLink },
+    { "Shape1", Kind::Shape, "", "", 30, 33, 396, 51 },
+    { "PageControl1", Kind::PageControl, "", "", 29, 95, 397, 201 },
+    { "TabSheet1", Kind::TabSheet, "PageControl1", "Options", 0, 0, 0, 0 },
+    { "Label21", Kind::Label, "TabSheet1", "Page Display Interval (secs):", 177, 113, 134, 13, AutoSized },
+    { "FlatGroupBox17", Kind::GroupBox, "TabSheet1", "Display Sequence", 268, 11, 107, 86 },
+    { "WebNormalizeRadio", Kind::Radio, "FlatGroupBox17", "Normalize", 17, 26, 73, 17, InitiallyChecked },
+    { "WebShuffleRadio", Kind::Radio, "FlatGroupBox17", "Shuffle", 17, 50, 57, 17 },
+    { "FlatGroupBox16", Kind::GroupBox, "TabSheet1", "Page Actions", 14, 11, 241, 86 },
+    { "WebOfflineCheck", Kind::Check, "FlatGroupBox16", "Force Offline", 16, 27, 133, 17 },
+    { "WebHideScrollBarCheck", Kind::Check, "FlatGroupBox16", "Hide Scrollbar", 16, 54, 133, 17, InitiallyChecked },
+    { "WebFlatBorderCheck", Kind::Check, "FlatGroupBox16", "Flat Border", 116, 26, 99, 17, InitiallyChecked },
+    { "WebStopPopupCheck", Kind::Check, "FlatGroupBox16", "Stop Popup Window", 116, 53, 121, 17, InitiallyChecked },
+    { "WebIntervalSpin", Kind::Spin, "TabSheet1", "", 319, 111, 53, 20 },
+    { "WebStatusCheck", Kind::Check, "TabSheet1", "Show Explorer Status Bar", 22, 111, 145, 17, InitiallyChecked },
+    { "PlayMusicCheck", Kind::Check, "TabSheet1", "Play background music", 22, 131, 149, 17, InitiallyChecked },
+    { "TabSheet4", Kind::TabSheet, "PageControl1", "Exit Conditions", 0, 0, 0, 0 },
+    { "FlatGroupBox6", Kind::GroupBox, "TabSheet4", "Saver Exit Conditions", 18, 11, 255, 96 },
+    { "MouseMoveCheck", Kind::Check, "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17 },
+    { "MousePressCheck", Kind::Check, "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17 },
+    { "KeyboardCheck", Kind::Check, "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17 },
+    { "ShowCursorCheck", Kind::Check, "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17 },
+    { "EscKeyCheck", Kind::Check, "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17 },
+    { "TabSheet2", Kind::TabSheet, "PageControl1", "Readme", 0, 0, 0, 0 },
+    { "Memo1", Kind::Memo, "TabSheet2", "", 0, 0, 389, 173 },
+    { "_BtnOK", Kind::Button, "", "&OK", 265, 305, 73, 25, DefaultButton },
+    { "Button1", Kind::Button, "", "&Cancel", 349, 305, 73, 25 },
+};
+
+// The flat look: thin grey borders instead of the raised ones of the desktop style.
+constexpr const char* FlatStyle =
+    "QCheckBox, QRadioButton, QGroupBox, QTabBar, QPushButton, QSpinBox, QPlainTextEdit, QLabel#Label21 {"
+    " font-family: 'MS Sans Serif', 'Liberation Sans', Arial; font-size: 11px; }"
+    "QGroupBox { border: 1px solid rgb(143,143,143); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"
+    "QCheckBox::indicator, QRadioButton::indicator { border: 1px solid rgb(143,143,143); width: 11px;"
+    " height: 11px; background: white; }"
+    "QCheckBox::indicator:checked { image: none; background: rgb(64,64,64); border: 3px solid white;"
+    " outline: 1px solid rgb(143,143,143); }"
+    "QRadioButton::indicator { border-radius: 6px; }"
+    "QRadioButton::indicator:checked { background: rgb(64,64,64); }"
+    "QCheckBox:disabled { color: rgb(143,143,143); }"
+    "QSpinBox { border: 1px solid rgb(143,143,143); }";
+
+// Hints come after 100 milliseconds rather than the toolkit's default.
+} // namespace
+
+class HintDelayStyle final : public QProxyStyle {
+public:
+    int m_delay { 500 };
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return m_delay;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+namespace {
+
+// The frame that the dialog draws itself: a dark title strip with a small box at its left end, a dark
+// band down the left edge, and a light body.
+QPixmap BackgroundPicture() {
+    QPixmap picture(442, 342);
+    picture.fill(QColor(212, 212, 212));
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 442, 26, QColor(72, 72, 72));
+    painter.fillRect(0, 0, 22, 342, QColor(72, 72, 72));
+    painter.fillRect(6, 6, 14, 14, QColor(150, 150, 150));
+    painter.setPen(QColor(143, 143, 143));
+    painter.drawRect(0, 0, 441, 341);
+    return picture;
+}
+
+class ShapeOutline final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QColor(64, 128, 128));
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+};
+
+QFont SansSerif(int pixels) {
+    return SansSerifFont(pixels);
+}
+
+void SetTextColor(QWidget* widget, QColor color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+void StyleAsLink(QLabel* label) {
+    QFont font = SansSerif(12);
+    font.setUnderline(true);
+    label->setFont(font);
+    SetTextColor(label, QColor(55, 55, 255));
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+namespace {
+
+void ApplyLook(TDistributeConfigForm& form, const ControlRow& row) {
+    QWidget* control = form.Control(row.name);
+    auto* label = qobject_cast<QLabel*>(control);
+    if (row.look & TitleFont) {
+        QFont comic;
+        comic.setFamilies({ "Comic Sans MS", "Comic Neue" });
+        comic.setPixelSize(19);
+        control->setFont(comic);
+    }
+    if (label && (row.look & AutoSized))
+        label->adjustSize();
+    if (label && (row.look & RightAligned))
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (row.look & WebLink)
+        form.MakeLink(row.name);
+    if (label && (row.look & MakerLink)) {
+        QFont underlined = SansSerif(12);
+        underlined.setUnderline(true);
+        label->setFont(underlined);
+        SetTextColor(label, QColor(128, 128, 128));
+        label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(MakerWebsite);
+        label->installEventFilter(&form);
+    }
+    if (row.look & GreyText)
+        SetTextColor(control, QColor(128, 128, 128));
+    if (row.look & OpaqueBackground)
+        control->setAutoFillBackground(true);
+    if (row.look & InitiallyChecked)
+        form.SetChecked(row.name, true);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        button->setDefault(row.look & DefaultButton);
+        button->setAutoDefault(row.look & DefaultButton);
+    }
+}
+
+} // namespace
+
+TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
+                                             std::function<void(const TSaverSetting&)> save)
+    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings), m_readme(std::move(readme)),
+      m_save(std::move(save)), m_rules(*this, settings) {
+    setObjectName("DistributeConfigForm");
+    m_hintStyle = new HintDelayStyle();
+    QApplication::setStyle(m_hintStyle);
+    setWindowTitle("Web Saver Setting");
+    setFixedSize(442, 342);
+    setFont(SansSerif(11));
+    setStyleSheet(FlatStyle);
+    CreateControls();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TDistributeConfigForm::CreateControls() {
+    for (const ControlRow& row : Controls) {
+        QWidget* parent = *row.parent ? m_controls.value(row.parent) : this;
+        QWidget* control = nullptr;
+        switch (row.kind) {
+        case Kind::Image: {
+            auto* image = new QLabel(parent);
+            image->setPixmap(BackgroundPicture());
+            image->installEventFilter(this);
+            control = image;
+            break;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
+            label->setTextFormat(Qt::PlainText);
+            control = label;
+            break;
+        }
+        case Kind::Shape:
+            control = new ShapeOutline(parent);
+            control->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case Kind::PageControl:
+            control = new QTabWidget(parent);
+            break;
+        case Kind::TabSheet: {
+            auto* page = new QWidget();
+            static_cast<QTabWidget*>(parent)->addTab(page, row.caption);
+            control = page;
+            break;
+        }
+        case Kind::GroupBox:
+            control = new QGroupBox(row.caption, parent);
+            break;
+        case Kind::Radio:
+            control = new QRadioButton(row.caption, parent);
+            break;
+        case Kind::Check: {
+            // "&&" shows one ampersand, as in the captions of the form's controls.
+            auto* check = new QCheckBox(QString(row.caption), parent);
+            control = check;
+            break;
+        }
+        case Kind::Spin: {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(IntervalMinimum, IntervalMaximum);
+            spin->setValue(10);
+            spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+            control = spin;
+            break;
+        }
+        case Kind::Memo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setReadOnly(true);
+            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setFrameShape(QFrame::NoFrame);
+            memo->setBackgroundRole(QPalette::Window);
+            memo->installEventFilter(this);
+            control = memo;
+            break;
+        }
+        case Kind::Button:
+            control = new QPushButton(row.caption, parent);
+            break;
+        }
+        control->setObjectName(row.name);
+        if (row.kind != Kind::TabSheet)
+            control->setGeometry(row.left, row.top, row.width, row.height);
+        m_controls.insert(row.name, control);
+    }
+
+    for (const ControlRow& row : Controls)
+        ApplyLook(*this, row);
+
+    for (const char* name : { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" })
+        connect(static_cast<QCheckBox*>(Control(name)), &QCheckBox::toggled, this,
+                [this] { m_rules.ShowCursorCheckClick(); });
+    connect(static_cast<QPushButton*>(Control("_BtnOK")), &QPushButton::clicked, this,
+            [this] { m_rules.BtnOKClick(m_save); });
+    connect(static_cast<QPushButton*>(Control("Button1")), &QPushButton::clicked, this,
+            [this] { m_rules.Button1Click(); });
+
+    // Tab order: the page control, then OK, then Cancel.
+    setTabOrder(Control("PageControl1"), Control("_BtnOK"));
+    setTabOrder(Control("_BtnOK"), Control("Button1"));
+}
+
+QWidget* TDistributeConfigForm::Control(const std::string& name) const {
+    return m_controls.value(QString::fromStdString(name));
+}
+
+void TDistributeConfigForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_rules.FormShow(m_readme);
+}
+
+// Esc does not close the dialog; Enter presses OK, except in the read-me text, which takes it itself.
+void TDistributeConfigForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Control("Memo1") && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    if (watched == Control("Image1")) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Image1MouseDown(*static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseMove:
+            Image1MouseMove(*static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            Image1MouseUp();
+            return true;
+        default:
+            break;
+        }
+    }
+    // The labels that act as links are the ones with the hand-point cursor.
+    if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->cursor().shape() == Qt::PointingHandCursor) {
+        TextWebsiteClick(watched);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDistributeConfigForm::Image1MouseDown(const QMouseEvent& event) {
+    const QPoint at = event.position().toPoint();
+    m_drag.MouseDown(at.x(), at.y());
+}
+
+void TDistributeConfigForm::Image1MouseMove(const QMouseEvent& event) {
+    const QPoint at = event.position().toPoint();
+    if (auto place = m_drag.MouseMove(at.x(), at.y(), x(), y()))
+        move(place->first, place->second);
+}
+
+void TDistributeConfigForm::Image1MouseUp() {
+    m_drag.MouseUp();
+}
+
+void TDistributeConfigForm::TextWebsiteClick(QObject* sender) {
+    if (auto address = LinkAddressOf(static_cast<QWidget*>(sender)->toolTip().toStdString()))
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(*address)));
+}
+
+bool TDistributeConfigForm::Checked(const std::string& control) const {
+    auto* button = qobject_cast<QAbstractButton*>(Control(control));
+    return button && button->isChecked();
+}
+
+void TDistributeConfigForm::SetChecked(const std::string& control, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(Control(control)))
+        button->setChecked(checked);
+}
+
+bool TDistributeConfigForm::Enabled(const std::string& control) const {
+    return Control(control)->isEnabled();
+}
+void TDistributeConfigForm::SetEnabled(const std::string& control, bool enabled) {
+    Control(control)->setEnabled(enabled);
+}
+bool TDistributeConfigForm::Visible(const std::string& control) const {
+    return !Control(control)->isHidden();
+}
+void TDistributeConfigForm::SetVisible(const std::string& control, bool visible) {
+    Control(control)->setVisible(visible);
+}
+
+std::string TDistributeConfigForm::Caption(const std::string& control) const {
+    if (auto* label = qobject_cast<QLabel*>(Control(control)))
+        return label->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(Control(control)))
+        return button->text().toStdString();
+    return {};
+}
+
+void TDistributeConfigForm::SetCaption(const std::string& control, const std::string& caption) {
+    if (auto* label = qobject_cast<QLabel*>(Control(control))) {
+        label->setText(QString::fromStdString(caption));
+        if (control == "title_label")
+            label->adjustSize();
+    }
+}
+
+void TDistributeConfigForm::SetHint(const std::string& control, const std::string& hint) {
+    Control(control)->setToolTip(QString::fromStdString(hint));
+}
+
+void TDistributeConfigForm::SetTop(const std::string& control, int top) {
+    QWidget* widget = Control(control);
+    widget->move(widget->x(), top);
+}
+
+void TDistributeConfigForm::MakeLink(const std::string& control) {
+    auto* label = static_cast<QLabel*>(Control(control));
+    StyleAsLink(label);
+    label->installEventFilter(this);
+}
+
+std::string TDistributeConfigForm::WindowCaption() const {
+    return windowTitle().toStdString();
+}
+void TDistributeConfigForm::SetWindowCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+int TDistributeConfigForm::IntervalValue() const {
+    auto* spin = static_cast<QSpinBox*>(Control("WebIntervalSpin"));
+    return ClampInterval(IntervalFromText(spin->cleanText().toStdString()));
+}
+void TDistributeConfigForm::SetIntervalValue(int value) {
+    static_cast<QSpinBox*>(Control("WebIntervalSpin"))->setValue(value);
+}
+
+void TDistributeConfigForm::SetReadmeText(const std::string& text) {
+    static_cast<QPlainTextEdit*>(Control("Memo1"))->setPlainText(QString::fromStdString(text));
+}
+
+bool TDistributeConfigForm::ReadmeEmpty() const {
+    return static_cast<QPlainTextEdit*>(Control("Memo1"))->toPlainText().isEmpty();
+}
+
+void TDistributeConfigForm::SetActivePage(int page) {
+    static_cast<QTabWidget*>(Control("PageControl1"))->setCurrentIndex(page);
+}
+
+void TDistributeConfigForm::SetTabVisible(int page, bool visible) {
+    static_cast<QTabWidget*>(Control("PageControl1"))->setTabVisible(page, visible);
+}
+
+void TDistributeConfigForm::SetHintDelay(int milliseconds) {
+    m_hintStyle->m_delay = milliseconds;
+}
+
+} // namespace websaver

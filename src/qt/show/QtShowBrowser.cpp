@@ -1,0 +1,183 @@
+#include "qt/show/QtShowBrowser.h"
+
+#include <QAuthenticator>
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+
+#include "core/show/BrowserOptions.h"
+
+namespace websaver {
+
+namespace {
+
+// Schemes that the show may load. Anything else (mailto:, a program's own scheme) would hand the
+// address to another program.
+bool IsShowableScheme(const QString& scheme) {
+    static const QStringList schemes { "http", "https", "file", "data", "about", "blob", "qrc" };
+    return schemes.contains(scheme.toLower());
+}
+
+bool IsLocalScheme(const QString& scheme) {
+    static const QStringList schemes { "file", "data", "about", "blob", "qrc" };
+    return schemes.contains(scheme.toLower());
+}
+
+} // namespace
+
+QUrl AddressOfEntry(const std::string& entry) {
+    const QString text = QString::fromStdString(entry);
+    if (text.contains("://") || text.startsWith("data:", Qt::CaseInsensitive) ||
+        text.startsWith("about:", Qt::CaseInsensitive))
+        return QUrl(text);
+    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+}
+
+void ShowRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const uint32_t word = m_downloadControl;
+    bool block = false;
+    switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        block = !(word & DLCTL_DLIMAGES);
+        break;
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        block = !(word & DLCTL_VIDEOS) && !(word & DLCTL_BGSOUNDS);
+        break;
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        block = (word & DLCTL_NO_SCRIPTS) != 0;
+        break;
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+    case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+        block = (word & (DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS)) != 0;
+        break;
+    default:
+        break;
+    }
+    if ((word & (DLCTL_OFFLINE | DLCTL_FORCEOFFLINE)) && !IsLocalScheme(info.requestUrl().scheme()))
+        block = true;
+    if (!IsShowableScheme(info.requestUrl().scheme()))
+        block = true;
+    if (block)
+        info.block(true);
+}
+
+ShowPage::ShowPage(QWebEngineProfile* profile, BrowserEvents& events) : QWebEnginePage(profile), m_events(events) {
+    connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        const_cast<QWebEngineCertificateError&>(error).rejectCertificate();
+    });
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator, const QString&) { *authenticator = QAuthenticator(); });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+// A window that the show lets a page open comes up in the show's own view: the show is the only window.
+QWebEnginePage* ShowPage::createWindow(WebWindowType) {
+    bool cancel = false;
+    if (m_events.OnNewWindow2)
+        m_events.OnNewWindow2(cancel);
+    return cancel ? nullptr : this;
+}
+
+bool ShowPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+    return IsShowableScheme(url.scheme());
+}
+
+// The browser's dialogs are closed as soon as they open; here they are answered without being shown.
+void ShowPage::javaScriptAlert(const QUrl&, const QString&) {}
+bool ShowPage::javaScriptConfirm(const QUrl&, const QString&) {
+    return true;
+}
+bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
+    return false;
+}
+
+QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
+    : m_events(std::move(events)), m_profile(new QWebEngineProfile(parent)) {
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->setUrlRequestInterceptor(&m_interceptor);
+    QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+
+    QWebEngineSettings* settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+
+    m_page = new ShowPage(m_profile, m_events);
+    m_view = new QWebEngineView(parent);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->setFocusPolicy(Qt::StrongFocus);
+
+    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool) {
+        if (m_events.OnDocumentComplete)
+            m_events.OnDocumentComplete();
+    });
+    QObject::connect(m_page, &QWebEnginePage::titleChanged, m_view, [this](const QString& title) {
+        if (m_events.OnTitleChange)
+            m_events.OnTitleChange(title.toStdString());
+    });
+    QObject::connect(m_page, &QWebEnginePage::linkHovered, m_view, [this](const QString& link) {
+        if (m_events.OnStatusTextChange)
+            m_events.OnStatusTextChange(link.toStdString());
+    });
+    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_view,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                         if (m_events.OnRenderProcessGone)
+                             m_events.OnRenderProcessGone();
+                     });
+}
+
+QtShowBrowser::~QtShowBrowser() {
+    delete m_view;
+    delete m_page;
+    m_profile->setUrlRequestInterceptor(nullptr);
+    m_profile->deleteLater();
+}
+
+void QtShowBrowser::SetDownloadOptions(uint32_t downloadControl) {
+    m_interceptor.SetDownloadControl(downloadControl);
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, (downloadControl & DLCTL_DLIMAGES) != 0);
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !(downloadControl & DLCTL_NO_SCRIPTS));
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled,
+                           !(downloadControl & (DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS)));
+}
+
+void QtShowBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, !(hostFlags & DOCHOSTUIFLAG_SCROLL_NO));
+}
+
+// Offline is carried by the download-control word, which the request interceptor honours.
+void QtShowBrowser::SetOffline(bool) {}
+
+void QtShowBrowser::Navigate(const std::string& address) {
+    m_page->load(AddressOfEntry(address));
+}
+
+} // namespace websaver

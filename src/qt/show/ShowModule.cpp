@@ -1,0 +1,134 @@
+#include "qt/show/ShowModule.h"
+#include "websaver_show_export.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <cstdio>
+#include <mutex>
+
+#include "core/app/ShowGuards.h"
+#include "core/music/BackgroundMusic.h"
+#include "core/music/MPEGPlay.h"
+#include "platform/ForeignWindow.h"
+#include "platform/ProcessIdentity.h"
+#include "platform/ScreenSavePassword.h"
+#include "platform/ScreensaverSuspension.h"
+#include "platform/TerminationRequests.h"
+#include "qt/app/PasswordDialog.h"
+#include "qt/app/QtTimer.h"
+#include "qt/music/QtMediaControlPlayer.h"
+#include "qt/show/WebFullscreenFormP.h"
+
+using namespace websaver;
+
+namespace {
+
+class MusicOfTheShow final : public ShowMusic {
+public:
+    explicit MusicOfTheShow(BackgroundMusic& music) : m_music(music) {}
+    void StartBackgroundMusic(const TSaverSetting& settings) override { m_music.StartBackgroundMusic(settings); }
+    void ClearMusic() override { m_music.ClearMusic(); }
+    void StopMusic() override { m_music.StopMusic(); }
+
+private:
+    BackgroundMusic& m_music;
+};
+
+// Chromium refuses its sandbox to a process that runs as root; only then does the show go without it.
+void AllowTheWebEngineToStart() {
+    if (RunsAsSuperuser() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fputs("websaver: running as root, so the web engine runs without its sandbox\n", stderr);
+    }
+}
+
+// xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
+// the lock released. A request comes on a thread of its own and is handed to the GUI thread, for as long as
+// the form exists.
+class CloseOnTerminationRequests {
+public:
+    explicit CloseOnTerminationRequests(QWidget& form) {
+        std::lock_guard guard(Lock());
+        Form() = &form;
+        static const bool watching = WatchTerminationRequests([] {
+            std::lock_guard guard(Lock());
+            if (Form())
+                QMetaObject::invokeMethod(Form(), "close", Qt::QueuedConnection);
+        });
+        (void)watching;
+    }
+    ~CloseOnTerminationRequests() {
+        std::lock_guard guard(Lock());
+        Form() = nullptr;
+    }
+    CloseOnTerminationRequests(const CloseOnTerminationRequests&) = delete;
+    CloseOnTerminationRequests& operator=(const CloseOnTerminationRequests&) = delete;
+
+private:
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static QWidget*& Form() {
+        static QWidget* form = nullptr;
+        return form;
+    }
+};
+
+void ApplyCursorVisibility(bool visible) {
+    if (visible)
+        QGuiApplication::restoreOverrideCursor();
+    else
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+} // namespace
+
+extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
+    const StartupPlan& plan = *call->plan;
+    const bool hosted = plan.guards == ShowGuardKind::Host;
+    // A host window that is gone before the show starts leaves nothing to draw into.
+    if (hosted && !ForeignWindowRectangle(plan.hostWindow))
+        return 0;
+    AllowTheWebEngineToStart();
+    UseDependableMediaBackend();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(*call->argc, call->argv);
+    application.setQuitOnLastWindowClosed(false);
+
+    const TSaverSetting& settings = call->saver->SaverSettings;
+    ShowState state;
+    BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(QtTimer::Factory()); },
+                            [] { return std::make_unique<QtMediaControlPlayer>(); } });
+    music.UseMciForMp3 = settings.MediaPlayerMp3;
+    MusicOfTheShow showMusic(music);
+
+    ScreensaverSuspension suspension;
+    CursorDisplayCount cursor(ApplyCursorVisibility);
+    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
+    QWidget* owner = nullptr;
+    const PasswordPrompt prompt = [&](WindowHandle) { return AskForPassword(owner); };
+    SystemShowGuards systemGuards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
+                                    [&](WindowHandle window) { return VerifyScreenSavePassword(window, prompt); } });
+    HostedShowGuards hostedGuards;
+    ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
+
+    TWebFullscreenForm form(settings, state, showMusic, guards, ShowHoldsInput(plan, systemGuards.PasswordRequired()),
+                            plan.hostWindow);
+    owner = &form;
+    CloseOnTerminationRequests closeOnTermination(form);
+    if (hosted) {
+        form.show();
+    } else {
+        // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            form.setGeometry(screen->geometry());
+        form.showFullScreen();
+    }
+    application.exec();
+    // Whatever happened, the cursor is visible again when the show is gone.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "core/show/WebShow.h"
+#include "qt/app/QtTimer.h"
+#include "qt/show/QtApplicationEvents.h"
+#include "qt/show/QtShowBrowser.h"
+
+namespace websaver {
+
+// The full-screen show form: black, frameless and on top of everything, with the browser filling it
+// above a status bar of 19 pixels. Every other screen is covered black as well.
+class TWebFullscreenForm final : public QWidget, public ShowView {
+public:
+    // hostWindow: a window of another program to draw into, as a screensaver host gives one; the host
+    // then watches the input, so the show does not.
+    TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
+                       bool holdInput, WindowHandle hostWindow = 0);
+    ~TWebFullscreenForm() override;
+
+    // ShowView
+    bool IsVisible() const override { return isVisible(); }
+    WindowHandle Handle() const override { return static_cast<WindowHandle>(winId()); }
+    void SetStatusBarVisible(bool visible) override;
+    void SetStatusText(const std::string& text) override;
+    void SetPageTimerEnabled(bool enabled) override { Timer1.SetEnabled(enabled); }
+    void CloseForm() override { close(); }
+    void HideForm() override;
+    void CloseDialogWindow(WindowHandle dialog) override;
+    void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+    void ShowInformationMessage(const std::string& caption, const std::string& text) override;
+
+    WebShow& Show() { return m_show; }
+    QtShowBrowser* Browser() const { return m_browser; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<ShowBrowser> CreateBrowser();
+    void LayOut();
+    void EmbedIntoHost();
+    void FollowHost();
+
+    QLabel* StatusBar1;
+    QtTimer Timer1;
+    QtTimer MouseTimer;
+    WebShow m_show;
+    // After the show, so that the filter is gone before the show it reports to.
+    QtApplicationEvents ApplicationEvents1;
+    QtShowBrowser* m_browser { nullptr };
+    std::vector<std::unique_ptr<QWidget>> m_covers;
+    bool m_holdInput;
+    WindowHandle m_hostWindow;
+    QWindow* m_host { nullptr };
+    QTimer m_hostWatch;
+    bool m_shown { false };
+    bool m_closed { false };
+};
+
+} // namespace websaver

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "core/app/CommandLine.h"
+
+using namespace websaver;
+
+TEST(ParseCommandLine, ChoosesTheModeFromTheScreensaverCommandLine) {
+    constexpr WindowHandle Foreground = 777;
+    struct Case {
+        std::vector<std::string> arguments;
+        RunMode mode;
+        WindowHandle previewParent;
+        WindowHandle previousForeground;
+    };
+    const Case cases[] = {
+        { {}, RunMode::Configuration, 0, 0 },
+        { { "/s" }, RunMode::Show, 0, Foreground },
+        { { "/S" }, RunMode::Show, 0, Foreground },
+        { { "-s" }, RunMode::Show, 0, Foreground },
+        { { "xs" }, RunMode::Show, 0, Foreground },
+        { { "/x" }, RunMode::Show, 0, Foreground },
+        { { "/1" }, RunMode::Show, 0, Foreground },
+        { { "//s" }, RunMode::Show, 0, Foreground },
+        { { "/s", "1234" }, RunMode::Show, 0, Foreground },
+        { { "/c" }, RunMode::ConfigurationOnRequest, 0, 0 },
+        { { "/C" }, RunMode::ConfigurationOnRequest, 0, 0 },
+        { { "/c:1234" }, RunMode::ConfigurationOnRequest, 0, 0 },
+        { { "/c", "1234" }, RunMode::ConfigurationOnRequest, 0, 0 },
+        { { "/p", "1234" }, RunMode::Preview, 1234, 0 },
+        { { "/P", "1234", "extra" }, RunMode::Preview, 1234, 0 },
+        { { "/p" }, RunMode::Configuration, 0, 0 },
+        { { "/p:1234" }, RunMode::Configuration, 0, 0 },
+        { { "/p", "abc" }, RunMode::Preview, 0, 0 },
+        { { "/p", "$10" }, RunMode::Preview, 16, 0 },
+        { { "/a", "1234" }, RunMode::PasswordChange, 1234, 0 },
+        { { "/a" }, RunMode::Configuration, 0, 0 },
+        { { "/a", "0" }, RunMode::PasswordChange, 0, 0 },
+        { { "/a", "abc" }, RunMode::PasswordChange, 0, 0 },
+        { { "/a", "99999999999" }, RunMode::PasswordChange, 0, 0 },
+        // Too short to hold a mode letter.
+        { { "/" }, RunMode::Configuration, 0, 0 },
+        { { "" }, RunMode::Configuration, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        int foregroundAsked = 0;
+        StartupState state = ParseCommandLine(c.arguments, [&] {
+            ++foregroundAsked;
+            return Foreground;
+        });
+        std::string arguments;
+        for (const std::string& argument : c.arguments)
+            arguments += "[" + argument + "]";
+        EXPECT_EQ(state.SaverMode, c.mode) << arguments;
+        EXPECT_EQ(state.PreviewParent, c.previewParent) << arguments;
+        EXPECT_EQ(state.PreviousForeground, c.previousForeground) << arguments;
+        EXPECT_EQ(foregroundAsked, c.mode == RunMode::Show ? 1 : 0) << arguments;
+    }
+}
+
+TEST(ParseHackArguments, XscreensaverConventionsMakeAShowInsideAWindow) {
+    constexpr WindowHandle Root = 0x1AB;
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* environmentWindow;
+        bool accepted;
+        bool hack;
+        WindowHandle window;
+    };
+    const Case cases[] = {
+        { { "-root" }, nullptr, true, true, Root },
+        { { "-root" }, "0x2a00007", true, true, 0x2a00007 },
+        { { "-root" }, "44040199", true, true, 44040199 },
+        { { "-root" }, "", true, true, Root },
+        { { "-root" }, "window", false, false, 0 },
+        { { "-window-id", "0x400001" }, nullptr, true, true, 0x400001 },
+        { { "-window-id", "4194305" }, "0x99", true, true, 4194305 },
+        { { "-window-id", "4294967295" }, nullptr, true, true, 0xFFFFFFFFu },
+        { { "-window-id", "-5" }, nullptr, false, false, 0 },
+        { { "-window-id", "0x" }, nullptr, false, false, 0 },
+        { { "-window-id" }, nullptr, false, false, 0 },
+        // Every command line of the screensaver keeps its meaning, with or without the variable.
+        { { "/s" }, "0x99", true, false, 0 },
+        { { "-s" }, "0x99", true, false, 0 },
+        { { "/p", "123" }, "0x99", true, false, 0 },
+        { { "-rooted" }, nullptr, true, false, 0 },
+        { {}, "0x99", true, false, 0 },
+    };
+    for (const Case& c : cases) {
+        StartupState state = ParseCommandLine(c.arguments, [] { return WindowHandle(5); });
+        const RunMode modeBefore = state.SaverMode;
+        EXPECT_EQ(ParseHackArguments(
+                      c.arguments, c.environmentWindow, [] { return Root; }, state),
+                  c.accepted)
+            << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(state.HackMode, c.hack) << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(state.HackWindow, c.window) << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(state.SaverMode, c.hack ? RunMode::Show : modeBefore);
+    }
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "core/app/StartupPlan.h"
+
+using namespace websaver;
+
+namespace {
+
+constexpr WindowHandle Foreground = 777;
+constexpr WindowHandle Host = 0x400001;
+
+// The command line as start-up reads it, with the foreground window and the root window that the system
+// would give.
+StartupState Started(const std::vector<std::string>& arguments, const char* environmentWindow = nullptr) {
+    StartupState state = ParseCommandLine(arguments, [] { return Foreground; });
+    EXPECT_TRUE(ParseHackArguments(
+        arguments, environmentWindow, [] { return WindowHandle { 1 }; }, state));
+    return state;
+}
+
+} // namespace
+
+TEST(PlanStartup, DecidesWhatEachCommandLineDoes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool displayNamed;
+        StartupPlan plan;
+    };
+    using enum StartupAction;
+    constexpr auto System = ShowGuardKind::System;
+    constexpr auto Hosted = ShowGuardKind::Host;
+    const Case cases[] = {
+        { {}, true, { ConfigurationDialog, System, 0, 0, false } },
+        { { "/c" }, true, { ConfigurationDialog, System, 0, 0, false } },
+        { { "/c" }, false, { NoDisplay, System, 0, 0, false } },
+        { { "/s" }, true, { WebShow, System, 0, 0, true } },
+        { { "/s" }, false, { NoDisplay, System, 0, 0, false } },
+        { { "/p", "1234" }, true, { Preview, System, 0, 1234, false } },
+        { { "/p", "abc" }, true, { Preview, System, 0, 0, false } },
+        { { "/p", "1234" }, false, { NoDisplay, System, 0, 1234, false } },
+        // The password change needs no display; without a parent window it has nothing to do.
+        { { "/a", "1234" }, false, { ChangePassword, System, 0, 1234, false } },
+        { { "/a", "0" }, true, { Nothing, System, 0, 0, false } },
+        // A hack shows inside the host's window, guarded by the host; nothing is given the foreground.
+        { { "-window-id", "0x400001" }, true, { WebShow, Hosted, Host, 0, false } },
+        { { "-root" }, true, { WebShow, Hosted, 1, 0, false } },
+        { { "-window-id", "0x400001" }, false, { NoDisplay, Hosted, Host, 0, false } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0] + " display " + std::to_string(c.displayNamed));
+        EXPECT_EQ(PlanStartup(Started(c.arguments), c.displayNamed), c.plan);
+    }
+}
+
+TEST(PlanStartup, AHackWhoseRootWindowIsUnknownHasNoDisplay) {
+    StartupState state = ParseCommandLine({ "-root" }, [] { return Foreground; });
+    ASSERT_TRUE(ParseHackArguments(
+        { "-root" }, nullptr, [] { return WindowHandle { 0 }; }, state));
+    EXPECT_EQ(PlanStartup(state, true).action, StartupAction::NoDisplay);
+}
+
+TEST(PlanStartup, OnlyAShowOfItsOwnThatAsksForThePasswordHoldsTheInput) {
+    const StartupPlan show = PlanStartup(Started({ "/s" }), true);
+    const StartupPlan hack = PlanStartup(Started({ "-root" }, "0x400001"), true);
+    const StartupPlan dialog = PlanStartup(Started({ "/c" }), true);
+    EXPECT_TRUE(ShowHoldsInput(show, true));
+    EXPECT_FALSE(ShowHoldsInput(show, false));
+    EXPECT_FALSE(ShowHoldsInput(hack, true));
+    EXPECT_FALSE(ShowHoldsInput(dialog, true));
+}

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/show/ShowFakes.h"
+#include "core/show/WebShow.h"
+
+using namespace websaver;
+using namespace websaver::testing_fakes;
+
+namespace {
+
+class WebShowTest : public ::testing::Test {
+protected:
+    WebShowTest() {
+        ApplySettingDefaults(m_settings, "/");
+        m_settings.WebRandom = false;
+        m_view.onClose = [this] { m_show.FormClose(); };
+    }
+
+    // Ticks until the next navigation; returns how many ticks that took.
+    int TicksUntilNavigation(int limit = 10000) {
+        const size_t before = m_log.navigations.size();
+        for (int tick = 1; tick <= limit; ++tick) {
+            m_show.Timer1Timer();
+            if (m_log.navigations.size() > before)
+                return tick;
+        }
+        return -1;
+    }
+    // Runs the cycle, each page completing at once, until count pages have been asked for.
+    std::vector<std::string> Navigations(size_t count) {
+        while (m_log.navigations.size() < count && TicksUntilNavigation() > 0)
+            m_show.IE1DocumentComplete();
+        return m_log.navigations;
+    }
+    void Key(uint32_t code, ShowMessageKind kind = ShowMessageKind::KeyDown) { Send({ kind, code }); }
+    bool Send(ShowMessage message) {
+        bool handled = false;
+        m_show.ApplicationEvents1Message(message, handled);
+        return handled;
+    }
+    size_t Closes() const { return std::count(m_log.calls.begin(), m_log.calls.end(), "close"); }
+
+    TSaverSetting m_settings;
+    ShowState m_state;
+    ShowLog m_log;
+    FakeShowView m_view { m_log };
+    FakeShowMusic m_music { m_log };
+    FakeShowGuards m_guards { m_log };
+    bool m_browserFails { false };
+    WebShow m_show { m_settings,
+                     m_state,
+                     m_view,
+                     [this]() -> std::unique_ptr<ShowBrowser> {
+                         if (m_browserFails)
+                             throw std::runtime_error("no browser engine");
+                         return std::make_unique<FakeBrowser>(m_log);
+                     },
+                     m_music,
+                     m_guards };
+};
+
+using Pages = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(WebShowTest, FormShowRunsItsStepsInOrder) {
+    m_settings.WebShowStatus = false;
+    m_show.FormShow();
+    EXPECT_EQ(m_log.calls, (Pages { "music start", "status bar hidden", "running on cursor", "tick on" }));
+    EXPECT_EQ(m_state.ExitCountdown, 6);
+    EXPECT_EQ(m_state.DisplayTicks, -1);
+    EXPECT_EQ(m_log.downloadWords.size(), 10u);
+
+    m_log.calls.clear();
+    m_settings.ShowCursor = true;
+    m_settings.WebShowStatus = true;
+    WebShow another(
+        m_settings, m_state, m_view, [this] { return std::make_unique<FakeBrowser>(m_log); }, m_music, m_guards);
+    another.FormShow();
+    EXPECT_EQ(m_log.calls, (Pages { "music start", "status bar shown", "running on", "tick on" }));
+}
+
+TEST_F(WebShowTest, ABrowserThatCannotBeCreatedLeavesABlackFormThatInputStillEnds) {
+    m_browserFails = true;
+    m_show.FormShow();
+    EXPECT_EQ(m_log.calls,
+              (Pages { "message Error: Creating Web Explorer failed, Please use Windows 98/ME or Windows 2000/XP." }));
+    EXPECT_EQ(m_state.ExitCountdown, 6);
+    EXPECT_FALSE(m_view.timerEnabled);
+    Key('A');
+    EXPECT_EQ(Closes(), 1u);
+    // The close skips the missing browser and runs the rest.
+    EXPECT_EQ(std::count(m_log.calls.begin(), m_log.calls.end(), "browser freed"), 0);
+    EXPECT_EQ(m_log.calls.back(), "hide");
+}
+
+TEST_F(WebShowTest, TheCycleCountsTicksAsTheSettingsSay) {
+    m_settings.WebList = { "a", "b" };
+    m_show.FormShow();
+    EXPECT_EQ(TicksUntilNavigation(), 1); // the first tick asks for the first page
+    EXPECT_EQ(m_log.navigations, (Pages { "a" }));
+
+    // A page that never completes is left at the 151st tick after its navigation.
+    EXPECT_EQ(TicksUntilNavigation(), 151);
+    EXPECT_EQ(m_log.navigations.back(), "b");
+
+    // Loading time is not display time: the next page comes at the 101st tick after completion.
+    for (int i = 0; i < 30; ++i)
+        m_show.Timer1Timer();
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(m_state.DisplayTicks, 0);
+    EXPECT_EQ(TicksUntilNavigation(), 101);
+
+    // A late document-complete while displaying changes nothing.
+    m_show.IE1DocumentComplete();
+    for (int i = 0; i < 50; ++i)
+        m_show.Timer1Timer();
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(m_state.DisplayTicks, 50);
+    EXPECT_EQ(m_state.PageLoading, 0);
+}
+
+TEST_F(WebShowTest, IntervalsOfZeroOrLess) {
+    m_settings.WebList = { "a", "b" };
+    m_settings.WebInterval = -5;
+    m_settings.WebMaxInterval = 0;
+    m_show.FormShow();
+    m_show.Timer1Timer();
+    EXPECT_EQ(TicksUntilNavigation(), 1); // still loading: every tick moves on
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 1); // displayed: the first tick moves on
+}
+
+TEST_F(WebShowTest, OrderModeFollowsTheFirstEqualEntryIgnoringCase) {
+    struct Case {
+        Pages list;
+        Pages expected;
+    };
+    const Case cases[] = {
+        { { "a" }, { "a", "a", "a" } },
+        { { "A", "B", "A", "C" }, { "A", "B", "A", "B", "A" } },
+        { { "a", "A", "X" }, { "a", "A", "A", "A" } },
+        { { "x", "y", "z" }, { "x", "y", "z", "x" } },
+    };
+    for (const Case& c : cases) {
+        m_log.navigations.clear();
+        m_state = ShowState();
+        m_settings.WebList = c.list;
+        m_show.FormShow();
+        EXPECT_EQ(Navigations(c.expected.size()), c.expected);
+    }
+}
+
+TEST_F(WebShowTest, ShuffleNeverRepeatsAPageExactlyButComparesCase) {
+    m_settings.WebRandom = true;
+    m_settings.WebList = { "a", "b" };
+    m_show.FormShow();
+    Pages pages = Navigations(40);
+    for (size_t i = 1; i < pages.size(); ++i)
+        EXPECT_NE(pages[i], pages[i - 1]);
+
+    m_log.navigations.clear();
+    m_settings.WebList = { "p", "P" };
+    pages = Navigations(40);
+    for (size_t i = 1; i < pages.size(); ++i)
+        EXPECT_NE(pages[i], pages[i - 1]);
+
+    m_log.navigations.clear();
+    m_settings.WebList = { "only" };
+    EXPECT_EQ(Navigations(3), (Pages { "only", "only", "only" }));
+
+    // Every entry equal to the current page: the draw still ends.
+    m_log.navigations.clear();
+    m_settings.WebList = { "same", "same", "same" };
+    m_state.CurrentPage = "same";
+    EXPECT_EQ(Navigations(3), (Pages { "same", "same", "same" }));
+}
+
+TEST_F(WebShowTest, AnEmptyListNeverNavigates) {
+    m_show.FormShow();
+    for (int i = 0; i < 500; ++i)
+        m_show.Timer1Timer();
+    EXPECT_TRUE(m_log.navigations.empty());
+    EXPECT_EQ(m_state.DisplayTicks, -1);
+    EXPECT_EQ(m_state.PageLoading, 0);
+}
+
+TEST_F(WebShowTest, BrowserEvents) {
+    m_show.FormShow();
+    bool cancel = false;
+    m_show.IE1NewWindow2(cancel);
+    EXPECT_TRUE(cancel);
+    m_settings.WebStopPopup = false;
+    cancel = false;
+    m_show.IE1NewWindow2(cancel);
+    EXPECT_FALSE(cancel);
+
+    m_show.IE1ShowDialog(77);
+    EXPECT_EQ(m_log.calls.back(), "close dialog 77");
+    m_show.IE1StatusTextChange("Loading \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(m_view.statusText, "Loading \xC3\xA9t\xC3\xA9");
+
+    m_settings.WebList = { "a", "b" };
+    m_show.Timer1Timer();
+    m_show.IE1RenderProcessGone();
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "b" }));
+}
+
+TEST_F(WebShowTest, WhichInputEndsTheShow) {
+    enum Setting { MouseMove, MousePress, Keyboard, ShowCursor, OnlyEsc };
+    struct Case {
+        const char* description;
+        std::vector<Setting> on;
+        ShowMessage message;
+        bool closes;
+        bool handled;
+    };
+    const ShowMessage esc { ShowMessageKind::KeyDown, VK_ESCAPE };
+    const ShowMessage key { ShowMessageKind::KeyDown, 'Q' };
+    const ShowMessage altKey { ShowMessageKind::SystemKeyDown, 'F' };
+    const ShowMessage left { ShowMessageKind::LeftButtonDown, 0 };
+    const ShowMessage right { ShowMessageKind::RightButtonDown, 0 };
+    const ShowMessage other { ShowMessageKind::Other, 0 };
+    const ShowMessage screensaver { ShowMessageKind::SystemCommand, SC_SCREENSAVE };
+    const ShowMessage otherCommand { ShowMessageKind::SystemCommand, 0xF060 };
+    const Case cases[] = {
+        { "Esc with only-Esc", { OnlyEsc, Keyboard, MousePress }, esc, true, false },
+        { "other key with only-Esc", { OnlyEsc, Keyboard }, key, false, false },
+        { "click with only-Esc", { OnlyEsc, MousePress }, left, false, false },
+        { "any key with the cursor shown", { ShowCursor }, key, true, false },
+        { "click with the cursor shown", { ShowCursor, MousePress }, left, false, false },
+        { "key with keyboard on", { Keyboard }, key, true, false },
+        { "Alt key with keyboard on", { Keyboard }, altKey, true, false },
+        { "key with keyboard off", { MousePress }, key, false, false },
+        { "left press", { MousePress }, left, true, true },
+        { "right press", { MousePress }, right, true, true },
+        { "press with press off", { Keyboard }, left, false, false },
+        { "middle button and others", { MousePress, Keyboard, MouseMove }, other, false, false },
+        { "screensaver request with everything off", {}, screensaver, false, true },
+        { "another system command", {}, otherCommand, false, false },
+        { "nothing on", {}, key, false, false },
+    };
+    for (const Case& c : cases) {
+        m_settings.MouseMove = m_settings.MousePress = m_settings.KeyboardPress = m_settings.ShowCursor =
+            m_settings.OnlyEscKeyExit = false;
+        for (Setting s : c.on) {
+            (s == MouseMove    ? m_settings.MouseMove
+             : s == MousePress ? m_settings.MousePress
+             : s == Keyboard   ? m_settings.KeyboardPress
+             : s == ShowCursor ? m_settings.ShowCursor
+                               : m_settings.OnlyEscKeyExit) = true;
+        }
+        m_log.calls.clear();
+        m_view.visible = true;
+        EXPECT_EQ(Send(c.message), c.handled) << c.description;
+        EXPECT_EQ(Closes(), c.closes ? 1u : 0u) << c.description;
+    }
+}
+
+TEST_F(WebShowTest, TheSeventhMouseMoveWithinABeatEnds) {
+    m_settings.MouseMove = true;
+    m_settings.MousePress = m_settings.KeyboardPress = false;
+    m_show.FormShow();
+    const ShowMessage move { ShowMessageKind::MouseMove, 0 };
+    for (int i = 0; i < 6; ++i)
+        Send(move);
+    m_show.MouseTimerTimer(); // a beat sets the tolerance back
+    for (int i = 0; i < 6; ++i)
+        Send(move);
+    EXPECT_EQ(Closes(), 0u);
+    m_guards.passwordAnswer = false;
+    Send(move);
+    EXPECT_EQ(Closes(), 0u);
+    EXPECT_EQ(m_state.ExitCountdown, 6); // a refused password starts the tolerance again
+    for (int i = 0; i < 6; ++i)
+        Send(move);
+    m_guards.passwordAnswer = true;
+    Send(move);
+    EXPECT_EQ(Closes(), 1u);
+}
+
+TEST_F(WebShowTest, NothingCountsWhileHiddenOrWhileThePasswordIsAsked) {
+    m_show.FormShow();
+    m_view.visible = false;
+    Key('A');
+    EXPECT_EQ(Closes(), 0u);
+    m_view.visible = true;
+
+    m_guards.passwordAnswer = false;
+    int keysDuringCheck = 0;
+    m_guards.duringCheck = [&] {
+        ++keysDuringCheck;
+        Key('B'); // typed into the password dialog
+    };
+    Key('A');
+    EXPECT_EQ(keysDuringCheck, 1);
+    EXPECT_EQ(std::count_if(m_log.calls.begin(), m_log.calls.end(),
+                            [](const std::string& call) { return call.rfind("password", 0) == 0; }),
+              1);
+    EXPECT_EQ(m_log.calls.back(), "password 4242 hidden");
+}
+
+TEST_F(WebShowTest, ClosingRunsInOrderAndShowsTheMessageLast) {
+    m_settings.WebList = { "a" };
+    m_settings.nagText = "Thank you$$for watching$$$end";
+    m_show.FormShow();
+    m_show.Timer1Timer();
+    m_log.calls.clear();
+    Key('A');
+    EXPECT_EQ(m_log.calls,
+              (Pages { "password 4242 hidden", "close", "running off cursor", "tick off", "music clear", "music stop",
+                       "browser freed", "hide", "message Information: Thank you\r\nfor watching\r\n$end" }));
+    EXPECT_EQ(m_show.IE1(), nullptr);
+}
+
+TEST(ClosingMessageText, DollarPairsBecomeLineBreaks) {
+    EXPECT_EQ(ClosingMessageText("a$$b"), "a\r\nb");
+    EXPECT_EQ(ClosingMessageText("a$$$b"), "a\r\n$b");
+    EXPECT_EQ(ClosingMessageText("$$$$"), "\r\n\r\n");
+    EXPECT_EQ(ClosingMessageText("$"), "$");
+    EXPECT_EQ(ClosingMessageText("plain"), "plain");
+}

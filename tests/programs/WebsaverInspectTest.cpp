@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "core/settings/SaverSetting.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+
+using namespace websaver;
+using support::TempFolder;
+using support::WriteBytes;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
+    TempFolder root;
+    WriteBytes(root / "registry/orvindale/registry.ini", "[Software\\Orvindale\\Ocean]\n@=" + root.Path() + "maker\n");
+    WriteBytes(root / "savers/Ocean.002", "[Set]\r\nWebInterval=0x1F\r\nScrName=Deep Blue\r\nShowCursor=1\r\n"
+                                          "[Web]\r\nhttp://a/?x**1=1\r\nlinks\\=1\r\nmissing.html=1\r\n"
+                                          "(Resource) page.html=1\r\n"
+                                          "[Music]\r\nsong.mp3=1\r\noff.mp3=0\r\n");
+    WriteBytes(root / "savers/page.html", "x");
+    WriteBytes(root / "savers/links/one.url", "[InternetShortcut]\r\nURL=http://one/\r\n");
+    WriteBytes(root / "maker/sample/song.mp3", "x");
+    WriteBytes(root / "savers/off.mp3", "x");
+
+    // The saver file itself need not exist; a relative path is taken from the current folder.
+    support::CommandResult run =
+        support::RunCommand("cd '" + root.Path() + "savers' && XDG_CONFIG_DIRS='" + root.Path() +
+                            "registry' '" WEBSAVER_INSPECT_PROGRAM "' -v Ocean.scr 2>'" + root.Path() + "stderr'");
+    ASSERT_EQ(run.exitCode, 0);
+    std::vector<std::string> lines = Lines(run.output);
+
+    const std::vector<std::string> paths {
+        "[Paths]",
+        "ExeFolder=" + root.Path() + "savers/",
+        "SaverName=Ocean",
+        "SettingsFile=" + root.Path() + "savers/Ocean.002",
+        "InstallFolder=" + root.Path() + "maker/",
+        "[Settings]",
+    };
+    ASSERT_GT(lines.size(), paths.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), paths);
+
+    size_t settingsCount = 0;
+    for (const SettingRow& row : SaverSettingTable()) {
+        ASSERT_LT(6 + settingsCount, lines.size());
+        EXPECT_EQ(lines[6 + settingsCount].substr(0, row.key.size() + 1), std::string(row.key) + "=");
+        ++settingsCount;
+    }
+    const std::vector<std::string> rest(lines.begin() + 6 + static_cast<long>(settingsCount), lines.end());
+    EXPECT_EQ(rest, (std::vector<std::string> { "[MusicList]", root.Path() + "maker/sample/song.mp3", "[WebList]",
+                                                "http://a/?x=1", "http://one/" }));
+    for (const char* line : { "WebInterval=31", "ScrName=Deep Blue", "ShowCursor=1", "WebRandom=1",
+                              "FontColor=16777215", "resell=0", "Author=" })
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+
+    EXPECT_EQ(Lines(support::ReadBytes(root / "stderr")),
+              (std::vector<std::string> {
+                  "Music: dropped \"off.mp3\": switched off",
+                  "Web: dropped \"missing.html\": no such address, folder or file",
+                  "Web: dropped \"(Resource) page.html\": resource entries cannot be shown as pages",
+              }));
+}
+
+TEST(WebsaverInspect, RefusesBadArgumentsWithAUsageLine) {
+    for (const char* arguments : { "", "-x saver", "a b", "-v", "-v -v saver" }) {
+        support::CommandResult run =
+            support::RunCommand("'" WEBSAVER_INSPECT_PROGRAM "' " + std::string(arguments) + " 2>&1");
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.output, "usage: websaver-inspect [-v] SAVER_PATH\n") << arguments;
+    }
+}
