@@ -18,6 +18,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     x11/ScreensaverSuspension.cpp
     x11/SharedDisplay.cpp
     pam/PamAuthentication.cpp
+    pam/PamConversation.cpp
     pam/ScreenSavePassword.cpp
     null/PasswordChange.cpp
 )

@@ -154,7 +154,12 @@ off_t SeekThroughCallback(void* handle, off_t offset, int whence) {
 struct Library {
     std::mutex calls;
     mpg123_handle* decoder { nullptr };
-    int32_t lastError { NoError };
+    // Set by every entry point, some of which take no lock, and read by LastError on any thread.
+    std::atomic<int32_t> lastError { NoError };
+    // The current frame's bit rate and layer, recorded by whichever thread decodes, so that a question about
+    // them never touches the decoder while the playing thread uses it.
+    std::atomic<int32_t> frameBitrate { 0 };
+    std::atomic<int32_t> frameLayer { 0 };
 
     bool streamOpen { false };
     StreamCallbacks stream;
@@ -199,6 +204,15 @@ int64_t SamplesOf(const Library& library, int32_t milliseconds) {
     return static_cast<int64_t>(milliseconds) * library.rate / 1000;
 }
 
+// Called only by the thread that owns the decoder at the moment.
+void RecordFrameInfo(Library& library) {
+    mpg123_frameinfo info {};
+    if (mpg123_info(library.decoder, &info) != MPG123_OK)
+        return;
+    library.frameBitrate = info.bitrate;
+    library.frameLayer = info.layer;
+}
+
 void JoinPlayer(Library& library) {
     if (!library.player.joinable())
         return;
@@ -240,6 +254,7 @@ void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) 
         }
         size_t done = 0;
         int result = mpg123_read(library.decoder, buffer.data(), buffer.size(), &done);
+        RecordFrameInfo(library);
         if (lastSample >= 0) {
             int64_t left = lastSample - library.playedSamples;
             done = std::min<size_t>(done, static_cast<size_t>(std::max<int64_t>(left, 0)) * frameBytes);
@@ -312,6 +327,8 @@ void CloseStream(Library& library) {
     library.stream = StreamCallbacks();
     library.streamOpen = false;
     library.mode = NoStream;
+    library.frameBitrate = 0;
+    library.frameLayer = 0;
 }
 
 // A process that ends while a track plays must not leave the playing thread running.
@@ -396,6 +413,7 @@ MPEGDLL_EXPORT void MPEGDLL_CALL Open(const char* fileName, int32_t fromStream, 
     }
     library.streamOpen = true;
     library.mode = Stopped;
+    RecordFrameInfo(library);
 }
 
 MPEGDLL_EXPORT void MPEGDLL_CALL Pause(int32_t resume) {
@@ -482,27 +500,16 @@ MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetFrequency() {
     return static_cast<int32_t>(library.rate);
 }
 
-namespace {
-
-// A field of the open stream's current frame; 0 without a stream.
-int32_t FrameInfoField(int32_t mpg123_frameinfo::*field) {
-    Library& library = TheLibrary();
-    std::lock_guard lock(library.calls);
-    library.lastError = NoError;
-    mpg123_frameinfo info {};
-    if (!library.streamOpen || mpg123_info(library.decoder, &info) != MPG123_OK)
-        return 0;
-    return info.*field;
-}
-
-} // namespace
-
 MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetBitrate() {
-    return FrameInfoField(&mpg123_frameinfo::bitrate);
+    Library& library = TheLibrary();
+    library.lastError = NoError;
+    return library.frameBitrate;
 }
 
 MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetLayer() {
-    return FrameInfoField(&mpg123_frameinfo::layer);
+    Library& library = TheLibrary();
+    library.lastError = NoError;
+    return library.frameLayer;
 }
 
 MPEGDLL_EXPORT int32_t MPEGDLL_CALL GetPlayerMode() {

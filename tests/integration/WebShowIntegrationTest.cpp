@@ -205,6 +205,14 @@ TEST_F(WebShowIntegrationTest, HostilePagesNeitherBlockTheShowNorEscapeIt) {
         EXPECT_NE(entry.path().filename(), "file.bin");
 }
 
+// Nobody sees a page's dialogs during a show, so nobody said yes to them: each is answered as cancelled.
+TEST_F(WebShowIntegrationTest, APagesDialogsAreAnsweredAsCancelled) {
+    Settings("WebInterval=30\r\n", { Page("/answers") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(3, 20s));
+    EXPECT_EQ(RequestedPaths(), (Paths { "/answers", "/confirm-false", "/prompt-null" }));
+}
+
 TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
     struct Case {
         const char* description;
@@ -316,10 +324,12 @@ private:
 
 } // namespace
 
+// xscreensaver 6 names the window with two dashes. A closing message would wait for OK after the host has
+// taken the screen back: a hack ends without one.
 TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) {
-    Settings("WebInterval=30\r\n", { Page("/a") });
+    Settings("WebInterval=30\r\nnagText=Thank you for watching\r\n", { Page("/a") });
     HostWindow host(DisplayName());
-    m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "-window-id",
+    m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "--window-id",
                                                                        "0x" +
                                                                            [&] {
                                                                                char hex[16];
@@ -378,15 +388,27 @@ TEST_F(WebShowIntegrationTest, HackModeWithWindowsThatAreNoWindows) {
     }
 }
 
-TEST_F(WebShowIntegrationTest, ASecondHackEndsAtOnce) {
+// xscreensaver runs one hack per monitor, and starts again at once a hack that ends: every hack shows.
+TEST_F(WebShowIntegrationTest, TwoHacksShowSideBySide) {
     Settings("WebInterval=30\r\n", { Page("/a") });
-    HostWindow host(DisplayName());
+    HostWindow left(DisplayName());
+    HostWindow right(DisplayName());
     m_show = std::make_unique<ChildProcess>(
-        std::vector<std::string> { m_root / "Show.scr", "-window-id", std::to_string(host.Id()) }, Environment());
-    ASSERT_TRUE(WaitForRequests(1, 20s));
-    ChildProcess second({ m_root / "Show.scr", "-window-id", std::to_string(host.Id()) }, Environment());
-    EXPECT_EQ(second.Wait(3s), 0);
+        std::vector<std::string> { m_root / "Show.scr", "--root", "--window-id", std::to_string(left.Id()) },
+        Environment());
+    ChildProcess second({ "sh", "-c",
+                          "exec '" + m_root / "Show.scr" + "' --window-id " + std::to_string(right.Id()) + " 2>'" +
+                              m_root / "second.log" + "'" },
+                        Environment());
+    ASSERT_TRUE(WaitForRequests(2, 30s));
     EXPECT_TRUE(m_show->Running());
+    EXPECT_TRUE(second.Running());
+    ::kill(second.Pid(), SIGTERM);
+    EXPECT_EQ(second.Wait(5s), 0);
+    // What a hack writes lands in the host's log: nothing of the toolkit's set-up.
+    const std::string log = support::ReadBytes(m_root / "second.log");
+    EXPECT_EQ(log.find("qt."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Init Parameters"), std::string::npos) << log;
 }
 
 // An idle tool runs the show with /s once the session has been idle; xautolock's shortest wait is a minute.

@@ -17,6 +17,9 @@ PAGES = {
     "/media": "<title>Media</title><body><img src='/image.png'><script src='/script.js'></script>"
               "<video src='/video.mp4' autoplay></video><audio src='/sound.mp3' autoplay></audio>"
               "<object data='/object.bin'></object></body>",
+    "/answers": "<title>Answers</title><body><script>"
+                "fetch('/confirm-' + confirm('Leave?')).then(() => fetch('/prompt-' + prompt('Name?', 'x')));"
+                "</script></body>",
     "/hostile": "<title>Hostile</title><body><script>"
                 "for (let i = 0; i < 50; i++) window.open('/popup-' + i);"
                 "alert('alert'); confirm('confirm'); prompt('prompt'); print();"

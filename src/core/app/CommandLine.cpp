@@ -1,5 +1,6 @@
 #include "core/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -10,7 +11,27 @@ namespace websaver {
 
 namespace {
 
+// Decimal, or hexadecimal after "0x", as xscreensaver writes window ids; ids above the signed range are
+// ids as well.
+std::optional<WindowHandle> WindowIdFromText(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint32_t id = 0;
+    const char* end = text.data() + text.size();
+    const auto [parsedTo, error] = std::from_chars(text.data(), end, id, base);
+    if (text.empty() || error != std::errc() || parsedTo != end)
+        return std::nullopt;
+    return static_cast<WindowHandle>(id);
+}
+
+// The window of "/p" and "/a": signed decimal (or "$" and hexadecimal) as the screensaver command line writes
+// it, and "0x" and hexadecimal as Linux programs write window ids.
 WindowHandle WindowFromArgument(const std::string& argument) {
+    if (argument.size() > 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X'))
+        return WindowIdFromText(argument).value_or(0);
     return static_cast<WindowHandle>(ParseSignedInteger(argument).value_or(0));
 }
 
@@ -48,37 +69,31 @@ StartupState ParseCommandLine(const std::vector<std::string>& arguments,
     return state;
 }
 
-} // namespace websaver
-
-namespace websaver {
-
 namespace {
 
-// Decimal, or hexadecimal after "0x", as xscreensaver writes window ids; ids above the signed range are
-// ids as well.
-std::optional<WindowHandle> WindowIdFromText(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    uint32_t id = 0;
-    const char* end = text.data() + text.size();
-    const auto [parsedTo, error] = std::from_chars(text.data(), end, id, base);
-    if (text.empty() || error != std::errc() || parsedTo != end)
-        return std::nullopt;
-    return static_cast<WindowHandle>(id);
+bool IsRootFlag(const std::string& argument) {
+    return argument == "-root" || argument == "--root";
+}
+
+bool IsWindowIdFlag(const std::string& argument) {
+    return argument == "-window-id" || argument == "--window-id";
 }
 
 } // namespace
 
+bool IsHackCommandLine(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && (IsRootFlag(arguments[0]) || IsWindowIdFlag(arguments[0]));
+}
+
 bool ParseHackArguments(const std::vector<std::string>& arguments, const char* environmentWindow,
                         const std::function<WindowHandle()>& rootWindow, StartupState& state) {
-    if (arguments.empty() || (arguments[0] != "-root" && arguments[0] != "-window-id"))
+    if (!IsHackCommandLine(arguments))
         return true;
+    // A window named anywhere on the line wins over the root: xscreensaver's settings program previews a
+    // programs line that ends in "--root" by adding "--window-id" to it.
     std::optional<WindowHandle> window;
-    if (arguments[0] == "-window-id") {
-        window = arguments.size() >= 2 ? WindowIdFromText(arguments[1]) : std::nullopt;
+    if (auto named = std::ranges::find_if(arguments, IsWindowIdFlag); named != arguments.end()) {
+        window = std::next(named) != arguments.end() ? WindowIdFromText(*std::next(named)) : std::nullopt;
         if (!window)
             return false;
     } else if (environmentWindow && *environmentWindow) {

@@ -25,10 +25,16 @@ struct StartupState {
     WindowHandle HackWindow { 0 };
 };
 
-// xscreensaver starts its hacks with "-root" or "-window-id <id>", the window also coming in the
-// environment variable XSCREENSAVER_WINDOW. Both first arguments already mean a show on the screensaver
-// command line (the letters R and W); they make it a show inside that window. Nothing else changes.
+// xscreensaver starts its hacks with "--root" or "--window-id <id>" (before version 6 with one dash), the
+// window also coming in the environment variable XSCREENSAVER_WINDOW; ids are decimal or "0x" and hex.
+// Every such first argument already means a show on the screensaver command line (the letters R, W and
+// "-"); it makes it a show inside that window. Nothing else changes.
 // rootWindow is asked for only when no window is named. Returns false for a window id that is no number.
+// Whether a screensaver host started the program as its hack. The host then owns the instances: it runs one
+// per monitor, and counts a hack that ends at once as a crash to start again, so a hack takes no
+// process-wide lock.
+bool IsHackCommandLine(const std::vector<std::string>& arguments);
+
 bool ParseHackArguments(const std::vector<std::string>& arguments, const char* environmentWindow,
                         const std::function<WindowHandle()>& rootWindow, StartupState& state);
 

@@ -17,6 +17,9 @@ public:
     virtual void SetSaverRunning(bool stop, bool changeCursor) = 0;
     // True when the show may end.
     virtual bool VerifySaverPassword(WindowHandle owner, bool cursorHidden) = 0;
+    // Whether the saver may speak to the user when its show ends. A host that decides the end takes the
+    // screen back at once, and a message waiting for OK there would outlive the show.
+    virtual bool MayShowClosingMessage() const { return true; }
 };
 
 // The system's count of cursor show requests: the cursor is visible while the count is 0 or more.
@@ -59,6 +62,7 @@ class HostedShowGuards final : public ShowGuards {
 public:
     void SetSaverRunning(bool, bool) override {}
     bool VerifySaverPassword(WindowHandle, bool) override { return true; }
+    bool MayShowClosingMessage() const override { return false; }
 };
 
 } // namespace websaver

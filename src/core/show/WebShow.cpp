@@ -192,7 +192,7 @@ void WebShow::FormClose() {
     m_browser.reset();
     if (m_mode == RunMode::Show)
         m_view.HideForm();
-    if (!m_settings.nagText.empty())
+    if (!m_settings.nagText.empty() && m_guards.MayShowClosingMessage())
         m_view.ShowInformationMessage("Information", ClosingMessageText(m_settings.nagText));
 }
 

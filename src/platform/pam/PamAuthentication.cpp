@@ -1,4 +1,5 @@
 #include "platform/PasswordAuthentication.h"
+#include "platform/pam/PamConversation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,20 +22,6 @@ void Wipe(std::string& secret) {
     secret.clear();
 }
 
-// Answers PAM's password prompt with the password given; PAM frees the answers.
-int Converse(int count, const pam_message** messages, pam_response** responses, void* data) {
-    auto* answers = static_cast<pam_response*>(std::calloc(static_cast<size_t>(count), sizeof(pam_response)));
-    if (!answers)
-        return PAM_BUF_ERR;
-    const auto* password = static_cast<const std::string*>(data);
-    for (int i = 0; i < count; ++i) {
-        if (messages[i]->msg_style == PAM_PROMPT_ECHO_OFF || messages[i]->msg_style == PAM_PROMPT_ECHO_ON)
-            answers[i].resp = ::strdup(password->c_str());
-    }
-    *responses = answers;
-    return PAM_SUCCESS;
-}
-
 } // namespace
 
 bool AuthenticateCurrentUser(std::string& password) {
@@ -43,7 +30,8 @@ bool AuthenticateCurrentUser(std::string& password) {
         Wipe(password);
         return false;
     }
-    pam_conv conversation { Converse, &password };
+    PamAnswers answers { user->pw_name, password };
+    pam_conv conversation { AnswerPamPrompts, &answers };
     pam_handle_t* handle = nullptr;
     int result = pam_start(WEBSAVER_PAM_SERVICE, user->pw_name, &conversation, &handle);
     if (result == PAM_SUCCESS)

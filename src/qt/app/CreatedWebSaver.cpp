@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/app/ChangeSaverPassword.h"
 #include "core/app/CommandLine.h"
@@ -25,12 +26,16 @@ constexpr int ExitBadWindow = 2;
 
 int main(int argc, char** argv) {
     EnsureStandardStreamsOpen();
-    // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
-    InstanceLock lock("orvindalescreensaverweb");
-    if (lock.Result() == InstanceLock::Outcome::HeldByAnother)
-        return 0;
-
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+    // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
+    // A hack's host owns its instances instead.
+    std::optional<InstanceLock> lock;
+    if (!IsHackCommandLine(arguments)) {
+        lock.emplace("orvindalescreensaverweb");
+        if (lock->Result() == InstanceLock::Outcome::HeldByAnother)
+            return 0;
+    }
+
     StartupState startup = ParseCommandLine(arguments, CurrentForegroundWindow);
     if (!ParseHackArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"), RootWindowOfDisplay, startup)) {
         std::fputs("websaver: the window to draw into is not a window id\n", stderr);

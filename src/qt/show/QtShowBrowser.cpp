@@ -104,8 +104,9 @@ bool ShowPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 
 // The browser's dialogs are closed as soon as they open; here they are answered without being shown.
 void ShowPage::javaScriptAlert(const QUrl&, const QString&) {}
+// A dialog that the show closes unseen was not agreed to: confirm() gives false, as Cancel would.
 bool ShowPage::javaScriptConfirm(const QUrl&, const QString&) {
-    return true;
+    return false;
 }
 bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
     return false;

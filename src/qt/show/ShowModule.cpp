@@ -19,6 +19,7 @@
 #include "qt/app/QtTimer.h"
 #include "qt/music/QtMediaControlPlayer.h"
 #include "qt/show/WebFullscreenFormP.h"
+#include "util/Diagnostics.h"
 
 using namespace websaver;
 
@@ -76,6 +77,22 @@ private:
     }
 };
 
+// Qt and the web engine report their set-up on standard error at every start, which a screensaver host
+// collects in its log; they say so only when the diagnostics switch asks for it, and real errors always.
+void QuietenToolkitReports() {
+    if (DiagnosticsEnabled())
+        return;
+    static const QtMessageHandler toolkitHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtCriticalMsg && type != QtFatalMsg)
+            return;
+        if (toolkitHandler)
+            toolkitHandler(type, context, message);
+        else
+            std::fputs((qFormatLogMessage(type, context, message) + '\n').toLocal8Bit().constData(), stderr);
+    });
+}
+
 void ApplyCursorVisibility(bool visible) {
     if (visible)
         QGuiApplication::restoreOverrideCursor();
@@ -91,6 +108,7 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
     // A host window that is gone before the show starts leaves nothing to draw into.
     if (hosted && !ForeignWindowRectangle(plan.hostWindow))
         return 0;
+    QuietenToolkitReports();
     AllowTheWebEngineToStart();
     UseDependableMediaBackend();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

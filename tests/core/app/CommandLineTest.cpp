@@ -32,6 +32,10 @@ TEST(ParseCommandLine, ChoosesTheModeFromTheScreensaverCommandLine) {
         { { "/p:1234" }, RunMode::Configuration, 0, 0 },
         { { "/p", "abc" }, RunMode::Preview, 0, 0 },
         { { "/p", "$10" }, RunMode::Preview, 16, 0 },
+        // Linux programs pass window ids in hexadecimal after "0x".
+        { { "/p", "0x400001" }, RunMode::Preview, 0x400001, 0 },
+        { { "/p", "0xzz" }, RunMode::Preview, 0, 0 },
+        { { "/a", "0x10" }, RunMode::PasswordChange, 16, 0 },
         { { "/a", "1234" }, RunMode::PasswordChange, 1234, 0 },
         { { "/a" }, RunMode::Configuration, 0, 0 },
         { { "/a", "0" }, RunMode::PasswordChange, 0, 0 },
@@ -78,6 +82,14 @@ TEST(ParseHackArguments, XscreensaverConventionsMakeAShowInsideAWindow) {
         { { "-window-id", "-5" }, nullptr, false, false, 0 },
         { { "-window-id", "0x" }, nullptr, false, false, 0 },
         { { "-window-id" }, nullptr, false, false, 0 },
+        // xscreensaver 6 writes two dashes; its settings program adds a window to a line that ends in --root.
+        { { "--root" }, nullptr, true, true, Root },
+        { { "--root" }, "0x2a00007", true, true, 0x2a00007 },
+        { { "--window-id", "0x400001" }, nullptr, true, true, 0x400001 },
+        { { "--window-id", "4194305" }, nullptr, true, true, 4194305 },
+        { { "--root", "--window-id", "0x400001" }, "0x99", true, true, 0x400001 },
+        { { "--window-id", "zz" }, nullptr, false, false, 0 },
+        { { "--rooted" }, nullptr, true, false, 0 },
         // Every command line of the screensaver keeps its meaning, with or without the variable.
         { { "/s" }, "0x99", true, false, 0 },
         { { "-s" }, "0x99", true, false, 0 },
@@ -96,4 +108,15 @@ TEST(ParseHackArguments, XscreensaverConventionsMakeAShowInsideAWindow) {
         EXPECT_EQ(state.HackWindow, c.window) << (c.arguments.empty() ? "" : c.arguments[0]);
         EXPECT_EQ(state.SaverMode, c.hack ? RunMode::Show : modeBefore);
     }
+}
+
+TEST(IsHackCommandLine, OnlyTheHostsFirstArgumentsMakeAHack) {
+    EXPECT_TRUE(IsHackCommandLine({ "--root" }));
+    EXPECT_TRUE(IsHackCommandLine({ "-root" }));
+    EXPECT_TRUE(IsHackCommandLine({ "--window-id", "0x400001" }));
+    EXPECT_TRUE(IsHackCommandLine({ "-window-id", "12" }));
+    EXPECT_FALSE(IsHackCommandLine({}));
+    EXPECT_FALSE(IsHackCommandLine({ "/s" }));
+    EXPECT_FALSE(IsHackCommandLine({ "/p", "--root" }));
+    EXPECT_FALSE(IsHackCommandLine({ "-rooted" }));
 }

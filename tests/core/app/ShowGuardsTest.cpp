@@ -102,3 +102,9 @@ TEST(CursorDisplayCount, VisibleWhileTheCountIsZeroOrMore) {
     EXPECT_EQ(cursor.ShowCursor(true), 0);
     EXPECT_EQ(changes, (std::vector<bool> { false, true }));
 }
+
+TEST(HostedShowGuards, TheHostOwnsTheEnd) {
+    HostedShowGuards hosted;
+    EXPECT_TRUE(hosted.VerifySaverPassword(9, true));
+    EXPECT_FALSE(hosted.MayShowClosingMessage());
+}

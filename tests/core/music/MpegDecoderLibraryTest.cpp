@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <thread>
 
@@ -176,4 +177,34 @@ TEST_F(MpegDecoderLibraryTest, TwoTracksPlayInOrderThenTheMusicEnds) {
     };
     ASSERT_TRUE(PumpTimersUntil(finished, 10s));
     EXPECT_EQ(heard, (std::vector<std::string> { Path("first.mp3"), Path("second.mp3"), "" }));
+}
+
+// The frame's bit rate and layer can be asked for while the track plays, without touching the decoder that
+// the playing thread uses.
+TEST_F(MpegDecoderLibraryTest, TellsTheFramesBitRateAndLayerWhilePlaying) {
+    void* library = ::dlopen(WEBSAVER_LIBRARY_FOLDER "/libmpegdll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    const auto entry = [&](const char* name) { return ::dlsym(library, name); };
+    auto init = reinterpret_cast<mpegdll::InitFunction>(entry("init"));
+    auto open = reinterpret_cast<mpegdll::OpenFunction>(entry("Open"));
+    auto setOutputDevice = reinterpret_cast<mpegdll::SetOutputDeviceFunction>(entry("SetOutputDevice"));
+    auto play = reinterpret_cast<mpegdll::PlayFunction>(entry("Play"));
+    auto bitrate = reinterpret_cast<mpegdll::IntFunction>(entry("GetBitrate"));
+    auto layer = reinterpret_cast<mpegdll::IntFunction>(entry("GetLayer"));
+    auto close = reinterpret_cast<mpegdll::VoidFunction>(entry("Close"));
+    ASSERT_TRUE(init && open && setOutputDevice && play && bitrate && layer && close);
+    init();
+    open(Path("tone.mp3").c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(bitrate(), 128);
+    EXPECT_EQ(layer(), 3);
+    setOutputDevice(mpegdll::PcmFile, Path("out.pcm").c_str());
+    mpegdll::EndOfPlayFlag ended { 0 };
+    ASSERT_EQ(play(0, 0, &ended), 0);
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        EXPECT_EQ(bitrate(), 128);
+        EXPECT_EQ(layer(), 3);
+    }
+    close();
+    EXPECT_EQ(bitrate(), 0);
+    ::dlclose(library);
 }

@@ -95,7 +95,9 @@ public:
             duringCheck();
         return passwordAnswer;
     }
+    bool MayShowClosingMessage() const override { return !hosted; }
     bool passwordAnswer { true };
+    bool hosted { false };
     std::function<void()> duringCheck;
 
 private:

@@ -316,6 +316,18 @@ TEST_F(WebShowTest, ClosingRunsInOrderAndShowsTheMessageLast) {
     EXPECT_EQ(m_show.IE1(), nullptr);
 }
 
+TEST_F(WebShowTest, AHostedShowEndsWithoutItsClosingMessage) {
+    m_guards.hosted = true;
+    m_settings.WebList = { "a" };
+    m_settings.nagText = "Thank you";
+    m_show.FormShow();
+    m_show.FormClose();
+    EXPECT_EQ(std::count_if(m_log.calls.begin(), m_log.calls.end(),
+                            [](const std::string& call) { return call.rfind("message", 0) == 0; }),
+              0);
+    EXPECT_EQ(m_log.calls.back(), "hide");
+}
+
 TEST(ClosingMessageText, DollarPairsBecomeLineBreaks) {
     EXPECT_EQ(ClosingMessageText("a$$b"), "a\r\nb");
     EXPECT_EQ(ClosingMessageText("a$$$b"), "a\r\n$b");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/PasswordAuthentication.h"
+#include "platform/pam/PamConversation.h"
 #include "support/RunCommand.h"
 
 using websaver::support::RunCommand;
@@ -16,6 +17,24 @@ TEST(PamAuthentication, RefusesAWrongPasswordAndWipesIt) {
     EXPECT_TRUE(password.empty());
     std::string empty;
     EXPECT_FALSE(websaver::AuthenticateCurrentUser(empty));
+}
+
+// A module that asks for the user's name in a visible prompt gets the name, never the password.
+TEST(PamAuthentication, TheConversationGivesThePasswordToHiddenPromptsOnly) {
+    const std::string password = "secret";
+    websaver::PamAnswers given { "ann", password };
+    const pam_message hidden { PAM_PROMPT_ECHO_OFF, "Password: " };
+    const pam_message visible { PAM_PROMPT_ECHO_ON, "login: " };
+    const pam_message information { PAM_TEXT_INFO, "Welcome" };
+    const pam_message* messages[] = { &visible, &hidden, &information };
+    pam_response* responses = nullptr;
+    ASSERT_EQ(websaver::AnswerPamPrompts(3, messages, &responses, &given), PAM_SUCCESS);
+    EXPECT_STREQ(responses[0].resp, "ann");
+    EXPECT_STREQ(responses[1].resp, "secret");
+    EXPECT_EQ(responses[2].resp, nullptr);
+    for (int i = 0; i < 3; ++i)
+        std::free(responses[i].resp);
+    std::free(responses);
 }
 
 namespace {
