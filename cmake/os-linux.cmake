@@ -17,6 +17,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     x11/ForeignWindow.cpp
     x11/ScreensaverSuspension.cpp
     x11/SharedDisplay.cpp
+    x11/WindowStacking.cpp
     pam/PamAuthentication.cpp
     pam/PamConversation.cpp
     pam/ScreenSavePassword.cpp

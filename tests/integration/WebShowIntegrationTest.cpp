@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "integration/ShowHarness.h"
 #include "platform/InstanceLock.h"
 #include "support/ChildProcess.h"
 #include "support/RunCommand.h"
@@ -25,94 +26,12 @@ using support::ChildProcess;
 
 namespace {
 
-struct Request {
-    double time;
-    std::string path;
-};
-
-class WebShowIntegrationTest : public support::XvfbTestSuite {
+class WebShowIntegrationTest : public support::XvfbTestSuite, protected ShowHarness {
 protected:
-    void SetUp() override {
-        m_server = std::make_unique<ChildProcess>(
-            std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py",
-                                       m_root / "requests.log" },
-            std::map<std::string, std::string> {}, true);
-        m_port = m_server->ReadLine();
-        ASSERT_FALSE(m_port.empty()) << "the web server did not start";
-        std::filesystem::create_directories(m_root / "home");
-        std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_root / "Show.scr");
-    }
-
-    std::string Page(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
-
-    // Writes the saver's settings: the [Set] lines given, then the pages.
-    void Settings(const std::string& setLines, const std::vector<std::string>& pages) {
-        std::string file = "[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\n" + setLines + "[Web]\r\n";
-        for (const std::string& page : pages)
-            file += page + "=1\r\n";
-        support::WriteBytes(m_root / "Show.002", file);
-    }
-
-    std::map<std::string, std::string> Environment() const {
-        return { { "DISPLAY", DisplayName() },
-                 { "HOME", m_root / "home" },
-                 { "XDG_RUNTIME_DIR", m_root.Path() },
-                 { "XDG_CONFIG_HOME", m_root / "home/.config" },
-                 { "XDG_CONFIG_DIRS", m_root / "system" },
-                 { "WEBSAVER_AUDIO_OUTPUT", "dummy" } };
-    }
-
-    void StartShow() {
-        m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" }, Environment());
-    }
-
-    // The requests since the last ForgetRequests.
-    std::vector<Request> Requests() const {
-        std::vector<Request> requests;
-        std::istringstream lines(support::ReadBytes(m_root / "requests.log"));
-        Request request;
-        size_t line = 0;
-        while (lines >> request.time >> request.path) {
-            if (line++ >= m_forgotten && request.path != "/favicon.ico")
-                requests.push_back(request);
-        }
-        return requests;
-    }
-    void ForgetRequests() {
-        std::istringstream lines(support::ReadBytes(m_root / "requests.log"));
-        m_forgotten = 0;
-        for (std::string text; std::getline(lines, text);)
-            ++m_forgotten;
-    }
-
-    std::vector<std::string> RequestedPaths() const {
-        std::vector<std::string> paths;
-        for (const Request& request : Requests())
-            paths.push_back(request.path);
-        return paths;
-    }
-
-    bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (Requests().size() < count) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
-    }
-
-    int XDoTool(const std::string& arguments) const {
-        return support::RunCommand("DISPLAY=" + DisplayName() + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
-    }
-
-    bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
-
-    support::TempFolder m_root;
-    std::unique_ptr<ChildProcess> m_server;
-    std::unique_ptr<ChildProcess> m_show;
-    std::string m_port;
-    size_t m_forgotten { 0 };
+    void SetUp() override { ASSERT_TRUE(ServerStarted()) << "the web server did not start"; }
+    std::map<std::string, std::string> Environment() const { return EnvironmentOn(DisplayName()); }
+    void StartShow() { StartShowOn(DisplayName()); }
+    int XDoTool(const std::string& arguments) const { return XDoToolOn(DisplayName(), arguments); }
 };
 
 using Paths = std::vector<std::string>;

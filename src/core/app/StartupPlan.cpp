@@ -39,12 +39,9 @@ StartupPlan PlanStartup(const StartupState& startup, bool displayNamed) {
         plan.action = StartupAction::NoDisplay;
         return plan;
     }
+    plan.holdInput = plan.action == StartupAction::WebShow && !startup.HackMode;
     plan.restoreForeground = startup.SaverMode == RunMode::Show && startup.PreviousForeground != 0;
     return plan;
-}
-
-bool ShowHoldsInput(const StartupPlan& plan, bool passwordRequired) {
-    return plan.action == StartupAction::WebShow && plan.guards == ShowGuardKind::System && passwordRequired;
 }
 
 } // namespace websaver

@@ -29,6 +29,10 @@ struct StartupPlan {
     WindowHandle hostWindow { 0 };
     // The window that the preview draws into, or the parent of the password change; 0 for none.
     WindowHandle parentWindow { 0 };
+    // A show of its own stays above every other window and holds the keyboard and the pointer for as long
+    // as it runs, as a screen locker does, so that no window that opens or comes up during the show can
+    // take the input that must reach the exit watch and the password check.
+    bool holdInput { false };
     // After a show, the window that had the foreground gets it back.
     bool restoreForeground { false };
 
@@ -37,9 +41,5 @@ struct StartupPlan {
 
 // displayNamed: whether the environment names a display to show windows on.
 StartupPlan PlanStartup(const StartupState& startup, bool displayNamed);
-
-// A show of its own whose end asks for the password holds the keyboard and the pointer, so that no other
-// window can take the input that would have to pass the password check.
-bool ShowHoldsInput(const StartupPlan& plan, bool passwordRequired);
 
 } // namespace websaver

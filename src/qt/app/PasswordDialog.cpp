@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <string>
 
 namespace websaver {
@@ -22,16 +23,18 @@ std::optional<std::string> AskForPassword(QWidget* owner) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
-    // The show holds the keyboard and the mouse; the dialog takes them over while it is open.
-    if (owner) {
-        owner->releaseKeyboard();
-        owner->releaseMouse();
-    }
+    // The show holds the keyboard and the pointer; the dialog takes them over while it is open, and the
+    // show takes them back once it is gone.
     dialog.show();
+    dialog.raise();
     dialog.activateWindow();
     field->grabKeyboard();
+    if (dialog.windowHandle())
+        dialog.windowHandle()->setMouseGrabEnabled(true);
     const bool answered = dialog.exec() == QDialog::Accepted;
     field->releaseKeyboard();
+    if (dialog.windowHandle())
+        dialog.windowHandle()->setMouseGrabEnabled(false);
 
     std::optional<std::string> password;
     if (answered) {
@@ -41,10 +44,6 @@ std::optional<std::string> AskForPassword(QWidget* owner) {
     }
     field->setText(QString(field->text().size(), QChar('\0')));
     field->clear();
-    if (owner) {
-        owner->grabKeyboard();
-        owner->grabMouse();
-    }
     return password;
 }
 

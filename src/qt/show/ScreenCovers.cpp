@@ -6,13 +6,19 @@
 
 namespace websaver {
 
-std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen) {
+Qt::WindowFlags ShowWindowFlags(bool holdInput) {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    if (holdInput)
+        flags |= Qt::BypassWindowManagerHint;
+    return flags;
+}
+
+std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen, Qt::WindowFlags flags) {
     std::vector<std::unique_ptr<QWidget>> covers;
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen == showScreen)
             continue;
-        auto cover =
-            std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto cover = std::make_unique<QWidget>(nullptr, flags);
         FillBlack(*cover);
         cover->setGeometry(screen->geometry());
         cover->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
 #include <memory>
 #include <vector>
 
@@ -8,9 +9,15 @@ class QWidget;
 
 namespace websaver {
 
+// The flags of the show's windows: frameless and on top. A show that holds the input has windows that the
+// window manager leaves alone: it neither frames them, nor stacks windows above them, nor gives the focus
+// away from them.
+Qt::WindowFlags ShowWindowFlags(bool holdInput);
+
 // Black frameless windows, shown on top over every screen but the show's own, so that nothing of the
 // desktop shows during a show on a machine with several screens.
-std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen);
+std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen,
+                                                          Qt::WindowFlags flags = ShowWindowFlags(false));
 
 // Paints the widget's background black, as the show and its covers are.
 void FillBlack(QWidget& widget);

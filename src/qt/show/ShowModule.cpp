@@ -132,8 +132,7 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
     HostedShowGuards hostedGuards;
     ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
 
-    TWebFullscreenForm form(settings, state, showMusic, guards, ShowHoldsInput(plan, systemGuards.PasswordRequired()),
-                            plan.hostWindow);
+    TWebFullscreenForm form(settings, state, showMusic, guards, plan.holdInput, plan.hostWindow);
     owner = &form;
     CloseOnTerminationRequests closeOnTermination(form);
     if (hosted) {

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/ForeignWindow.h"
+#include "platform/WindowStacking.h"
 #include "qt/show/ScreenCovers.h"
 
 namespace websaver {
@@ -13,12 +15,13 @@ namespace websaver {
 namespace {
 
 constexpr int StatusBarHeight = 19;
+constexpr int StackingWatchMilliseconds = 200;
 
 } // namespace
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, bool holdInput, WindowHandle hostWindow)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), StatusBar1(new QLabel(this)),
+    : QWidget(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_show(
           settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
       m_holdInput(holdInput), m_hostWindow(hostWindow) {
@@ -44,6 +47,8 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
         EmbedIntoHost();
     else
         ApplicationEvents1.Enable();
+    if (m_holdInput)
+        connect(&m_stackingWatch, &QTimer::timeout, this, [this] { KeepOnTopAndHoldInput(); });
 }
 
 namespace {
@@ -110,12 +115,13 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    if (m_hostWindow == 0)
-        m_covers = CoverScreensBesides(screen());
-    // While a password guards the end of the show, no other window may take the keyboard or the mouse.
+    if (m_hostWindow == 0) {
+        CoverEveryScreen();
+        FollowScreens();
+    }
     if (m_holdInput) {
-        grabKeyboard();
-        grabMouse();
+        KeepOnTopAndHoldInput();
+        m_stackingWatch.start(StackingWatchMilliseconds);
     }
     m_show.FormShow();
     LayOut();
@@ -129,8 +135,12 @@ void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closed = true;
-    releaseKeyboard();
-    releaseMouse();
+    m_stackingWatch.stop();
+    if (m_grabbingWindow != 0 && windowHandle()) {
+        windowHandle()->setKeyboardGrabEnabled(false);
+        windowHandle()->setMouseGrabEnabled(false);
+    }
+    m_grabbingWindow = 0;
     m_show.FormClose();
     m_browser = nullptr;
     m_covers.clear();
@@ -160,8 +170,69 @@ void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std:
     QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
 }
 
+// The closing message comes up above every window, always-on-top ones included, with the focus, so that the
+// OK it waits for can be seen and given.
 void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
-    QMessageBox::information(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+}
+
+// Every screen but the form's own gets a black cover; the form covers the primary screen.
+void TWebFullscreenForm::CoverEveryScreen() {
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        if (geometry() != primary->geometry())
+            setGeometry(primary->geometry());
+        m_covers = CoverScreensBesides(primary, ShowWindowFlags(m_holdInput));
+    }
+}
+
+// A screen added, removed or moved during the show is covered again at once.
+void TWebFullscreenForm::FollowScreens() {
+    auto recover = [this] {
+        if (!m_closed)
+            CoverEveryScreen();
+    };
+    auto follow = [this, recover](QScreen* screen) { connect(screen, &QScreen::geometryChanged, this, recover); };
+    for (QScreen* screen : QGuiApplication::screens())
+        follow(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [follow, recover](QScreen* screen) {
+        follow(screen);
+        recover();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, recover);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, recover);
+}
+
+// Other windows may come up over the show (a panel, an always-on-top window, one that opens later), and
+// the grabs fail while the window is not yet viewable and end when Qt makes its native window anew; so
+// both are checked a few times a second and taken again. While the password dialog is open, it holds the
+// input itself.
+void TWebFullscreenForm::KeepOnTopAndHoldInput() {
+    if (m_closed || !isVisible() || !windowHandle())
+        return;
+    if (m_show.CheckingPassword()) {
+        m_grabbingWindow = 0;
+        return;
+    }
+    const WindowHandle topmost = TopmostWindow();
+    bool ours = topmost == static_cast<WindowHandle>(winId());
+    for (const auto& cover : m_covers)
+        ours = ours || topmost == static_cast<WindowHandle>(cover->winId());
+    if (!ours && topmost != 0) {
+        for (const auto& cover : m_covers)
+            cover->raise();
+        raise();
+    }
+    if (m_grabbingWindow != winId()) {
+        const bool keyboard = windowHandle()->setKeyboardGrabEnabled(true);
+        const bool pointer = windowHandle()->setMouseGrabEnabled(true);
+        m_grabbingWindow = keyboard && pointer ? winId() : 0;
+    }
 }
 
 } // namespace websaver

@@ -18,8 +18,9 @@ namespace websaver {
 // above a status bar of 19 pixels. Every other screen is covered black as well.
 class TWebFullscreenForm final : public QWidget, public ShowView {
 public:
-    // hostWindow: a window of another program to draw into, as a screensaver host gives one; the host
-    // then watches the input, so the show does not.
+    // holdInput: the show stays above every other window and holds the keyboard and the pointer, as a
+    // screen locker does. hostWindow: a window of another program to draw into, as a screensaver host gives
+    // one; the host then watches the input, so the show does not.
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
                        bool holdInput, WindowHandle hostWindow = 0);
     ~TWebFullscreenForm() override;
@@ -49,6 +50,9 @@ private:
     void LayOut();
     void EmbedIntoHost();
     void FollowHost();
+    void CoverEveryScreen();
+    void FollowScreens();
+    void KeepOnTopAndHoldInput();
 
     QLabel* StatusBar1;
     QtTimer Timer1;
@@ -62,6 +66,9 @@ private:
     WindowHandle m_hostWindow;
     QWindow* m_host { nullptr };
     QTimer m_hostWatch;
+    QTimer m_stackingWatch;
+    // The native window that holds the grabs; 0 until they are taken, and again once they are lost.
+    WId m_grabbingWindow { 0 };
     bool m_shown { false };
     bool m_closed { false };
 };

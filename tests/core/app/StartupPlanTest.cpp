@@ -30,21 +30,21 @@ TEST(PlanStartup, DecidesWhatEachCommandLineDoes) {
     constexpr auto System = ShowGuardKind::System;
     constexpr auto Hosted = ShowGuardKind::Host;
     const Case cases[] = {
-        { {}, true, { ConfigurationDialog, System, 0, 0, false } },
-        { { "/c" }, true, { ConfigurationDialog, System, 0, 0, false } },
-        { { "/c" }, false, { NoDisplay, System, 0, 0, false } },
-        { { "/s" }, true, { WebShow, System, 0, 0, true } },
-        { { "/s" }, false, { NoDisplay, System, 0, 0, false } },
-        { { "/p", "1234" }, true, { Preview, System, 0, 1234, false } },
-        { { "/p", "abc" }, true, { Preview, System, 0, 0, false } },
-        { { "/p", "1234" }, false, { NoDisplay, System, 0, 1234, false } },
+        { {}, true, { ConfigurationDialog, System, 0, 0, false, false } },
+        { { "/c" }, true, { ConfigurationDialog, System, 0, 0, false, false } },
+        { { "/c" }, false, { NoDisplay, System, 0, 0, false, false } },
+        { { "/s" }, true, { WebShow, System, 0, 0, true, true } },
+        { { "/s" }, false, { NoDisplay, System, 0, 0, false, false } },
+        { { "/p", "1234" }, true, { Preview, System, 0, 1234, false, false } },
+        { { "/p", "abc" }, true, { Preview, System, 0, 0, false, false } },
+        { { "/p", "1234" }, false, { NoDisplay, System, 0, 1234, false, false } },
         // The password change needs no display; without a parent window it has nothing to do.
-        { { "/a", "1234" }, false, { ChangePassword, System, 0, 1234, false } },
-        { { "/a", "0" }, true, { Nothing, System, 0, 0, false } },
+        { { "/a", "1234" }, false, { ChangePassword, System, 0, 1234, false, false } },
+        { { "/a", "0" }, true, { Nothing, System, 0, 0, false, false } },
         // A hack shows inside the host's window, guarded by the host; nothing is given the foreground.
-        { { "-window-id", "0x400001" }, true, { WebShow, Hosted, Host, 0, false } },
-        { { "-root" }, true, { WebShow, Hosted, 1, 0, false } },
-        { { "-window-id", "0x400001" }, false, { NoDisplay, Hosted, Host, 0, false } },
+        { { "-window-id", "0x400001" }, true, { WebShow, Hosted, Host, 0, false, false } },
+        { { "-root" }, true, { WebShow, Hosted, 1, 0, false, false } },
+        { { "-window-id", "0x400001" }, false, { NoDisplay, Hosted, Host, 0, false, false } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0] + " display " + std::to_string(c.displayNamed));
@@ -57,14 +57,4 @@ TEST(PlanStartup, AHackWhoseRootWindowIsUnknownHasNoDisplay) {
     ASSERT_TRUE(ParseHackArguments(
         { "-root" }, nullptr, [] { return WindowHandle { 0 }; }, state));
     EXPECT_EQ(PlanStartup(state, true).action, StartupAction::NoDisplay);
-}
-
-TEST(PlanStartup, OnlyAShowOfItsOwnThatAsksForThePasswordHoldsTheInput) {
-    const StartupPlan show = PlanStartup(Started({ "/s" }), true);
-    const StartupPlan hack = PlanStartup(Started({ "-root" }, "0x400001"), true);
-    const StartupPlan dialog = PlanStartup(Started({ "/c" }), true);
-    EXPECT_TRUE(ShowHoldsInput(show, true));
-    EXPECT_FALSE(ShowHoldsInput(show, false));
-    EXPECT_FALSE(ShowHoldsInput(hack, true));
-    EXPECT_FALSE(ShowHoldsInput(dialog, true));
 }

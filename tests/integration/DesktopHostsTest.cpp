@@ -1,0 +1,193 @@
+// The full-screen show on the desktops that users run: openbox with a tint2 panel and an always-on-top
+// window, and several monitors on a real X server (Xorg's dummy driver), with the show's own program and a
+// second X client that tries to take what the show holds.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <thread>
+
+#include "integration/ShowHarness.h"
+#include "support/DummyXorgDisplay.h"
+#include "support/RunCommand.h"
+#include "support/XvfbDisplay.h"
+
+using namespace websaver;
+using namespace std::chrono_literals;
+using support::ChildProcess;
+
+namespace {
+
+constexpr unsigned long PageRed = 0xCC0000;
+constexpr unsigned long Black = 0x000000;
+constexpr unsigned long DesktopGreen = 0x00CC00;
+
+// A second client of the X server, as any other program of the session would be.
+class OtherClient {
+public:
+    explicit OtherClient(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        // A pixel asked for outside the screen, as it grows, is an error to get past, not the test's end.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
+    ~OtherClient() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Connected() const { return m_display != nullptr; }
+
+    unsigned long PixelAt(int x, int y) {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
+        if (image)
+            XDestroyImage(image);
+        return pixel;
+    }
+
+    // Waits until the pixel has the colour; the last colour seen.
+    unsigned long WaitForPixel(int x, int y, unsigned long colour, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        unsigned long pixel = PixelAt(x, y);
+        while (pixel != colour && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+            pixel = PixelAt(x, y);
+        }
+        return pixel;
+    }
+
+    int GrabKeyboard() {
+        const int result =
+            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabKeyboard(m_display, CurrentTime);
+        XSync(m_display, False);
+        return result;
+    }
+    int GrabPointer() {
+        const int result = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask, GrabModeAsync,
+                                        GrabModeAsync, None, None, CurrentTime);
+        XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+        return result;
+    }
+
+private:
+    Display* m_display;
+};
+
+std::string RunOn(const std::string& display, const std::string& command) {
+    return support::RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null").output;
+}
+
+// Waits until a window of that name is on screen; its id, or "" when none came.
+std::string WaitForWindow(const std::string& display, const std::string& name, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::string id = RunOn(display, "xdotool search --onlyvisible --name '^" + name + "$' | head -1");
+        if (!id.empty() && id.back() == '\n')
+            id.pop_back();
+        if (!id.empty() || std::chrono::steady_clock::now() > end)
+            return id;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// An openbox session on its own Xvfb, with a tint2 panel and an always-on-top window.
+class WindowManagerHosts : public ::testing::Test, protected ShowHarness {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ServerStarted()) << "the web server did not start";
+        if (support::RunCommand("command -v openbox && command -v tint2 && command -v wmctrl").exitCode != 0)
+            GTEST_SKIP() << "openbox, tint2 and wmctrl are needed";
+        const auto environment = EnvironmentOn(Display());
+        m_windowManager = std::make_unique<ChildProcess>(std::vector<std::string> { "openbox" }, environment);
+        bool managed = false;
+        for (int i = 0; i < 100 && !managed; ++i) {
+            std::this_thread::sleep_for(100ms);
+            managed = support::RunCommand("DISPLAY=" + Display() + " wmctrl -m >/dev/null 2>&1").exitCode == 0;
+        }
+        ASSERT_TRUE(managed) << "openbox did not start";
+        m_panel = std::make_unique<ChildProcess>(std::vector<std::string> { "tint2" }, environment);
+        m_onTop = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "xmessage", "-name", "ontop", "-title", "Always on top", "always on top" },
+            environment);
+        ASSERT_NE(WaitForWindow(Display(), "Always on top", 10s), "");
+        RunOn(Display(), "wmctrl -r 'Always on top' -b add,above");
+    }
+
+    const std::string& Display() const { return m_xvfb.Name(); }
+
+    support::XvfbDisplay m_xvfb;
+    std::unique_ptr<ChildProcess> m_windowManager;
+    std::unique_ptr<ChildProcess> m_panel;
+    std::unique_ptr<ChildProcess> m_onTop;
+};
+
+} // namespace
+
+// A window that opens during the show, and an always-on-top one brought forward, neither comes above the
+// show nor takes its input: a key still ends it, and no other client can grab the keyboard or the pointer.
+TEST_F(WindowManagerHosts, TheShowStaysAboveEveryWindowAndHoldsTheInput) {
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n", { Page("/a") });
+    StartShowOn(Display());
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    OtherClient other(Display());
+    ASSERT_TRUE(other.Connected());
+    EXPECT_EQ(other.WaitForPixel(512, 384, PageRed, 10s), PageRed) << "the page does not show";
+    EXPECT_EQ(other.GrabKeyboard(), AlreadyGrabbed);
+    EXPECT_EQ(other.GrabPointer(), AlreadyGrabbed);
+
+    ChildProcess later({ "xmessage", "-title", "Opened later", "opened during the show" }, EnvironmentOn(Display()));
+    ASSERT_NE(WaitForWindow(Display(), "Opened later", 10s), "");
+    RunOn(Display(), "wmctrl -a 'Always on top'");
+    std::this_thread::sleep_for(1s);
+    for (auto [x, y] : { std::pair { 512, 384 }, std::pair { 100, 100 }, std::pair { 1000, 760 } })
+        EXPECT_EQ(other.WaitForPixel(x, y, PageRed, 2s), PageRed)
+            << "something came above the show at " << x << "," << y;
+    XDoToolOn(Display(), "key a");
+    EXPECT_TRUE(ShowEndsWithin(10s)) << "a key did not end the show";
+}
+
+// The closing message waits for OK: it comes up above the always-on-top window, with the focus.
+TEST_F(WindowManagerHosts, TheClosingMessageComesUpAboveEveryWindowWithTheFocus) {
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\nnagText=Thank you for watching\r\n", { Page("/a") });
+    StartShowOn(Display());
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(1s);
+    XDoToolOn(Display(), "key a");
+    const std::string box = WaitForWindow(Display(), "Information", 10s);
+    ASSERT_NE(box, "") << "no closing message";
+    std::this_thread::sleep_for(500ms);
+    std::string stacking = RunOn(Display(), "xprop -root -notype _NET_CLIENT_LIST_STACKING");
+    const std::string active = RunOn(Display(), "xdotool getactivewindow");
+    EXPECT_EQ(std::stoul(active), std::stoul(box)) << "the closing message has no focus";
+    const size_t lastComma = stacking.rfind(", ");
+    ASSERT_NE(lastComma, std::string::npos) << stacking;
+    EXPECT_EQ(std::stoul(stacking.substr(lastComma + 2), nullptr, 16), std::stoul(box))
+        << "the closing message is not the topmost window: " << stacking;
+    XDoToolOn(Display(), "key Return");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Every monitor is black but the one of the show, also one plugged in during the show.
+TEST(SeveralMonitors, EveryMonitorIsCoveredAlsoOneAddedDuringTheShow) {
+    support::DummyXorgDisplay xorg(3072, 768);
+    if (!xorg.Available())
+        GTEST_SKIP() << "Xorg with the dummy driver runs as root only";
+    ASSERT_TRUE(xorg.SetMonitor(0, 1024, 768, 0, 0));
+    ASSERT_TRUE(xorg.SetMonitor(1, 1024, 768, 1024, 0));
+    RunOn(xorg.Name(), "xsetroot -solid '#00cc00'");
+    ShowHarness show;
+    ASSERT_TRUE(show.ServerStarted());
+    show.Settings("WebInterval=30\r\n", { show.Page("/a") });
+    OtherClient other(xorg.Name());
+    ASSERT_TRUE(other.Connected());
+    ASSERT_EQ(other.PixelAt(1536, 384), DesktopGreen);
+    show.StartShowOn(xorg.Name());
+    ASSERT_TRUE(show.WaitForRequests(1, 20s));
+    EXPECT_EQ(other.WaitForPixel(512, 384, PageRed, 10s), PageRed);
+    EXPECT_EQ(other.WaitForPixel(1536, 384, Black, 5s), Black);
+
+    ASSERT_TRUE(xorg.SetMonitor(2, 1024, 768, 2048, 0));
+    EXPECT_EQ(other.WaitForPixel(2560, 384, Black, 5s), Black) << "the monitor added is not covered";
+    EXPECT_EQ(other.PixelAt(512, 384), PageRed);
+}

@@ -1,0 +1,82 @@
+#include "integration/ShowHarness.h"
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "support/RunCommand.h"
+
+namespace websaver {
+
+ShowHarness::ShowHarness() {
+    m_server = std::make_unique<support::ChildProcess>(
+        std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py",
+                                   m_root / "requests.log" },
+        std::map<std::string, std::string> {}, true);
+    m_port = m_server->ReadLine();
+    std::filesystem::create_directories(m_root / "home");
+    std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_root / "Show.scr");
+}
+
+void ShowHarness::Settings(const std::string& setLines, const std::vector<std::string>& pages) {
+    std::string file = "[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\n" + setLines + "[Web]\r\n";
+    for (const std::string& page : pages)
+        file += page + "=1\r\n";
+    support::WriteBytes(m_root / "Show.002", file);
+}
+
+std::map<std::string, std::string> ShowHarness::EnvironmentOn(const std::string& display) const {
+    return { { "DISPLAY", display },
+             { "HOME", m_root / "home" },
+             { "XDG_RUNTIME_DIR", m_root.Path() },
+             { "XDG_CONFIG_HOME", m_root / "home/.config" },
+             { "XDG_CONFIG_DIRS", m_root / "system" },
+             { "WEBSAVER_AUDIO_OUTPUT", "dummy" } };
+}
+
+void ShowHarness::StartShowOn(const std::string& display) {
+    m_show = std::make_unique<support::ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" },
+                                                     EnvironmentOn(display));
+}
+
+int ShowHarness::XDoToolOn(const std::string& display, const std::string& arguments) const {
+    return support::RunCommand("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
+}
+
+std::vector<ShowHarness::Request> ShowHarness::Requests() const {
+    std::vector<Request> requests;
+    std::istringstream lines(support::ReadBytes(m_root / "requests.log"));
+    Request request;
+    size_t line = 0;
+    while (lines >> request.time >> request.path) {
+        if (line++ >= m_forgotten && request.path != "/favicon.ico")
+            requests.push_back(request);
+    }
+    return requests;
+}
+
+void ShowHarness::ForgetRequests() {
+    std::istringstream lines(support::ReadBytes(m_root / "requests.log"));
+    m_forgotten = 0;
+    for (std::string text; std::getline(lines, text);)
+        ++m_forgotten;
+}
+
+std::vector<std::string> ShowHarness::RequestedPaths() const {
+    std::vector<std::string> paths;
+    for (const Request& request : Requests())
+        paths.push_back(request.path);
+    return paths;
+}
+
+bool ShowHarness::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (Requests().size() < count) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+} // namespace websaver

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace websaver {
+
+// What the show's tests share, whatever X server they run on: a saver named Show.scr in a folder of its
+// own, a web server on 127.0.0.1 whose request log is the evidence of what the show displayed, and the
+// environment that keeps the show's lock, settings and sound to the test.
+class ShowHarness {
+public:
+    struct Request {
+        double time;
+        std::string path;
+    };
+
+    ShowHarness();
+    bool ServerStarted() const { return !m_port.empty(); }
+    std::string Page(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
+
+    // Writes the saver's settings: the [Set] lines given, then the pages.
+    void Settings(const std::string& setLines, const std::vector<std::string>& pages);
+
+    std::map<std::string, std::string> EnvironmentOn(const std::string& display) const;
+    void StartShowOn(const std::string& display);
+    int XDoToolOn(const std::string& display, const std::string& arguments) const;
+
+    // The requests since the last ForgetRequests.
+    std::vector<Request> Requests() const;
+    void ForgetRequests();
+    std::vector<std::string> RequestedPaths() const;
+    bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
+    bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
+
+protected:
+    support::TempFolder m_root;
+    std::unique_ptr<support::ChildProcess> m_server;
+    std::unique_ptr<support::ChildProcess> m_show;
+    std::string m_port;
+    size_t m_forgotten { 0 };
+};
+
+} // namespace websaver
