@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Whole-process figures of the web show, under a private Xvfb with pages from a web server on 127.0.0.1:
-start to the first page's document complete (the show and its hack mode against a minimal
-QWebEngineView program), CPU while a
+start to the first page's document complete and the memory then (the show and its hack mode against the
+barest QWebEngineView program), CPU while a
 static page is shown, memory after 50 and after 500 page changes, and the time from a key press to the
-process gone. Run after scripts/build: bench/show_benchmarks.py [--quick]"""
+process gone. Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)]"""
 import http.server
 import os
 import shutil
@@ -18,6 +18,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(ROOT, "build", "bin")
 QUICK = "--quick" in sys.argv
+START_ONLY = "--start" in sys.argv
 EVENTS = []
 EVENTS_LOCK = threading.Lock()
 
@@ -129,20 +130,30 @@ def main():
         print("== Start to the first page's document complete (median of %d, side by side)" % runs)
         settings("WebInterval=600\r\n", ["/page-start"])
         show_times, hack_times, minimal_times = [], [], []
+        show_memory, minimal_memory = [], []
         for _ in range(runs):
-            for command, times in (([saver, "/s"], show_times), ([saver, "-root"], hack_times),
-                                   ([os.path.join(BIN, "minimal_webview"), "http://127.0.0.1:%d/page-start" % port],
-                                    minimal_times)):
+            for command, times, memory in (
+                    ([saver, "/s"], show_times, show_memory), ([saver, "--root"], hack_times, None),
+                    ([os.path.join(BIN, "minimal_webview"), "http://127.0.0.1:%d/page-start" % port],
+                     minimal_times, minimal_memory)):
                 begin = time.monotonic()
                 process = start(command)
                 times.append(wait_for(begin, "/loaded") - begin)
+                if memory is not None:
+                    time.sleep(2)
+                    memory.append(resident_megabytes(process.pid))
                 stop(process)
                 time.sleep(0.5)
         show, minimal = statistics.median(show_times), statistics.median(minimal_times)
         hack = statistics.median(hack_times)
-        print("show %.3f s, hack mode (-root) %.3f s, minimal QWebEngineView %.3f s: ratios %.2f and %.2f"
+        print("show %.3f s, hack mode (--root) %.3f s, barest QWebEngineView program %.3f s: ratios %.2f and %.2f"
               % (show, hack, minimal, show / minimal, hack / minimal))
+        show_mb, minimal_mb = statistics.median(show_memory), statistics.median(minimal_memory)
+        print("resident memory of the process tree 2 s after the page: show %.0f MB, barest program %.0f MB: "
+              "ratio %.2f" % (show_mb, minimal_mb, show_mb / minimal_mb))
 
+        if START_ONLY:
+            return
         print("== CPU while a static page is shown")
         settings("WebInterval=600\r\n", ["/page-static"])
         begin = time.monotonic()

@@ -51,6 +51,9 @@ cp /usr/bin/websaver "$work/Copied"
 printf '[Web]\r\n/usr/share/websaver/sample/sample.html=1\r\n' > "$work/Copied.002"
 run_for_a_while "$work/Copied" -root
 
+# xscreensaver itself runs the installed hack, one show per monitor.
+tests/hosts/xscreensaver_test.sh --installed /usr/libexec/xscreensaver/websaver-demo
+
 dpkg -r websaver >/dev/null
 test ! -e /usr/bin/websaver
 echo "the package installs, runs and goes"
