@@ -19,6 +19,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(ROOT, "build", "bin")
 QUICK = "--quick" in sys.argv
 START_ONLY = "--start" in sys.argv
+NIGHT = int(sys.argv[sys.argv.index("--night") + 1]) if "--night" in sys.argv else 0
+
+# A page of a night-long show: an image and a script, as dashboards have.
+NIGHT_PAGE = ("<title>Night %s</title><body style='background:#123;color:#fff'>"
+              "<img src='/image-%s.svg' width=400 height=300>"
+              "<script>document.body.append(' ' + Date.now()); fetch('/loaded')</script></body>")
+IMAGE = ("<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>"
+         "<rect width='400' height='300' fill='#%s'/></svg>")
 EVENTS = []
 EVENTS_LOCK = threading.Lock()
 
@@ -33,9 +41,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with EVENTS_LOCK:
             EVENTS.append((time.monotonic(), self.path))
-        body = (PAGE if self.path.startswith("/page") else "ok").encode()
+        kind = "text/html"
+        if self.path.startswith("/night-"):
+            body = NIGHT_PAGE % (self.path[7:], self.path[7:])
+        elif self.path.startswith("/image-"):
+            body, kind = IMAGE % ("%06x" % (hash(self.path) & 0xFFFFFF)), "image/svg+xml"
+        else:
+            body = PAGE if self.path.startswith("/page") else "ok"
+        body = body.encode()
         self.send_response(200)
-        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Type", kind)
+        self.send_header("Cache-Control", "no-store")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -79,6 +95,16 @@ def cpu_seconds(group):
     return total / os.sysconf("SC_CLK_TCK")
 
 
+def open_descriptors(group):
+    total = 0
+    for pid in group_processes(group):
+        try:
+            total += len(os.listdir("/proc/%d/fd" % pid))
+        except OSError:
+            pass
+    return total
+
+
 def resident_megabytes(group):
     total = 0
     for pid in group_processes(group):
@@ -89,6 +115,25 @@ def resident_megabytes(group):
         except OSError:
             pass
     return total / 1024
+
+
+def night(saver, settings, start, stop):
+    """A night in an hour: NIGHT page changes, a page a second, each with an image and a script; the
+    process tree's memory and open descriptors after a tenth of them and after all."""
+    print("== %d page changes of pages with images and scripts, one a second" % NIGHT)
+    settings("WebInterval=1\r\nWebRandom=0\r\n", ["/night-%d" % i for i in range(20)])
+    begin = time.monotonic()
+    process = start([saver, "/s"])
+    marks = {}
+    for count in (NIGHT // 10, NIGHT):
+        wait_for(begin, "/night-", count, limit=10 * NIGHT)
+        time.sleep(0.5)
+        marks[count] = (resident_megabytes(process.pid), open_descriptors(process.pid))
+        print("after %d changes (%.0f s): resident %.0f MB, %d open descriptors"
+              % (count, time.monotonic() - begin, marks[count][0], marks[count][1]), flush=True)
+    stop(process)
+    first, last = marks[NIGHT // 10], marks[NIGHT]
+    print("memory ratio %.2f, descriptors %d -> %d" % (last[0] / first[0], first[1], last[1]))
 
 
 def main():
@@ -126,6 +171,9 @@ def main():
         process.wait()
 
     try:
+        if NIGHT:
+            night(saver, settings, start, stop)
+            return
         runs = 3 if QUICK else 7
         print("== Start to the first page's document complete (median of %d, side by side)" % runs)
         settings("WebInterval=600\r\n", ["/page-start"])
