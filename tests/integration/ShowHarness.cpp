@@ -25,6 +25,12 @@ void ShowHarness::Settings(const std::string& setLines, const std::vector<std::s
     support::WriteBytes(m_root / "Show.002", file);
 }
 
+void ShowHarness::RequirePassword() {
+    std::filesystem::create_directories(m_root / "home/.config/orvindale");
+    support::WriteBytes(m_root / "home/.config/orvindale/registry.ini",
+                        "[Control Panel\\desktop]\nScreenSaveUsePassword=dword:00000001\n");
+}
+
 std::map<std::string, std::string> ShowHarness::EnvironmentOn(const std::string& display) const {
     return { { "DISPLAY", display },
              { "HOME", m_root / "home" },

@@ -28,6 +28,9 @@ public:
     // Writes the saver's settings: the [Set] lines given, then the pages.
     void Settings(const std::string& setLines, const std::vector<std::string>& pages);
 
+    // Turns on the user's "ScreenSaveUsePassword": the show is then a screen lock.
+    void RequirePassword();
+
     std::map<std::string, std::string> EnvironmentOn(const std::string& display) const;
     void StartShowOn(const std::string& display);
     int XDoToolOn(const std::string& display, const std::string& arguments) const;

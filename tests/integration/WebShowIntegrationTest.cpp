@@ -124,6 +124,52 @@ TEST_F(WebShowIntegrationTest, HostilePagesNeitherBlockTheShowNorEscapeIt) {
         EXPECT_NE(entry.path().filename(), "file.bin");
 }
 
+namespace {
+
+// What another program of the session may send any window: a request to close it.
+void SendWindowCloseRequest(const std::string& display, unsigned long window) {
+    Display* connection = XOpenDisplay(display.c_str());
+    ASSERT_NE(connection, nullptr);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, window, False, NoEventMask, &event);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+}
+
+} // namespace
+
+// A window-close request is input like a key: it ends a show without a password, and not a locked one.
+TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword) {
+    for (const bool locked : { false, true }) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        if (locked)
+            RequirePassword();
+        Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") });
+        ForgetRequests();
+        StartShow();
+        ASSERT_TRUE(WaitForRequests(1, 20s));
+        std::this_thread::sleep_for(1s);
+        const std::string window =
+            support::RunCommand("DISPLAY=" + DisplayName() + " xdotool search --name '^WebFullscreenForm$' | head -1")
+                .output;
+        ASSERT_FALSE(window.empty());
+        SendWindowCloseRequest(DisplayName(), std::stoul(window));
+        if (locked) {
+            std::this_thread::sleep_for(2s);
+            EXPECT_TRUE(m_show->Running()) << "a close request ended a locked show";
+            m_show->Kill();
+        } else {
+            EXPECT_TRUE(ShowEndsWithin(5s));
+        }
+    }
+}
+
 // Nobody sees a page's dialogs during a show, so nobody said yes to them: each is answered as cancelled.
 TEST_F(WebShowIntegrationTest, APagesDialogsAreAnsweredAsCancelled) {
     Settings("WebInterval=30\r\n", { Page("/answers") });

@@ -12,25 +12,33 @@ int CursorDisplayCount::ShowCursor(bool show) {
 }
 
 void SystemShowGuards::SetSaverRunning(bool stop, bool changeCursor) {
+    if (!stop)
+        PasswordRequired();
     m_services.setScreensaverRunning(!stop);
     if (changeCursor)
         m_services.cursor.ShowCursor(stop);
 }
 
-bool SystemShowGuards::PasswordRequired() const {
-    auto value = m_services.currentUser.ReadValue("Control Panel\\desktop", "ScreenSaveUsePassword");
-    // A value of another type than a 32-bit integer cannot be read as one: no password then.
-    return value && value->type == RegistryValue::Type::Dword && value->dword != 0;
+bool SystemShowGuards::ReadPasswordSetting() const {
+    try {
+        auto value = m_services.currentUser.ReadValue("Control Panel\\desktop", "ScreenSaveUsePassword");
+        // A value of another type than a 32-bit integer cannot be read as one: no password then.
+        return value && value->type == RegistryValue::Type::Dword && value->dword != 0;
+    } catch (...) {
+        DiagnoseSwallowedError("reading the password setting");
+        return false;
+    }
+}
+
+bool SystemShowGuards::PasswordRequired() {
+    if (!m_passwordRequired)
+        m_passwordRequired = ReadPasswordSetting();
+    return *m_passwordRequired;
 }
 
 bool SystemShowGuards::VerifySaverPassword(WindowHandle owner, bool cursorHidden) {
-    try {
-        if (!PasswordRequired())
-            return true;
-    } catch (...) {
-        DiagnoseSwallowedError("reading the password setting");
+    if (!PasswordRequired())
         return true;
-    }
     if (cursorHidden)
         m_services.cursor.ShowCursor(true);
     // Once a password is required, a check that breaks keeps the show locked: letting an error open it

@@ -49,11 +49,16 @@ public:
     explicit SystemShowGuards(ScreensaverServices services) : m_services(std::move(services)) {}
     void SetSaverRunning(bool stop, bool changeCursor) override;
     bool VerifySaverPassword(WindowHandle owner, bool cursorHidden) override;
-    // Whether closing asks for the password, by the user's "ScreenSaveUsePassword" setting.
-    bool PasswordRequired() const;
+    // Whether closing asks for the password, by the user's "ScreenSaveUsePassword" setting. It is read
+    // once, when the show starts (or at the first check of a show that never started): a setting that
+    // becomes unreadable or goes away during the show must not unlock it.
+    bool PasswordRequired();
 
 private:
+    bool ReadPasswordSetting() const;
+
     ScreensaverServices m_services;
+    std::optional<bool> m_passwordRequired;
 };
 
 // Under a screensaver host (xscreensaver) the host holds the input, checks the password and owns the

@@ -49,13 +49,14 @@ void AllowTheWebEngineToStart() {
 // the form exists.
 class CloseOnTerminationRequests {
 public:
-    explicit CloseOnTerminationRequests(QWidget& form) {
+    explicit CloseOnTerminationRequests(TWebFullscreenForm& form) {
         std::lock_guard guard(Lock());
         Form() = &form;
         static const bool watching = WatchTerminationRequests([] {
             std::lock_guard guard(Lock());
-            if (Form())
-                QMetaObject::invokeMethod(Form(), "close", Qt::QueuedConnection);
+            if (TWebFullscreenForm* form = Form())
+                QMetaObject::invokeMethod(
+                    form, [form] { form->EndShow(); }, Qt::QueuedConnection);
         });
         (void)watching;
     }
@@ -71,8 +72,8 @@ private:
         static std::mutex lock;
         return lock;
     }
-    static QWidget*& Form() {
-        static QWidget* form = nullptr;
+    static TWebFullscreenForm*& Form() {
+        static TWebFullscreenForm* form = nullptr;
         return form;
     }
 };

@@ -70,7 +70,7 @@ void TWebFullscreenForm::FollowHost() {
     auto host = ForeignWindowRectangle(m_hostWindow);
     if (!host) {
         m_hostWatch.stop();
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(0, this, [this] { EndShow(); });
         return;
     }
     // The browser turns the form into an OpenGL window, which Qt makes anew; the new one goes back into
@@ -129,9 +129,24 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
         FollowHost();
 }
 
+void TWebFullscreenForm::EndShow() {
+    m_ending = true;
+    close();
+}
+
 void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A request to close from outside (another program's window-close request, a key of the window
+    // manager) is input that asks the show to end: it passes the same password check as a key.
+    if (!m_ending) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closed && !m_show.CheckingPassword())
+                m_show.RequestClose();
+        });
         return;
     }
     m_closed = true;
@@ -229,6 +244,8 @@ void TWebFullscreenForm::KeepOnTopAndHoldInput() {
         raise();
     }
     if (m_grabbingWindow != winId()) {
+        // The focus as well, so that no key goes astray while the grabs are being taken again.
+        activateWindow();
         const bool keyboard = windowHandle()->setKeyboardGrabEnabled(true);
         const bool pointer = windowHandle()->setMouseGrabEnabled(true);
         m_grabbingWindow = keyboard && pointer ? winId() : 0;

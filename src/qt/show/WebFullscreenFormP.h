@@ -31,11 +31,15 @@ public:
     void SetStatusBarVisible(bool visible) override;
     void SetStatusText(const std::string& text) override;
     void SetPageTimerEnabled(bool enabled) override { Timer1.SetEnabled(enabled); }
-    void CloseForm() override { close(); }
+    void CloseForm() override { EndShow(); }
     void HideForm() override;
     void CloseDialogWindow(WindowHandle dialog) override;
     void ShowErrorMessage(const std::string& caption, const std::string& text) override;
     void ShowInformationMessage(const std::string& caption, const std::string& text) override;
+
+    // Ends the show without asking: the show's own decision, the host's window gone, or the system asking
+    // the program to end.
+    void EndShow();
 
     WebShow& Show() { return m_show; }
     QtShowBrowser* Browser() const { return m_browser; }
@@ -70,6 +74,7 @@ private:
     // The native window that holds the grabs; 0 until they are taken, and again once they are lost.
     WId m_grabbingWindow { 0 };
     bool m_shown { false };
+    bool m_ending { false };
     bool m_closed { false };
 };
 

@@ -91,6 +91,25 @@ TEST(ShowGuards, PasswordCheckByTheUsersSetting) {
     }
 }
 
+// A registry file made unreadable, or moved, while the lock runs leaves the lock as it was when it started.
+TEST(ShowGuards, ThePasswordSettingIsReadOnceWhenTheShowStarts) {
+    GuardsFixture f;
+    f.registry.value = Dword(1);
+    f.guards.SetSaverRunning(false, false);
+    f.registry.value = std::nullopt;
+    f.answer = false;
+    EXPECT_FALSE(f.guards.VerifySaverPassword(9, false));
+    f.answer = true;
+    EXPECT_TRUE(f.guards.VerifySaverPassword(9, false));
+
+    GuardsFixture unlocked;
+    unlocked.registry.value = Dword(0);
+    unlocked.guards.SetSaverRunning(false, false);
+    unlocked.registry.value = Dword(1);
+    unlocked.answer = false;
+    EXPECT_TRUE(unlocked.guards.VerifySaverPassword(9, false));
+}
+
 TEST(CursorDisplayCount, VisibleWhileTheCountIsZeroOrMore) {
     std::vector<bool> changes;
     CursorDisplayCount cursor([&](bool visible) { changes.push_back(visible); });
