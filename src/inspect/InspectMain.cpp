@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     }
     auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
     LoadedSaver saver = LoadSaver(AbsolutePath(saverPath), *localMachine, DefaultInstallFallbacks(), report);
+    if (saver.SettingsProblem)
+        std::fprintf(stderr, "websaver-inspect: %s\n", saver.SettingsProblem->c_str());
     std::fputs(FormatInspection(saver).c_str(), stdout);
     return 0;
 }

@@ -20,7 +20,7 @@ public:
 // replacement of the whole file, so that a failed flush leaves the old file as it was.
 class ProfileFile {
 public:
-    // A file larger than largestFile bytes reads as empty.
+    // A file larger than largestFile bytes reads as empty, and is never written.
     explicit ProfileFile(std::string path, size_t largestFile = NoSizeLimit);
     ~ProfileFile();
     ProfileFile(const ProfileFile&) = delete;
@@ -39,7 +39,12 @@ public:
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
-    // Throws ProfileWriteError when the file cannot be replaced; the pending writes are then dropped.
+    // How the file read as it is on disk now: a file larger than the limit, or one that could not be read
+    // whole, reads as empty.
+    FileRead ReadState();
+
+    // Throws ProfileWriteError when the file cannot be replaced, or was not read whole, so that writing it
+    // would lose what was not read; the pending writes are then dropped and the file stays as it was.
     void Flush();
 
 private:

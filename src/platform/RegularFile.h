@@ -17,12 +17,22 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+enum class FileRead {
+    // Every byte of a regular file.
+    Whole,
+    // There is no file at the path.
+    Missing,
+    // The first bytes only: the file is larger than the limit, or reading it failed on the way.
+    Partial,
+    // Something is at the path that is not a regular file, or that could not be opened.
+    Refused,
+};
+
 struct RegularFileContents {
-    // Nothing when the path names no regular file that could be opened; then there are no bytes either.
+    FileRead state { FileRead::Missing };
+    // The stamp of the file read; nothing unless state is Whole or Partial.
     std::optional<FileStamp> stamp;
     std::string bytes;
-    // False when the file holds more than the bytes read.
-    bool whole { true };
 };
 
 constexpr size_t NoSizeLimit = static_cast<size_t>(-1);

@@ -82,3 +82,23 @@ TEST(WebsaverInspect, RefusesBadArgumentsWithAUsageLine) {
         EXPECT_EQ(run.output, "usage: websaver-inspect [-v] SAVER_PATH\n") << arguments;
     }
 }
+
+// A file far larger than any saver's settings is not read: the saver runs on its defaults and says why.
+TEST(WebsaverInspect, ASettingsFileTooLargeToBeOneGivesDefaultsAndSaysSo) {
+    TempFolder root;
+    std::string huge = "[Set]\r\nWebInterval=77\r\n";
+    while (huge.size() <= (8u << 20))
+        huge += "; " + std::string(1000, 'x') + "\r\n";
+    WriteBytes(root / "Ocean.002", huge);
+    support::CommandResult run = support::RunCommand(
+        "XDG_CONFIG_DIRS='" + root.Path() + "none' " WEBSAVER_INSPECT_PROGRAM " '" + root.Path() + "Ocean' 2>&1");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("websaver-inspect: the settings file " + root.Path() + "Ocean.002 is larger than 8 MiB"),
+              std::string::npos)
+        << run.output.substr(0, 500);
+    const auto lines = Lines(run.output);
+    TSaverSetting defaults;
+    ApplySettingDefaults(defaults, "");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "WebInterval=" + std::to_string(defaults.WebInterval)),
+              lines.end());
+}

@@ -15,6 +15,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     ReadMediaSection(*saver.SettingsIni, "Music", MediaListKind::Music, folders, saver.SaverSettings.MusicList, report);
     ReadMediaSection(*saver.SettingsIni, "Web", MediaListKind::Web, folders, saver.SaverSettings.WebList, report);
     ReadSaverSettings(*saver.SettingsIni, saver.Paths.InstallFolder, saver.SaverSettings);
+    saver.SettingsProblem = saver.SettingsIni->ReadProblem();
     return saver;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/settings/IniFile.h"
 #include "core/settings/MediaLists.h"
@@ -15,6 +17,8 @@ struct LoadedSaver {
     SaverPaths Paths;
     std::unique_ptr<IniFile> SettingsIni;
     TSaverSetting SaverSettings;
+    // Why the settings file gave only defaults, to be said on standard error; nothing when it was read.
+    std::optional<std::string> SettingsProblem;
 };
 
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,

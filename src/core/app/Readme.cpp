@@ -84,7 +84,7 @@ std::string FromWindows1252(std::string_view text) {
 
 std::optional<std::string> ReadReadme(const SaverPaths& paths) {
     RegularFileContents file = ReadRegularFile(paths.InstallFolder + "readme.txt", LargestReadme);
-    if (!file.stamp)
+    if (file.state == FileRead::Missing || file.state == FileRead::Refused)
         return std::nullopt;
     return ReadmeTextOf(file.bytes);
 }

@@ -38,4 +38,19 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     WriteString(section, key, value ? "1" : "0");
 }
 
+std::optional<std::string> IniFile::ReadProblem() {
+    switch (m_profile.ReadState()) {
+    case FileRead::Whole:
+    case FileRead::Missing:
+        return std::nullopt;
+    case FileRead::Partial:
+        return "the settings file " + FileName() + " is larger than " + std::to_string(LargestFile >> 20) +
+               " MiB or could not be read whole: its settings are not read and it is never written";
+    case FileRead::Refused:
+        break;
+    }
+    return "the settings file " + FileName() +
+           " is not a regular file that can be read: its settings are not read and it is never written";
+}
+
 } // namespace websaver

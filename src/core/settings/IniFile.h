@@ -17,8 +17,11 @@ class IniFile {
 public:
     static constexpr size_t TextBufferSize = 2048;
     static constexpr size_t KeyListBufferSize = 16384;
+    // A saver's settings are a few kilobytes; a file this large is not one, and reading it would cost many
+    // times its size in memory.
+    static constexpr size_t LargestFile = 8 << 20;
 
-    explicit IniFile(std::string path) : m_profile(std::move(path)) {}
+    explicit IniFile(std::string path) : m_profile(std::move(path), LargestFile) {}
 
     const std::string& FileName() const { return m_profile.Path(); }
 
@@ -32,6 +35,9 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
     // Puts the written keys on disk; throws ProfileWriteError when that fails.
     void UpdateFile() { m_profile.Flush(); }
+    // Why the file gives only defaults and is never written, when it is larger than LargestFile, not a
+    // regular file, or unreadable; nothing when it was read whole or does not exist.
+    std::optional<std::string> ReadProblem();
 
 private:
     ProfileFile m_profile;

@@ -39,6 +39,7 @@ struct ProfileFile::Impl {
     size_t largestFile { NoSizeLimit };
     IniDocument document;
     std::optional<FileStamp> loadedStamp;
+    FileRead loadedState { FileRead::Missing };
     bool loaded { false };
     bool pendingWrites { false };
 
@@ -48,11 +49,12 @@ struct ProfileFile::Impl {
         if (loaded && StampOfRegularFile(path) == loadedStamp)
             return document;
         RegularFileContents contents = ReadRegularFile(path, largestFile);
-        // A file larger than the limit reads as empty rather than cut.
-        if (!contents.whole)
+        // A file that could not be read whole reads as empty rather than cut.
+        if (contents.state != FileRead::Whole)
             contents.bytes.clear();
         document = IniDocument::Parse(contents.bytes);
         loadedStamp = contents.stamp;
+        loadedState = contents.state;
         loaded = true;
         return document;
     }
@@ -99,10 +101,21 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
         m_impl->pendingWrites = true;
 }
 
+FileRead ProfileFile::ReadState() {
+    m_impl->Current();
+    return m_impl->loadedState;
+}
+
+// A file that was not read whole is never written: its new text would lose whatever was not read.
 void ProfileFile::Flush() {
     if (!m_impl->pendingWrites)
         return;
     m_impl->pendingWrites = false;
+    const FileRead read = m_impl->loadedState;
+    if (read == FileRead::Partial || read == FileRead::Refused) {
+        m_impl->loaded = false;
+        throw ProfileWriteError("The settings file could not be read whole, so it is not written: " + m_impl->path);
+    }
     AtomicWriteResult result = WriteFileAtomically(m_impl->path, m_impl->document.Serialize());
     m_impl->loaded = false;
     if (result == AtomicWriteResult::ReadOnly)

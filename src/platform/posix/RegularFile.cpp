@@ -28,28 +28,36 @@ std::optional<FileStamp> StampFromStatus(const struct stat& status) {
 RegularFileContents ReadRegularFile(const std::string& path, size_t largest) {
     RegularFileContents contents;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        contents.state = errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Refused;
         return contents;
+    }
     struct stat status {};
     if (::fstat(fd, &status) == 0)
         contents.stamp = StampFromStatus(status);
-    if (contents.stamp) {
-        contents.bytes.reserve(std::min(static_cast<size_t>(status.st_size), largest));
-        char chunk[65536];
-        for (;;) {
-            const ssize_t count = ::read(fd, chunk, sizeof chunk);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            const size_t room = largest - contents.bytes.size();
-            if (static_cast<size_t>(count) > room) {
-                contents.bytes.append(chunk, room);
-                contents.whole = false;
-                break;
-            }
-            contents.bytes.append(chunk, static_cast<size_t>(count));
+    if (!contents.stamp) {
+        ::close(fd);
+        contents.state = FileRead::Refused;
+        return contents;
+    }
+    contents.state = FileRead::Whole;
+    contents.bytes.reserve(std::min(static_cast<size_t>(status.st_size), largest));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            contents.state = FileRead::Partial;
+        if (count <= 0)
+            break;
+        const size_t room = largest - contents.bytes.size();
+        if (static_cast<size_t>(count) > room) {
+            contents.bytes.append(chunk, room);
+            contents.state = FileRead::Partial;
+            break;
         }
+        contents.bytes.append(chunk, static_cast<size_t>(count));
     }
     ::close(fd);
     return contents;

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
 
     auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
     LoadedSaver saver = LoadSaver(ProgramPath(argc > 0 ? argv[0] : nullptr), *localMachine, DefaultInstallFallbacks());
+    if (saver.SettingsProblem)
+        std::fprintf(stderr, "websaver: %s\n", saver.SettingsProblem->c_str());
 
     const StartupPlan plan = PlanStartup(startup, QtCanShowWindows());
     int exitCode = 0;
