@@ -15,4 +15,9 @@ bool FolderExists(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
+bool RegularFileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
 } // namespace websaver

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -168,6 +169,31 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
             EXPECT_TRUE(ShowEndsWithin(5s));
         }
     }
+}
+
+// The status bar under the page shows its texts in the desktop's colours, readable on the black show.
+TEST_F(WebShowIntegrationTest, TheStatusBarIsReadable) {
+    support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=1\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\n" +
+                                                 Page("/a") + "=1\r\n");
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(2s);
+    Display* display = XOpenDisplay(DisplayName().c_str());
+    ASSERT_NE(display, nullptr);
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    XImage* bar = XGetImage(display, DefaultRootWindow(display), 0, height - 19, 400, 19, AllPlanes, ZPixmap);
+    ASSERT_NE(bar, nullptr);
+    std::map<unsigned long, int> colours;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 400; ++x)
+            ++colours[XGetPixel(bar, x, y) & 0xFFFFFF];
+    XDestroyImage(bar);
+    XCloseDisplay(display);
+    const auto background = std::max_element(colours.begin(), colours.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_NE(background->first, 0x000000u) << "the status bar is black";
+    // Its text differs from its background: the page's title is written on it.
+    EXPECT_GE(colours.size(), 2u);
 }
 
 // Nobody sees a page's dialogs during a show, so nobody said yes to them: each is answered as cancelled.

@@ -101,7 +101,9 @@ void BackgroundMusic::NextTrack() {
 void BackgroundMusic::PlayNext() {
     NextTrack();
     const std::string file = MusicSet.CurrentFile;
-    if (!FileExists(file))
+    // A pipe or a device named as a track would make the player wait for ever on the show's thread: it
+    // counts as missing.
+    if (!RegularFileExists(file))
         return;
     try {
         if (IsMp3(file) && !UseMciForMp3)

@@ -30,6 +30,12 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     FillBlack(*this);
 
     StatusBar1->setObjectName("StatusBar1");
+    // The status bar keeps the desktop's own colours, not the form's black.
+    const QPalette desktop = QApplication::palette();
+    QPalette bar = StatusBar1->palette();
+    bar.setColor(QPalette::Window, desktop.color(QPalette::Window));
+    bar.setColor(QPalette::WindowText, desktop.color(QPalette::WindowText));
+    StatusBar1->setPalette(bar);
     StatusBar1->setAutoFillBackground(true);
     StatusBar1->setIndent(4);
     StatusBar1->hide();

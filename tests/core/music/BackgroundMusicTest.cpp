@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -260,6 +261,19 @@ TEST_F(BackgroundMusicTest, AFailingTrackEndsTheMusicThere) {
     m_log.failLoad = false;
     music.PlayNext();
     EXPECT_TRUE(Played().empty()); // every later MP3 fails at Open
+}
+
+TEST_F(BackgroundMusicTest, APipeOrADeviceIsNoTrack) {
+    ASSERT_EQ(::mkfifo(Track("pipe.mp3").c_str(), 0600), 0);
+    for (const std::string& track : { Track("pipe.mp3"), std::string("/dev/zero") }) {
+        m_log.events.clear();
+        TSaverSetting settings;
+        ApplySettingDefaults(settings, "/");
+        settings.MusicList = { track, Track("a.mp3") };
+        m_music.StartBackgroundMusic(settings);
+        EXPECT_TRUE(Played().empty()) << track;
+        m_music.StopMusic();
+    }
 }
 
 TEST_F(BackgroundMusicTest, ClearAndStopLeaveNothingThatCanStartAgain) {
