@@ -171,6 +171,39 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
     }
 }
 
+// The lock as a person at the keyboard meets it: a key asks for the password, a wrong one leaves the show
+// up, and the dialog does not come back by itself.
+TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
+    RequirePassword();
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\n", { Page("/a") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(1s);
+    const auto passwordDialog = [&] {
+        return support::RunCommand("DISPLAY=" + DisplayName() +
+                                   " xdotool search --onlyvisible --name '^Password$' 2>/dev/null")
+            .output;
+    };
+    XDoTool("key a");
+    std::string dialog;
+    for (int i = 0; i < 50 && dialog.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        dialog = passwordDialog();
+    }
+    ASSERT_FALSE(dialog.empty()) << "no password dialog";
+    XDoTool("type --delay 20 wrong-password");
+    XDoTool("key Return");
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        std::this_thread::sleep_for(100ms);
+        gone = passwordDialog().empty();
+    }
+    EXPECT_TRUE(gone) << "the dialog stayed";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(passwordDialog().empty()) << "the dialog came back by itself";
+    EXPECT_TRUE(m_show->Running()) << "a wrong password ended the lock";
+}
+
 // The status bar under the page shows its texts in the desktop's colours, readable on the black show.
 TEST_F(WebShowIntegrationTest, TheStatusBarIsReadable) {
     support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=1\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\n" +

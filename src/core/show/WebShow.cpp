@@ -12,6 +12,7 @@ namespace {
 
 constexpr int32_t TicksPerSecond = 10;
 constexpr int32_t MouseMoveTolerance = 6;
+constexpr int32_t QuietTicksAfterAPasswordCheck = 3;
 
 } // namespace
 
@@ -53,6 +54,8 @@ void WebShow::FormShow() {
 }
 
 void WebShow::Timer1Timer() {
+    if (m_quietTicks > 0)
+        --m_quietTicks;
     if (m_state.PageLoading == 1) {
         if (m_state.LoadingTicks < TicksPerSecond * m_settings.WebMaxInterval)
             ++m_state.LoadingTicks;
@@ -130,6 +133,9 @@ void WebShow::ApplicationEvents1Message(const ShowMessage& message, bool& handle
     // Input given to the password dialog belongs to the dialog, not to the exit watch.
     if (!m_view.IsVisible() || m_checkingPassword)
         return;
+    // Moves have their own tolerance, which a refused password starts again.
+    if (m_quietTicks > 0 && message.kind != ShowMessageKind::MouseMove)
+        return;
     const TSaverSetting& s = m_settings;
     switch (message.kind) {
     case ShowMessageKind::KeyDown:
@@ -177,6 +183,8 @@ void WebShow::RequestClose() {
     m_checkingPassword = false;
     if (mayClose)
         m_view.CloseForm();
+    else
+        m_quietTicks = QuietTicksAfterAPasswordCheck;
     m_state.ExitCountdown = MouseMoveTolerance;
 }
 

@@ -50,6 +50,9 @@ private:
     RunMode m_mode;
     std::unique_ptr<ShowBrowser> m_browser;
     bool m_checkingPassword { false };
+    // Ticks left in which keys and clicks are not taken as a request to end: what was typed and queued while
+    // the password dialog closed must not open it again by itself.
+    int32_t m_quietTicks { 0 };
 };
 
 // "$$" stands for a line break in the closing message, read from left to right.

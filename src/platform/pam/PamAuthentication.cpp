@@ -36,8 +36,13 @@ bool AuthenticateCurrentUser(std::string& password) {
     int result = pam_start(WEBSAVER_PAM_SERVICE, user->pw_name, &conversation, &handle);
     if (result == PAM_SUCCESS)
         result = pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
-    if (result == PAM_SUCCESS)
+    // A password that has expired still proves who is at the keyboard: the lock opens, as screen lockers do,
+    // and changing it is left to the next login.
+    if (result == PAM_SUCCESS) {
         result = pam_acct_mgmt(handle, 0);
+        if (result == PAM_NEW_AUTHTOK_REQD)
+            result = PAM_SUCCESS;
+    }
     if (handle)
         pam_end(handle, result);
     Wipe(password);

@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QScreen>
 #include <cstdio>
+#include <exception>
 #include <mutex>
+#include <thread>
 
 #include "core/app/ShowGuards.h"
 #include "core/music/BackgroundMusic.h"
@@ -94,6 +97,33 @@ void QuietenToolkitReports() {
     });
 }
 
+// The system's password check runs on a thread of its own, so that the show goes on while it takes its
+// time (PAM waits seconds after a wrong password); a dialog that it asks for comes up on the GUI thread.
+std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& owner) {
+    std::optional<bool> result;
+    std::exception_ptr error;
+    QEventLoop waiting;
+    std::thread checker([&] {
+        const PasswordPrompt prompt = [&](WindowHandle) {
+            std::optional<std::string> typed;
+            QMetaObject::invokeMethod(
+                qApp, [&] { typed = AskForPassword(owner); }, Qt::BlockingQueuedConnection);
+            return typed;
+        };
+        try {
+            result = VerifyScreenSavePassword(window, prompt);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    checker.join();
+    if (error)
+        std::rethrow_exception(error);
+    return result;
+}
+
 void ApplyCursorVisibility(bool visible) {
     if (visible)
         QGuiApplication::restoreOverrideCursor();
@@ -127,9 +157,8 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
     CursorDisplayCount cursor(ApplyCursorVisibility);
     auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
     QWidget* owner = nullptr;
-    const PasswordPrompt prompt = [&](WindowHandle) { return AskForPassword(owner); };
     SystemShowGuards systemGuards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
-                                    [&](WindowHandle window) { return VerifyScreenSavePassword(window, prompt); } });
+                                    [&](WindowHandle window) { return CheckPasswordBesideTheShow(window, owner); } });
     HostedShowGuards hostedGuards;
     ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
 

@@ -303,6 +303,25 @@ TEST_F(WebShowTest, NothingCountsWhileHiddenOrWhileThePasswordIsAsked) {
     EXPECT_EQ(m_log.calls.back(), "password 4242 hidden");
 }
 
+// Keys queued while the password dialog closed do not open it again; a key a moment later does.
+TEST_F(WebShowTest, KeysRightAfterARefusedPasswordDoNotAskAgain) {
+    m_settings.WebList = { "a" };
+    m_show.FormShow();
+    m_guards.passwordAnswer = false;
+    Key('A');
+    Key('B');
+    Key('C');
+    const auto asked = [&] {
+        return std::count_if(m_log.calls.begin(), m_log.calls.end(),
+                             [](const std::string& call) { return call.rfind("password", 0) == 0; });
+    };
+    EXPECT_EQ(asked(), 1);
+    for (int i = 0; i < 3; ++i)
+        m_show.Timer1Timer();
+    Key('D');
+    EXPECT_EQ(asked(), 2);
+}
+
 TEST_F(WebShowTest, ClosingRunsInOrderAndShowsTheMessageLast) {
     m_settings.WebList = { "a" };
     m_settings.nagText = "Thank you$$for watching$$$end";

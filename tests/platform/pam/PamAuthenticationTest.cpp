@@ -86,3 +86,15 @@ TEST(PamAuthentication, AcceptsTheRightPasswordOfTheUserWhoRunsTheShow) {
     EXPECT_FALSE(user.Authenticates(password + "x"));
     EXPECT_FALSE(user.Authenticates(""));
 }
+
+// A password that must be changed at the next login still opens the lock, and only when it is right.
+TEST(PamAuthentication, AnExpiredPasswordThatIsRightOpensTheLock) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a user for the test needs root";
+    const std::string password = "Expired-" + std::to_string(::getpid()) + "-horse";
+    TestUser user("websaver-pam-expired", password);
+    ASSERT_TRUE(user.Made());
+    ASSERT_EQ(RunCommand("chage -d 0 websaver-pam-expired").exitCode, 0);
+    EXPECT_TRUE(user.Authenticates(password));
+    EXPECT_FALSE(user.Authenticates(password + "x"));
+}
