@@ -204,6 +204,33 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     EXPECT_TRUE(m_show->Running()) << "a wrong password ended the lock";
 }
 
+// A page's file and colour choosers never come up over the show, so nobody at the keyboard can hand a page
+// a file of the user's; and the show still ends cleanly.
+TEST_F(WebShowIntegrationTest, APagesChoosersNeverShow) {
+    RequirePassword();
+    Settings("WebInterval=30\r\nKeyboardPress=0\r\nMousePress=0\r\nMouseMove=0\r\n", { Page("/choosers") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(2s);
+    const auto visibleWindows = [&] {
+        return std::stoi(support::RunCommand("DISPLAY=" + DisplayName() +
+                                             " xdotool search --onlyvisible --name . 2>/dev/null | wc -l")
+                             .output);
+    };
+    const int before = visibleWindows();
+    for (const char* place : { "250 350", "770 350" }) {
+        XDoTool(std::string("mousemove ") + place + " click 1");
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(visibleWindows(), before) << "a chooser came up after a click at " << place;
+        XDoTool("key space");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(visibleWindows(), before) << "a chooser came up after a key at " << place;
+    }
+    EXPECT_TRUE(m_show->Running());
+    ::kill(m_show->Pid(), SIGTERM);
+    EXPECT_EQ(m_show->Wait(10s), 0);
+}
+
 // The status bar under the page shows its texts in the desktop's colours, readable on the black show.
 TEST_F(WebShowIntegrationTest, TheStatusBarIsReadable) {
     support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=1\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\n" +

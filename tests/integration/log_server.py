@@ -20,6 +20,10 @@ PAGES = {
     "/answers": "<title>Answers</title><body><script>"
                 "fetch('/confirm-' + confirm('Leave?')).then(() => fetch('/prompt-' + prompt('Name?', 'x')));"
                 "</script></body>",
+    "/choosers": "<title>Choosers</title><body style='margin:0'>"
+                 "<input type=file style='position:fixed;left:0;top:0;width:500px;height:700px'>"
+                 "<input type=color style='position:fixed;left:520px;top:0;width:500px;height:700px'>"
+                 "</body>",
     "/hostile": "<title>Hostile</title><body><script>"
                 "for (let i = 0; i < 50; i++) window.open('/popup-' + i);"
                 "alert('alert'); confirm('confirm'); prompt('prompt'); print();"

@@ -1,5 +1,7 @@
 #include "qt/show/QtShowBrowser.h"
 
+#include <QChildEvent>
+
 #include <QAuthenticator>
 #include <QDir>
 #include <QFileInfo>
@@ -102,6 +104,11 @@ bool ShowPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
     return IsShowableScheme(url.scheme());
 }
 
+// A page never gets a file of the user's: the file chooser is answered at once with no file, unseen.
+QStringList ShowPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) {
+    return {};
+}
+
 // The browser's dialogs are closed as soon as they open; here they are answered without being shown.
 void ShowPage::javaScriptAlert(const QUrl&, const QString&) {}
 // A dialog that the show closes unseen was not agreed to: confirm() gives false, as Cancel would.
@@ -133,6 +140,9 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
     m_view = new QWebEngineView(parent);
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // The web engine opens the page's own windows (a colour chooser) as children of the view; each is
+    // reported as it is about to show, so that the show closes it unseen.
+    m_view->installEventFilter(this);
     m_view->setFocusPolicy(Qt::StrongFocus);
 
     QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool) {
@@ -152,6 +162,19 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
                          if (m_events.OnRenderProcessGone)
                              m_events.OnRenderProcessGone();
                      });
+}
+
+bool QtShowBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+            child->installEventFilter(this);
+    } else if (watched != m_view && event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (m_events.OnShowDialog)
+            m_events.OnShowDialog(static_cast<WindowHandle>(window->winId()));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QtShowBrowser::~QtShowBrowser() {

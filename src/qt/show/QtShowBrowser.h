@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/show/ShowBrowser.h"
+#include "platform/WindowHandle.h"
 
 class QWebEngineProfile;
 
@@ -19,6 +20,8 @@ struct BrowserEvents {
     std::function<void(const std::string& text)> OnTitleChange;
     std::function<void()> OnDocumentComplete;
     std::function<void()> OnRenderProcessGone;
+    // A window of the page's own (a colour chooser) is about to show.
+    std::function<void(WindowHandle dialog)> OnShowDialog;
 };
 
 // Blocks the requests that the download-control word forbids.
@@ -44,6 +47,8 @@ protected:
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
                           QString* result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
 
 private:
     BrowserEvents& m_events;
@@ -51,7 +56,7 @@ private:
 
 // The show's browser over QtWebEngine: a view that fills the form, on a profile that keeps nothing on
 // disk.
-class QtShowBrowser final : public ShowBrowser {
+class QtShowBrowser final : public QObject, public ShowBrowser {
 public:
     QtShowBrowser(QWidget* parent, BrowserEvents events);
     ~QtShowBrowser() override;
@@ -62,6 +67,9 @@ public:
     void Navigate(const std::string& address) override;
 
     QWebEngineView* View() const { return m_view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BrowserEvents m_events;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -97,6 +99,7 @@ std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
     events.OnStatusTextChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
     events.OnTitleChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
     events.OnRenderProcessGone = [this] { m_show.IE1RenderProcessGone(); };
+    events.OnShowDialog = [this](WindowHandle dialog) { m_show.IE1ShowDialog(dialog); };
     auto browser = std::make_unique<QtShowBrowser>(this, std::move(events));
     m_browser = browser.get();
     m_browser->View()->show();
@@ -184,8 +187,21 @@ void TWebFullscreenForm::HideForm() {
         cover->hide();
 }
 
-// The browser's own dialogs are answered without being shown (see ShowPage); no window of them exists.
-void TWebFullscreenForm::CloseDialogWindow(WindowHandle) {}
+// The browser's script dialogs are answered without being shown (see ShowPage); a window of the page's own
+// that is about to show is hidden at once and cancelled once its opener has returned.
+void TWebFullscreenForm::CloseDialogWindow(WindowHandle dialog) {
+    QWidget* window = QWidget::find(static_cast<WId>(dialog));
+    if (!window || window == this)
+        return;
+    window->hide();
+    QPointer<QWidget> cancelled(window);
+    QTimer::singleShot(0, this, [cancelled] {
+        if (auto* box = qobject_cast<QDialog*>(cancelled.data()))
+            box->reject();
+        else if (cancelled)
+            cancelled->close();
+    });
+}
 
 void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
     QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
