@@ -6,6 +6,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/DynamicLibrary.cpp
     posix/IniFileRegistry.cpp
     posix/InstanceLock.cpp
+    posix/ProcessControl.cpp
     posix/ProcessIdentity.cpp
     posix/ProgramPath.cpp
     posix/RegularFile.cpp

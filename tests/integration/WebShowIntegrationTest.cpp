@@ -29,6 +29,28 @@ namespace {
 
 class WebShowIntegrationTest : public support::XvfbTestSuite, protected ShowHarness {
 protected:
+    // Waits until the centre of the screen has the colour; the last colour seen.
+    unsigned long WaitForPixelAtCentre(unsigned long colour, std::chrono::milliseconds limit) const {
+        Display* display = XOpenDisplay(DisplayName().c_str());
+        if (!display)
+            return 0xFFFFFFFF;
+        const int x = DisplayWidth(display, DefaultScreen(display)) / 2;
+        const int y = DisplayHeight(display, DefaultScreen(display)) / 2;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        unsigned long pixel = 0xFFFFFFFF;
+        do {
+            XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+            if (image) {
+                pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+                XDestroyImage(image);
+            }
+            if (pixel != colour)
+                std::this_thread::sleep_for(100ms);
+        } while (pixel != colour && std::chrono::steady_clock::now() < end);
+        XCloseDisplay(display);
+        return pixel;
+    }
+
     void SetUp() override { ASSERT_TRUE(ServerStarted()) << "the web server did not start"; }
     std::map<std::string, std::string> Environment() const { return EnvironmentOn(DisplayName()); }
     void StartShow() { StartShowOn(DisplayName()); }
@@ -231,7 +253,54 @@ TEST_F(WebShowIntegrationTest, APagesChoosersNeverShow) {
     EXPECT_EQ(m_show->Wait(10s), 0);
 }
 
+// A page that hangs its renderer (an endless loop, endless dialogs, a loop as it is left) is left on time:
+// the ordinary pages after it still come on screen.
+TEST_F(WebShowIntegrationTest, APageThatHangsItsRendererIsLeftOnTime) {
+    constexpr unsigned long Red = 0xCC0000;   // page /a
+    constexpr unsigned long Green = 0x00CC00; // page /b
+    struct Case {
+        const char* page;
+        // What must come on screen next: a page that hangs while it loads never shows, so the one after it
+        // must; one that hangs as it is left has shown, and any ordinary page after it will do.
+        std::vector<unsigned long> next;
+    };
+    const Case cases[] = { { "/hang", { Green } }, { "/alerts", { Green } }, { "/unload", { Red, Green } } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ForgetRequests();
+        Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\n", { Page("/a"), Page(c.page), Page("/b") });
+        StartShow();
+        ASSERT_TRUE(WaitForRequests(2, 30s));
+        EXPECT_EQ(Requests()[1].path, c.page);
+        if (c.page == std::string("/unload"))
+            EXPECT_EQ(WaitForPixelAtCentre(0xFFFFFF, 5s), 0xFFFFFFu) << "the page to be left did not show";
+        const auto hung = std::chrono::steady_clock::now();
+        unsigned long shown = 0;
+        while (std::find(c.next.begin(), c.next.end(), shown) == c.next.end() &&
+               std::chrono::steady_clock::now() - hung < 8s)
+            shown = WaitForPixelAtCentre(c.next.back(), 200ms);
+        EXPECT_NE(std::find(c.next.begin(), c.next.end(), shown), c.next.end())
+            << "no ordinary page came after it; the screen shows " << std::hex << shown;
+        EXPECT_TRUE(WaitForRequests(5, 15s)) << "the show did not go on";
+        m_show->Kill();
+    }
+}
+
 // The status bar under the page shows its texts in the desktop's colours, readable on the black show.
+// A renderer that answers, also with the page's scripts switched off, is left alone: the page stays.
+TEST_F(WebShowIntegrationTest, AQuietPageStaysAsLongAsItShould) {
+    for (const char* scripts : { "WebScript=1\r\n", "WebScript=0\r\n" }) {
+        SCOPED_TRACE(scripts);
+        ForgetRequests();
+        Settings(std::string(scripts) + "WebRandom=0\r\nWebInterval=30\r\n", { Page("/a"), Page("/b") });
+        StartShow();
+        ASSERT_TRUE(WaitForRequests(1, 20s));
+        std::this_thread::sleep_for(8s);
+        EXPECT_EQ(RequestedPaths(), (Paths { "/a" }));
+        m_show->Kill();
+    }
+}
+
 TEST_F(WebShowIntegrationTest, TheStatusBarIsReadable) {
     support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=1\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\n" +
                                                  Page("/a") + "=1\r\n");

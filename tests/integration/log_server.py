@@ -24,6 +24,11 @@ PAGES = {
                  "<input type=file style='position:fixed;left:0;top:0;width:500px;height:700px'>"
                  "<input type=color style='position:fixed;left:520px;top:0;width:500px;height:700px'>"
                  "</body>",
+    "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
+    "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
+    "/unload": "<title>Unload</title><body>unload<script>"
+               "addEventListener('beforeunload', () => { for (;;) {} });"
+               "addEventListener('unload', () => { for (;;) {} });</script></body>",
     "/hostile": "<title>Hostile</title><body><script>"
                 "for (let i = 0; i < 50; i++) window.open('/popup-' + i);"
                 "alert('alert'); confirm('confirm'); prompt('prompt'); print();"

@@ -1,6 +1,7 @@
 #include "qt/show/QtShowBrowser.h"
 
 #include <QChildEvent>
+#include <utility>
 
 #include <QAuthenticator>
 #include <QDir>
@@ -14,10 +15,14 @@
 #include <QWebEngineSettings>
 
 #include "core/show/BrowserOptions.h"
+#include "platform/ProcessControl.h"
 
 namespace websaver {
 
 namespace {
+
+constexpr int RendererWatchMilliseconds = 1000;
+constexpr int RendererPatienceSeconds = 3;
 
 // Schemes that the show may load. Anything else (mailto:, a program's own scheme) would hand the
 // address to another program.
@@ -159,9 +164,51 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
     });
     QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_view,
                      [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                         RendererAnswered();
+                         // A renderer ended while it kept a new page from coming (a loop as the old one was
+                         // left) is followed by that page; any other end, by the next page.
+                         const bool killed = std::exchange(m_killedTheRenderer, false);
+                         if (killed && !m_lastAddress.empty() &&
+                             m_page->requestedUrl() != AddressOfEntry(m_lastAddress)) {
+                             m_page->load(AddressOfEntry(m_lastAddress));
+                             return;
+                         }
                          if (m_events.OnRenderProcessGone)
                              m_events.OnRenderProcessGone();
                      });
+    QObject::connect(&m_rendererWatch, &QTimer::timeout, m_view, [this] { WatchTheRenderer(); });
+    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { RendererAnswered(); });
+    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { RendererAnswered(); });
+    m_rendererWatch.start(RendererWatchMilliseconds);
+}
+
+// A page that hangs its renderer (an endless loop, endless dialogs, a loop as it is left) would hold the
+// show on it for good: the renderer is asked for the page's text every second, and one that has not
+// answered for a few seconds is ended, which the show takes as the page's end.
+void QtShowBrowser::WatchTheRenderer() {
+    if (m_page->renderProcessPid() <= 0) {
+        m_unansweredSeconds = 0;
+        m_questionOpen = false;
+        return;
+    }
+    if (!m_questionOpen) {
+        m_questionOpen = true;
+        // The page's text comes from the renderer itself, whether the page's scripts are allowed or not.
+        m_page->toPlainText([this](const QString&) { RendererAnswered(); });
+        return;
+    }
+    if (++m_unansweredSeconds < RendererPatienceSeconds)
+        return;
+    RendererAnswered();
+    m_killedTheRenderer = true;
+    KillProcess(m_page->renderProcessPid());
+}
+
+// A question asked just before a navigation may go unanswered with the page it was asked of; any page
+// change starts the count again.
+void QtShowBrowser::RendererAnswered() {
+    m_unansweredSeconds = 0;
+    m_questionOpen = false;
 }
 
 bool QtShowBrowser::eventFilter(QObject* watched, QEvent* event) {
@@ -201,6 +248,7 @@ void QtShowBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
 void QtShowBrowser::SetOffline(bool) {}
 
 void QtShowBrowser::Navigate(const std::string& address) {
+    m_lastAddress = address;
     m_page->load(AddressOfEntry(address));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -72,11 +73,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void WatchTheRenderer();
+    void RendererAnswered();
+
     BrowserEvents m_events;
     QWebEngineProfile* m_profile;
     ShowRequestInterceptor m_interceptor;
     ShowPage* m_page;
     QWebEngineView* m_view;
+    QTimer m_rendererWatch;
+    // Whether the renderer has a question of the watch to answer, and for how many seconds it has had it.
+    bool m_questionOpen { false };
+    int m_unansweredSeconds { 0 };
+    bool m_killedTheRenderer { false };
+    std::string m_lastAddress;
 };
 
 // The address that a list entry stands for: addresses as written, files as file addresses.
