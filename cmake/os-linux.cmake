@@ -24,7 +24,8 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     pam/ScreenSavePassword.cpp
     null/PasswordChange.cpp
 )
-set(WEBSAVER_DECODER_VARIANT_SOURCES posix/ThreadPriority.cpp)
+set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/ThreadPriority.cpp)
+set(WEBSAVER_DECODER_LIBRARIES ${CMAKE_DL_LIBS})
 
 find_package(X11 REQUIRED)
 find_library(PAM_LIBRARY pam REQUIRED)

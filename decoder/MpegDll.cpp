@@ -2,6 +2,7 @@
 // file, on a playing thread of its own.
 #include "mpegdll.h"
 
+#include "LibraryResidence.h"
 #include "ThreadPriority.h"
 
 #include <algorithm>
@@ -173,6 +174,13 @@ struct Library {
     std::atomic<ThreadToken> playerThreadId { 0 };
 
     std::thread player;
+    // Whether the playing thread still runs, for a stop that waits for it no longer than a bound.
+    std::mutex playerLock;
+    std::condition_variable playerEnded;
+    bool playerRunning { false };
+    // A playing thread that did not end within the bound (an output module that never returns) is left
+    // to itself; the library then plays nothing more in this process.
+    std::atomic<bool> abandoned { false };
     std::atomic<int32_t> mode { NoStream };
     std::atomic<bool> stopRequested { false };
     // The playing thread's sink, for the moment between a stop request and the thread's end.
@@ -213,6 +221,10 @@ void RecordFrameInfo(Library& library) {
     library.frameLayer = info.layer;
 }
 
+// How long a stop waits for the playing thread: the show's closing must never wait on a sound output that
+// does not return.
+constexpr auto StopBound = std::chrono::milliseconds(500);
+
 void JoinPlayer(Library& library) {
     if (!library.player.joinable())
         return;
@@ -226,6 +238,17 @@ void JoinPlayer(Library& library) {
         std::lock_guard lock(library.sinkLock);
         if (library.playingSink)
             library.playingSink->Interrupt();
+    }
+    bool ended = false;
+    {
+        std::unique_lock lock(library.playerLock);
+        ended = library.playerEnded.wait_for(lock, StopBound, [&] { return !library.playerRunning; });
+    }
+    if (!ended) {
+        KeepLibraryLoaded();
+        library.abandoned = true;
+        library.player.detach();
+        return;
     }
     library.player.join();
     library.stopRequested = false;
@@ -284,6 +307,12 @@ void PlayLoop(Library& library, std::unique_ptr<Sink> sink, int64_t lastSample) 
         library.playingSink = nullptr;
     }
     library.playerThreadId = 0;
+    sink.reset();
+    {
+        std::lock_guard lock(library.playerLock);
+        library.playerRunning = false;
+    }
+    library.playerEnded.notify_all();
 }
 
 std::unique_ptr<Sink> OpenSink(Library& library) {
@@ -295,6 +324,8 @@ std::unique_ptr<Sink> OpenSink(Library& library) {
 }
 
 int32_t StartPlaying(Library& library) {
+    if (library.abandoned)
+        return Fail(library, OutputDeviceFailure);
     if (mpg123_seek(library.decoder, SamplesOf(library, std::max(library.startPos, 0)), SEEK_SET) < 0)
         return Fail(library, library.stream.nonseekable ? InputStreamNonSeekable : InputStreamError);
     std::unique_ptr<Sink> sink = OpenSink(library);
@@ -303,6 +334,10 @@ int32_t StartPlaying(Library& library) {
     library.playedSamples = SamplesOf(library, std::max(library.startPos, 0));
     int64_t lastSample = library.endPos > 0 ? SamplesOf(library, library.endPos) : -1;
     library.mode = Playing;
+    {
+        std::lock_guard lock(library.playerLock);
+        library.playerRunning = true;
+    }
     library.player = std::thread(PlayLoop, std::ref(library), std::move(sink), lastSample);
     return NoError;
 }
@@ -320,7 +355,8 @@ bool StopPlayingOpenStream(Library& library) {
 void CloseStream(Library& library) {
     JoinPlayer(library);
     if (library.streamOpen) {
-        mpg123_close(library.decoder);
+        if (!library.abandoned)
+            mpg123_close(library.decoder);
         if (library.stream.close)
             library.stream.close(library.stream.owner, library.stream.context);
     }
@@ -334,7 +370,7 @@ void CloseStream(Library& library) {
 // A process that ends while a track plays must not leave the playing thread running.
 Library::~Library() {
     JoinPlayer(*this);
-    if (decoder)
+    if (decoder && !abandoned)
         mpg123_delete(decoder);
 }
 
@@ -380,6 +416,10 @@ MPEGDLL_EXPORT void MPEGDLL_CALL Open(const char* fileName, int32_t fromStream, 
     Library& library = TheLibrary();
     std::lock_guard lock(library.calls);
     library.lastError = NoError;
+    if (library.abandoned) {
+        Fail(library, OutputDeviceFailure);
+        return;
+    }
     if (!library.decoder) {
         Fail(library, InternalDecoderError);
         return;

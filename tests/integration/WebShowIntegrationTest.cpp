@@ -17,6 +17,7 @@
 #include "integration/ShowHarness.h"
 #include "platform/InstanceLock.h"
 #include "support/ChildProcess.h"
+#include "support/Mp3Fixtures.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 #include "support/XvfbTestSuite.h"
@@ -206,6 +207,15 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
                                    " xdotool search --onlyvisible --name '^Password$' 2>/dev/null")
             .output;
     };
+    // Right after the lock shows, no other client can take the keyboard or the pointer.
+    Display* other = XOpenDisplay(DisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+    EXPECT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                           None, CurrentTime),
+              AlreadyGrabbed);
+    XCloseDisplay(other);
     XDoTool("key a");
     std::string dialog;
     for (int i = 0; i < 50 && dialog.empty(); ++i) {
@@ -284,6 +294,24 @@ TEST_F(WebShowIntegrationTest, APageThatHangsItsRendererIsLeftOnTime) {
         EXPECT_TRUE(WaitForRequests(5, 15s)) << "the show did not go on";
         m_show->Kill();
     }
+}
+
+// A sound output that never returns (OpenAL without a sound server) does not keep the screen: the show
+// ends within moments of SIGTERM.
+TEST_F(WebShowIntegrationTest, MusicOnAStuckSoundOutputDoesNotHoldTheEnd) {
+    ASSERT_TRUE(support::MakeToneMp3(m_root / "tone.mp3", 20.0, 440)) << "lame is needed";
+    support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=0\r\nPlayMusic=1\r\nWebInterval=30\r\n[Web]\r\n" +
+                                                 Page("/a") + "=1\r\n[Music]\r\n" + m_root / "tone.mp3" + "=1\r\n");
+    auto environment = Environment();
+    environment["WEBSAVER_AUDIO_OUTPUT"] = "openal";
+    environment["PULSE_SERVER"] = "unix:/nonexistent";
+    m_show = std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" }, environment);
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(2s);
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(m_show->Pid(), SIGTERM);
+    EXPECT_EQ(m_show->Wait(10s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
 }
 
 // The status bar under the page shows its texts in the desktop's colours, readable on the black show.

@@ -17,10 +17,13 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code error;
-    // Tests make folders read-only; give the rights back so that everything can go.
+    // Tests make folders read-only; give the rights back so that everything can go. A link is left as it
+    // is: changing its mode would change what it leads to, such as a device of the system.
     for (auto it = std::filesystem::recursive_directory_iterator(m_path, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        ::chmod(it->path().c_str(), 0700);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_symlink(error))
+            ::chmod(it->path().c_str(), 0700);
+    }
     ::chmod(m_path.c_str(), 0700);
     std::filesystem::remove_all(m_path, error);
 }

@@ -68,5 +68,12 @@ int main(int argc, char** argv) {
     }
     if (plan.restoreForeground)
         BringToForeground(startup.PreviousForeground);
+    // Once a show has given the screen back, the process ends at once: the web engine and a sound output
+    // that did not let go may still hold threads, which the libraries' own clean-up at exit would trip
+    // over. Nothing of the show is left to save; the kernel releases the lock and the connections.
+    if (plan.action == StartupAction::WebShow) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     return exitCode;
 }

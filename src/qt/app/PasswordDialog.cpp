@@ -4,11 +4,18 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <string>
 
 namespace websaver {
+
+namespace {
+
+constexpr int GrabRetryMilliseconds = 50;
+
+} // namespace
 
 std::optional<std::string> AskForPassword(QWidget* owner) {
     QDialog dialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -25,13 +32,21 @@ std::optional<std::string> AskForPassword(QWidget* owner) {
 
     // The show holds the keyboard and the pointer; the dialog takes them over while it is open, and the
     // show takes them back once it is gone.
+    // The window system grants grabs only to a window on screen, which the dialog is a moment after it is
+    // shown: they are asked for until they hold.
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
     field->grabKeyboard();
-    if (dialog.windowHandle())
-        dialog.windowHandle()->setMouseGrabEnabled(true);
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, &dialog, [&] {
+        QWindow* window = dialog.windowHandle();
+        if (window && window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true))
+            grabber.stop();
+    });
+    grabber.start(GrabRetryMilliseconds);
     const bool answered = dialog.exec() == QDialog::Accepted;
+    grabber.stop();
     field->releaseKeyboard();
     if (dialog.windowHandle())
         dialog.windowHandle()->setMouseGrabEnabled(false);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <sys/wait.h>
 #include <thread>
 
 #include "core/music/BackgroundMusic.h"
@@ -207,4 +209,50 @@ TEST_F(MpegDecoderLibraryTest, TellsTheFramesBitRateAndLayerWhilePlaying) {
     close();
     EXPECT_EQ(bitrate(), 0);
     ::dlclose(library);
+}
+
+// A stop ends within a bound whatever the sound output does: the show's closing never waits on the music
+// for longer. Every output module of Debian's mpg123 is tried, each in a process of its own (some of them do
+// not bear being loaded after another), with and without a sound server; one that cannot play is skipped.
+TEST_F(MpegDecoderLibraryTest, AStopEndsPromptlyOnEveryOutputModule) {
+    enum Outcome { Prompt = 0, Slow = 1, CannotPlay = 2 };
+    for (const char* server : { "", "unix:/nonexistent" }) {
+        for (const char* module : { "dummy", "alsa", "pulse", "openal", "oss", "jack", "portaudio", "nas" }) {
+            SCOPED_TRACE(std::string(module) + (*server ? " without a sound server" : ""));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::setenv("WEBSAVER_AUDIO_OUTPUT", module, 1);
+                if (*server)
+                    ::setenv("PULSE_SERVER", server, 1);
+                auto player = LoadedPlayer();
+                player->SetStreamName(Path("tone.mp3"));
+                try {
+                    player->Open();
+                    player->Play();
+                } catch (const TMPEGError&) {
+                    ::_exit(CannotPlay);
+                }
+                std::this_thread::sleep_for(300ms);
+                const auto asked = std::chrono::steady_clock::now();
+                try {
+                    player->Stop();
+                    player->Close();
+                } catch (const TMPEGError&) {
+                }
+                ::_exit(std::chrono::steady_clock::now() - asked < 1s ? Prompt : Slow);
+            }
+            int status = 0;
+            const auto end = std::chrono::steady_clock::now() + 20s;
+            while (::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(50ms);
+            if (::waitpid(child, &status, WNOHANG) == 0) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "the stop never returned";
+                continue;
+            }
+            ASSERT_TRUE(WIFEXITED(status)) << "the player crashed";
+            EXPECT_NE(WEXITSTATUS(status), Slow) << "the stop took a second or more";
+        }
+    }
 }
