@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -312,6 +313,33 @@ TEST_F(WebShowIntegrationTest, MusicOnAStuckSoundOutputDoesNotHoldTheEnd) {
     ::kill(m_show->Pid(), SIGTERM);
     EXPECT_EQ(m_show->Wait(10s), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+}
+
+// A pipe where the saver expects a file (its settings, a shortcut of a folder, a track) would make the
+// program wait for ever before any window shows: the show starts all the same.
+TEST_F(WebShowIntegrationTest, APipeInPlaceOfAFileDoesNotHoldTheShow) {
+    ASSERT_EQ(::mkfifo((m_root / "Show.002").c_str(), 0600), 0);
+    StartShow();
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        window = support::RunCommand("DISPLAY=" + DisplayName() +
+                                     " xdotool search --onlyvisible --name '^WebFullscreenForm$' 2>/dev/null")
+                     .output;
+    }
+    EXPECT_FALSE(window.empty()) << "a pipe as the settings file held the show";
+    m_show->Kill();
+    std::filesystem::remove(m_root / "Show.002");
+
+    std::filesystem::create_directories(m_root / "links");
+    ASSERT_EQ(::mkfifo((m_root / "links/a.url").c_str(), 0600), 0);
+    support::WriteBytes(m_root / "links/b.url", "[InternetShortcut]\r\nURL=" + Page("/b") + "\r\n");
+    ASSERT_EQ(::mkfifo((m_root / "track.mp3").c_str(), 0600), 0);
+    support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=0\r\nPlayMusic=1\r\nWebInterval=30\r\n[Web]\r\n" +
+                                                 m_root / "links/=1\r\n[Music]\r\n" + m_root / "track.mp3=1\r\n");
+    StartShow();
+    EXPECT_TRUE(WaitForRequests(1, 20s)) << "a pipe as a shortcut or a track held the show";
+    EXPECT_EQ(RequestedPaths(), (Paths { "/b" }));
 }
 
 // The status bar under the page shows its texts in the desktop's colours, readable on the black show.
