@@ -78,19 +78,6 @@ std::string RunOn(const std::string& display, const std::string& command) {
     return support::RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null").output;
 }
 
-// Waits until a window of that name is on screen; its id, or "" when none came.
-std::string WaitForWindow(const std::string& display, const std::string& name, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::string id = RunOn(display, "xdotool search --onlyvisible --name '^" + name + "$' | head -1");
-        if (!id.empty() && id.back() == '\n')
-            id.pop_back();
-        if (!id.empty() || std::chrono::steady_clock::now() > end)
-            return id;
-        std::this_thread::sleep_for(100ms);
-    }
-}
-
 // An openbox session on its own Xvfb, with a tint2 panel and an always-on-top window.
 class WindowManagerHosts : public ::testing::Test, protected ShowHarness {
 protected:
@@ -110,7 +97,7 @@ protected:
         m_onTop = std::make_unique<ChildProcess>(
             std::vector<std::string> { "xmessage", "-name", "ontop", "-title", "Always on top", "always on top" },
             environment);
-        ASSERT_NE(WaitForWindow(Display(), "Always on top", 10s), "");
+        ASSERT_NE(WaitForWindowOn(Display(), "Always on top", 10s), "");
         RunOn(Display(), "wmctrl -r 'Always on top' -b add,above");
     }
 
@@ -137,7 +124,7 @@ TEST_F(WindowManagerHosts, TheShowStaysAboveEveryWindowAndHoldsTheInput) {
     EXPECT_EQ(other.GrabPointer(), AlreadyGrabbed);
 
     ChildProcess later({ "xmessage", "-title", "Opened later", "opened during the show" }, EnvironmentOn(Display()));
-    ASSERT_NE(WaitForWindow(Display(), "Opened later", 10s), "");
+    ASSERT_NE(WaitForWindowOn(Display(), "Opened later", 10s), "");
     RunOn(Display(), "wmctrl -a 'Always on top'");
     std::this_thread::sleep_for(1s);
     for (auto [x, y] : { std::pair { 512, 384 }, std::pair { 100, 100 }, std::pair { 1000, 760 } })
@@ -154,7 +141,7 @@ TEST_F(WindowManagerHosts, TheClosingMessageComesUpAboveEveryWindowWithTheFocus)
     ASSERT_TRUE(WaitForRequests(1, 20s));
     std::this_thread::sleep_for(1s);
     XDoToolOn(Display(), "key a");
-    const std::string box = WaitForWindow(Display(), "Information", 10s);
+    const std::string box = WaitForWindowOn(Display(), "Information", 10s);
     ASSERT_NE(box, "") << "no closing message";
     std::this_thread::sleep_for(500ms);
     std::string stacking = RunOn(Display(), "xprop -root -notype _NET_CLIENT_LIST_STACKING");

@@ -49,6 +49,21 @@ int ShowHarness::XDoToolOn(const std::string& display, const std::string& argume
     return support::RunCommand("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
 }
 
+std::string ShowHarness::WaitForWindowOn(const std::string& display, const std::string& name,
+                                         std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::string id = support::RunCommand("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name +
+                                             "$' 2>/dev/null | head -1")
+                             .output;
+        if (!id.empty() && id.back() == '\n')
+            id.pop_back();
+        if (!id.empty() || std::chrono::steady_clock::now() > end)
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 std::vector<ShowHarness::Request> ShowHarness::Requests() const {
     std::vector<Request> requests;
     std::istringstream lines(support::ReadBytes(m_root / "requests.log"));

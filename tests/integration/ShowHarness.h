@@ -34,6 +34,9 @@ public:
     std::map<std::string, std::string> EnvironmentOn(const std::string& display) const;
     void StartShowOn(const std::string& display);
     int XDoToolOn(const std::string& display, const std::string& arguments) const;
+    // The id of a window on screen whose title is exactly name, waited for up to limit; "" when none came.
+    static std::string WaitForWindowOn(const std::string& display, const std::string& name,
+                                       std::chrono::milliseconds limit);
 
     // The requests since the last ForgetRequests.
     std::vector<Request> Requests() const;

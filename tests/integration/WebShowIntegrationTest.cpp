@@ -57,6 +57,9 @@ protected:
     std::map<std::string, std::string> Environment() const { return EnvironmentOn(DisplayName()); }
     void StartShow() { StartShowOn(DisplayName()); }
     int XDoTool(const std::string& arguments) const { return XDoToolOn(DisplayName(), arguments); }
+    std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit) const {
+        return WaitForWindowOn(DisplayName(), name, limit);
+    }
 };
 
 using Paths = std::vector<std::string>;
@@ -180,9 +183,7 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
         StartShow();
         ASSERT_TRUE(WaitForRequests(1, 20s));
         std::this_thread::sleep_for(1s);
-        const std::string window =
-            support::RunCommand("DISPLAY=" + DisplayName() + " xdotool search --name '^WebFullscreenForm$' | head -1")
-                .output;
+        const std::string window = WaitForWindow("WebFullscreenForm", 5s);
         ASSERT_FALSE(window.empty());
         SendWindowCloseRequest(DisplayName(), std::stoul(window));
         if (locked) {
@@ -203,11 +204,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
     std::this_thread::sleep_for(1s);
-    const auto passwordDialog = [&] {
-        return support::RunCommand("DISPLAY=" + DisplayName() +
-                                   " xdotool search --onlyvisible --name '^Password$' 2>/dev/null")
-            .output;
-    };
+    const auto passwordDialog = [&] { return WaitForWindow("Password", 0s); };
     // Right after the lock shows, no other client can take the keyboard or the pointer.
     Display* other = XOpenDisplay(DisplayName().c_str());
     ASSERT_NE(other, nullptr);
@@ -218,12 +215,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
               AlreadyGrabbed);
     XCloseDisplay(other);
     XDoTool("key a");
-    std::string dialog;
-    for (int i = 0; i < 50 && dialog.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        dialog = passwordDialog();
-    }
-    ASSERT_FALSE(dialog.empty()) << "no password dialog";
+    ASSERT_FALSE(WaitForWindow("Password", 5s).empty()) << "no password dialog";
     XDoTool("type --delay 20 wrong-password");
     XDoTool("key Return");
     bool gone = false;
@@ -320,14 +312,7 @@ TEST_F(WebShowIntegrationTest, MusicOnAStuckSoundOutputDoesNotHoldTheEnd) {
 TEST_F(WebShowIntegrationTest, APipeInPlaceOfAFileDoesNotHoldTheShow) {
     ASSERT_EQ(::mkfifo((m_root / "Show.002").c_str(), 0600), 0);
     StartShow();
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        window = support::RunCommand("DISPLAY=" + DisplayName() +
-                                     " xdotool search --onlyvisible --name '^WebFullscreenForm$' 2>/dev/null")
-                     .output;
-    }
-    EXPECT_FALSE(window.empty()) << "a pipe as the settings file held the show";
+    EXPECT_FALSE(WaitForWindow("WebFullscreenForm", 10s).empty()) << "a pipe as the settings file held the show";
     m_show->Kill();
     std::filesystem::remove(m_root / "Show.002");
 
