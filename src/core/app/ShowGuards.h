@@ -49,12 +49,12 @@ public:
     explicit SystemShowGuards(ScreensaverServices services) : m_services(std::move(services)) {}
     void SetSaverRunning(bool stop, bool changeCursor) override;
     bool VerifySaverPassword(WindowHandle owner, bool cursorHidden) override;
+
+private:
     // Whether closing asks for the password, by the user's "ScreenSaveUsePassword" setting. It is read
     // once, when the show starts (or at the first check of a show that never started): a setting that
     // becomes unreadable or goes away during the show must not unlock it.
     bool PasswordRequired();
-
-private:
     bool ReadPasswordSetting() const;
 
     ScreensaverServices m_services;
