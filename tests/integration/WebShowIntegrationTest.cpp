@@ -415,17 +415,8 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     ASSERT_TRUE(WaitForRequests(1, 20s));
     std::this_thread::sleep_for(1s);
     XDoTool("key a");
-    std::string message;
-    for (int i = 0; i < 50 && message.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        message = support::RunCommand("DISPLAY=" + DisplayName() +
-                                      " xdotool search --onlyvisible --name '^Information$' 2>/dev/null")
-                      .output;
-    }
-    EXPECT_FALSE(message.empty()) << "no closing message";
-    EXPECT_TRUE(support::RunCommand("DISPLAY=" + DisplayName() +
-                                    " xdotool search --onlyvisible --name '^WebFullscreenForm$' 2>/dev/null")
-                    .output.empty());
+    EXPECT_FALSE(WaitForWindow("Information", 5s).empty()) << "no closing message";
+    EXPECT_TRUE(WaitForWindow("WebFullscreenForm", 0s).empty());
     EXPECT_TRUE(m_show->Running());
     XDoTool("key Return");
     EXPECT_TRUE(ShowEndsWithin(5s));
