@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "integration/OtherClient.h"
 #include "integration/ShowHarness.h"
 #include "support/DummyXorgDisplay.h"
 #include "support/RunCommand.h"
@@ -16,63 +17,13 @@
 using namespace websaver;
 using namespace std::chrono_literals;
 using support::ChildProcess;
+using support::OtherClient;
 
 namespace {
 
 constexpr unsigned long PageRed = 0xCC0000;
 constexpr unsigned long Black = 0x000000;
 constexpr unsigned long DesktopGreen = 0x00CC00;
-
-// A second client of the X server, as any other program of the session would be.
-class OtherClient {
-public:
-    explicit OtherClient(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
-        // A pixel asked for outside the screen, as it grows, is an error to get past, not the test's end.
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-    }
-    ~OtherClient() {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool Connected() const { return m_display != nullptr; }
-
-    unsigned long PixelAt(int x, int y) {
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
-        const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
-        if (image)
-            XDestroyImage(image);
-        return pixel;
-    }
-
-    // Waits until the pixel has the colour; the last colour seen.
-    unsigned long WaitForPixel(int x, int y, unsigned long colour, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        unsigned long pixel = PixelAt(x, y);
-        while (pixel != colour && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(100ms);
-            pixel = PixelAt(x, y);
-        }
-        return pixel;
-    }
-
-    int GrabKeyboard() {
-        const int result =
-            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        XUngrabKeyboard(m_display, CurrentTime);
-        XSync(m_display, False);
-        return result;
-    }
-    int GrabPointer() {
-        const int result = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask, GrabModeAsync,
-                                        GrabModeAsync, None, None, CurrentTime);
-        XUngrabPointer(m_display, CurrentTime);
-        XSync(m_display, False);
-        return result;
-    }
-
-private:
-    Display* m_display;
-};
 
 std::string RunOn(const std::string& display, const std::string& command) {
     return support::RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null").output;

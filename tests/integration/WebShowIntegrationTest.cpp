@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "integration/OtherClient.h"
 #include "integration/ShowHarness.h"
 #include "platform/InstanceLock.h"
 #include "support/ChildProcess.h"
@@ -33,24 +34,9 @@ class WebShowIntegrationTest : public support::XvfbTestSuite, protected ShowHarn
 protected:
     // Waits until the centre of the screen has the colour; the last colour seen.
     unsigned long WaitForPixelAtCentre(unsigned long colour, std::chrono::milliseconds limit) const {
-        Display* display = XOpenDisplay(DisplayName().c_str());
-        if (!display)
-            return 0xFFFFFFFF;
-        const int x = DisplayWidth(display, DefaultScreen(display)) / 2;
-        const int y = DisplayHeight(display, DefaultScreen(display)) / 2;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        unsigned long pixel = 0xFFFFFFFF;
-        do {
-            XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-            if (image) {
-                pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-                XDestroyImage(image);
-            }
-            if (pixel != colour)
-                std::this_thread::sleep_for(100ms);
-        } while (pixel != colour && std::chrono::steady_clock::now() < end);
-        XCloseDisplay(display);
-        return pixel;
+        support::OtherClient other(DisplayName());
+        return other.Connected() ? other.WaitForPixel(other.ScreenWidth() / 2, other.ScreenHeight() / 2, colour, limit)
+                                 : 0xFFFFFFFF;
     }
 
     void SetUp() override { ASSERT_TRUE(ServerStarted()) << "the web server did not start"; }
@@ -152,26 +138,6 @@ TEST_F(WebShowIntegrationTest, HostilePagesNeitherBlockTheShowNorEscapeIt) {
         EXPECT_NE(entry.path().filename(), "file.bin");
 }
 
-namespace {
-
-// What another program of the session may send any window: a request to close it.
-void SendWindowCloseRequest(const std::string& display, unsigned long window) {
-    Display* connection = XOpenDisplay(display.c_str());
-    ASSERT_NE(connection, nullptr);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, window, False, NoEventMask, &event);
-    XSync(connection, False);
-    XCloseDisplay(connection);
-}
-
-} // namespace
-
 // A window-close request is input like a key: it ends a show without a password, and not a locked one.
 TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword) {
     for (const bool locked : { false, true }) {
@@ -185,7 +151,7 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
         std::this_thread::sleep_for(1s);
         const std::string window = WaitForWindow("WebFullscreenForm", 5s);
         ASSERT_FALSE(window.empty());
-        SendWindowCloseRequest(DisplayName(), std::stoul(window));
+        support::OtherClient(DisplayName()).SendCloseRequest(std::stoul(window));
         if (locked) {
             std::this_thread::sleep_for(2s);
             EXPECT_TRUE(m_show->Running()) << "a close request ended a locked show";
@@ -206,14 +172,10 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     std::this_thread::sleep_for(1s);
     const auto passwordDialog = [&] { return WaitForWindow("Password", 0s); };
     // Right after the lock shows, no other client can take the keyboard or the pointer.
-    Display* other = XOpenDisplay(DisplayName().c_str());
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-              AlreadyGrabbed);
-    EXPECT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                           None, CurrentTime),
-              AlreadyGrabbed);
-    XCloseDisplay(other);
+    support::OtherClient other(DisplayName());
+    ASSERT_TRUE(other.Connected());
+    EXPECT_EQ(other.GrabKeyboard(), AlreadyGrabbed);
+    EXPECT_EQ(other.GrabPointer(), AlreadyGrabbed);
     XDoTool("key a");
     ASSERT_FALSE(WaitForWindow("Password", 5s).empty()) << "no password dialog";
     XDoTool("type --delay 20 wrong-password");

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace websaver::support {
+
+// A second client of the X server, as any other program of the session would be.
+class OtherClient {
+public:
+    explicit OtherClient(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        // A pixel asked for outside the screen, as it grows, is an error to get past, not the test's end.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
+    ~OtherClient() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Connected() const { return m_display != nullptr; }
+
+    unsigned long PixelAt(int x, int y) {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
+        if (image)
+            XDestroyImage(image);
+        return pixel;
+    }
+
+    // Waits until the pixel has the colour; the last colour seen.
+    unsigned long WaitForPixel(int x, int y, unsigned long colour, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        unsigned long pixel = PixelAt(x, y);
+        while (pixel != colour && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pixel = PixelAt(x, y);
+        }
+        return pixel;
+    }
+
+    int GrabKeyboard() {
+        const int result =
+            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabKeyboard(m_display, CurrentTime);
+        XSync(m_display, False);
+        return result;
+    }
+    int GrabPointer() {
+        const int result = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask, GrabModeAsync,
+                                        GrabModeAsync, None, None, CurrentTime);
+        XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+        return result;
+    }
+
+    // What any program may send any window: a request to close it.
+    void SendCloseRequest(unsigned long window) {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XSync(m_display, False);
+    }
+
+    int ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
+    int ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
+
+private:
+    Display* m_display;
+};
+
+} // namespace websaver::support
