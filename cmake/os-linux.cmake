@@ -4,8 +4,10 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/AtomicFileWrite.cpp
     posix/DisplayName.cpp
     posix/DynamicLibrary.cpp
+    posix/FileQueries.cpp
     posix/IniFileRegistry.cpp
     posix/InstanceLock.cpp
+    posix/PathConventions.cpp
     posix/ProcessControl.cpp
     posix/ProcessIdentity.cpp
     posix/ProgramPath.cpp

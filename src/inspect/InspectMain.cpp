@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/inspect/InspectReport.h"
+#include "platform/PathConventions.h"
 #include "platform/Registry.h"
 
 using namespace websaver;
@@ -13,15 +13,6 @@ namespace {
 int Usage() {
     std::fputs("usage: websaver-inspect [-v] SAVER_PATH\n", stderr);
     return 2;
-}
-
-// Relative to the current folder, without resolving links: a saver may be a link of the program.
-std::string AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == '/')
-        return path;
-    std::error_code error;
-    const auto folder = std::filesystem::current_path(error);
-    return error ? path : folder.string() + "/" + path;
 }
 
 } // namespace

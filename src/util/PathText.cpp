@@ -6,21 +6,8 @@ bool IsPathSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-std::string WithForwardSlashes(std::string_view path) {
-    std::string converted(path);
-    for (char& c : converted) {
-        if (c == '\\')
-            c = FolderSeparator;
-    }
-    return converted;
-}
-
 bool EndsWithSeparator(std::string_view path) {
     return !path.empty() && IsPathSeparator(path.back());
-}
-
-bool IsAbsolutePath(std::string_view path) {
-    return !path.empty() && IsPathSeparator(path.front());
 }
 
 namespace {
@@ -47,14 +34,6 @@ std::string_view ExtensionOf(std::string_view path) {
     std::string_view name = FileNamePart(path);
     size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string joined(folder);
-    if (!EndsWithSeparator(joined))
-        joined += FolderSeparator;
-    joined += name;
-    return joined;
 }
 
 } // namespace websaver

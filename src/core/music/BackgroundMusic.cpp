@@ -2,7 +2,7 @@
 
 #include "core/util/Random.h"
 #include "util/Diagnostics.h"
-#include "util/FileQueries.h"
+#include "platform/FileQueries.h"
 #include "util/PathText.h"
 #include "util/TextCase.h"
 

@@ -1,19 +1,17 @@
 #include "core/settings/MediaLists.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/ProfileFile.h"
-#include "util/FileQueries.h"
+#include "platform/FileQueries.h"
+#include "platform/PathConventions.h"
 #include "util/PathText.h"
 #include "util/TextCase.h"
 #include "util/TextReplace.h"
 
 namespace websaver {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,7 +51,7 @@ bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders) {
     if (entry.find("://") != std::string::npos)
         return true;
 
-    entry = WithForwardSlashes(entry);
+    entry = WithNativeSeparators(entry);
     if (EndsWithSeparator(entry))
         return FolderExists(entry);
     if (entry.rfind(ResourcePrefix, 0) == 0)
@@ -113,12 +111,7 @@ void AddShortcutFolder(const std::string& folder, std::vector<std::string>& list
 
 void FindFiles(const std::string& folder, std::string_view mask, std::vector<std::string>& names) {
     names.clear();
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            continue;
-        std::string name = it->path().filename().string();
+    for (std::string& name : FileNamesInFolder(folder)) {
         if (MatchesMask(name, mask))
             names.push_back(std::move(name));
     }

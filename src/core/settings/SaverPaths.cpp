@@ -1,8 +1,8 @@
 #include "core/settings/SaverPaths.h"
 
-#include <filesystem>
-
 #include "platform/DisplayName.h"
+#include "platform/FileQueries.h"
+#include "platform/PathConventions.h"
 #include "util/PathText.h"
 
 #ifndef WEBSAVER_DATA_DIR
@@ -54,8 +54,7 @@ std::string FindInstallFolder(const RegistryView& localMachine, std::string_view
     if (value)
         folder = *value + FolderSeparator;
     if (folder.size() < 3) {
-        std::error_code error;
-        folder = std::filesystem::is_directory(fallbacks.preferred, error) ? fallbacks.preferred : fallbacks.last;
+        folder = FolderExists(fallbacks.preferred) ? fallbacks.preferred : fallbacks.last;
     }
     return folder;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/PathConventions.h"
 #include "util/PathText.h"
 
 namespace websaver {

@@ -6,18 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathConventions.h"
+
 namespace websaver {
 
 namespace {
-
-std::string Absolute(const std::string& path) {
-    if (!path.empty() && path.front() == '/')
-        return path;
-    char folder[PATH_MAX];
-    if (!::getcwd(folder, sizeof folder))
-        return path;
-    return std::string(folder) + "/" + path;
-}
 
 bool IsExecutableFile(const std::string& path) {
     struct stat status {};
@@ -33,7 +26,7 @@ std::string SearchedInPath(const std::string& name) {
         folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
         std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
         if (IsExecutableFile(candidate))
-            return Absolute(candidate);
+            return AbsolutePath(candidate);
     }
     return {};
 }
@@ -49,7 +42,7 @@ std::string RunningExecutable() {
 std::string ProgramPath(const char* argv0) {
     std::string started = argv0 ? argv0 : "";
     if (started.find('/') != std::string::npos)
-        return Absolute(started);
+        return AbsolutePath(started);
     if (!started.empty()) {
         std::string found = SearchedInPath(started);
         if (!found.empty())

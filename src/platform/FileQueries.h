@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace websaver {
 
@@ -9,5 +10,9 @@ bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 // A regular file, or a link to one: what can be read without waiting, unlike a pipe or a device.
 bool RegularFileExists(const std::string& path);
+
+// The names of the entries of a folder that are not folders themselves, spelt as the system's own
+// programs spell them, in the order in which the system lists them; nothing when it cannot be listed.
+std::vector<std::string> FileNamesInFolder(const std::string& folder);
 
 } // namespace websaver
