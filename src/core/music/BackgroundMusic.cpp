@@ -1,8 +1,8 @@
 #include "core/music/BackgroundMusic.h"
 
 #include "core/util/Random.h"
-#include "util/Diagnostics.h"
 #include "platform/FileQueries.h"
+#include "util/Diagnostics.h"
 #include "util/PathText.h"
 #include "util/TextCase.h"
 

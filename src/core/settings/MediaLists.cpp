@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/ProfileFile.h"
 #include "platform/FileQueries.h"
 #include "platform/PathConventions.h"
+#include "platform/ProfileFile.h"
 #include "util/PathText.h"
 #include "util/TextCase.h"
 #include "util/TextReplace.h"

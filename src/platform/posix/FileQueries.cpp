@@ -39,8 +39,8 @@ std::vector<std::string> FileNamesInFolder(const std::string& folder) {
         if (name == "." || name == "..")
             continue;
         // A link counts as what it leads to, as the file tests count it.
-        if (entry->d_type == DT_DIR || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                                        FolderExists(prefix + name)))
+        if (entry->d_type == DT_DIR ||
+            ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && FolderExists(prefix + name)))
             continue;
         names.push_back(std::move(name));
     }
