@@ -27,12 +27,21 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     null/PasswordChange.cpp
 )
 set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/ThreadPriority.cpp)
-set(WEBSAVER_DECODER_LIBRARIES ${CMAKE_DL_LIBS})
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123 libout123)
+set(WEBSAVER_DECODER_LIBRARIES PkgConfig::MPG123 ${CMAKE_DL_LIBS})
 
 find_package(X11 REQUIRED)
 find_library(PAM_LIBRARY pam REQUIRED)
 set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
+set(WEBSAVER_PAM_SERVICE "login" CACHE STRING "The PAM service that checks the password that ends a show")
+set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}")
 
 # The program and the show module it loads share one core, so that the process holds one copy of its
 # state (the X connection, the random generator, the diagnostics switch).
 set(WEBSAVER_CORE_LIBRARY_TYPE SHARED)
+
+# The maker's installation folders, where the registry names none: the data folders of the prefix.
+set(WEBSAVER_PREFERRED_INSTALL_FOLDER "${CMAKE_INSTALL_FULL_DATADIR}/websaver-pro/")
+set(WEBSAVER_LAST_INSTALL_FOLDER "${CMAKE_INSTALL_FULL_DATADIR}/websaver/")
+set(WEBSAVER_FRONT_END qt)

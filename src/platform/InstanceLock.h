@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace websaver {
@@ -19,7 +20,7 @@ public:
 
 private:
     Outcome m_outcome { Outcome::Unavailable };
-    int m_handle { -1 };
+    intptr_t m_handle { -1 };
 };
 
 } // namespace websaver

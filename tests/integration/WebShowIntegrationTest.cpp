@@ -237,8 +237,9 @@ TEST_F(WebShowIntegrationTest, APageThatHangsItsRendererIsLeftOnTime) {
         StartShow();
         ASSERT_TRUE(WaitForRequests(2, 30s));
         EXPECT_EQ(Requests()[1].path, c.page);
-        if (c.page == std::string("/unload"))
+        if (c.page == std::string("/unload")) {
             EXPECT_EQ(WaitForPixelAtCentre(0xFFFFFF, 5s), 0xFFFFFFu) << "the page to be left did not show";
+        }
         const auto hung = std::chrono::steady_clock::now();
         unsigned long shown = 0;
         while (std::find(c.next.begin(), c.next.end(), shown) == c.next.end() &&

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 #include "util/Diagnostics.h"
 
@@ -8,12 +9,12 @@ using namespace websaver;
 
 namespace {
 
-// The switch is read once per process, so each case runs in a process of its own.
+// The switch is read once per process, so each case runs in a process of its own. An empty value is no
+// switch on every system (Windows removes the variable then).
 void SwallowAnError(const char* debugSwitch) {
-    if (debugSwitch)
-        ::setenv("WEBSAVER_DEBUG", debugSwitch, 1);
-    else
-        ::unsetenv("WEBSAVER_DEBUG");
+    static std::string assignment;
+    assignment = std::string("WEBSAVER_DEBUG=") + debugSwitch;
+    ::putenv(assignment.data());
     try {
         throw std::runtime_error("the settings file is read-only");
     } catch (...) {
@@ -38,6 +39,6 @@ TEST(Diagnostics, TheSwitchMakesEachSwallowedErrorSayWhatHappened) {
 
 TEST(Diagnostics, WithoutTheSwitchSwallowedErrorsStayQuiet) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(SwallowAnError(nullptr), testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(SwallowAnError(""), testing::ExitedWithCode(0), "^$");
     EXPECT_EXIT(SwallowAnError("0"), testing::ExitedWithCode(0), "^$");
 }

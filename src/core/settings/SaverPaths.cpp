@@ -1,18 +1,15 @@
 #include "core/settings/SaverPaths.h"
 
+#include "core/settings/InstallFolders.h"
 #include "platform/DisplayName.h"
 #include "platform/FileQueries.h"
 #include "platform/PathConventions.h"
 #include "util/PathText.h"
 
-#ifndef WEBSAVER_DATA_DIR
-#define WEBSAVER_DATA_DIR "/usr/local/share"
-#endif
-
 namespace websaver {
 
 InstallFallbacks DefaultInstallFallbacks() {
-    return { std::string(WEBSAVER_DATA_DIR) + "/websaver-pro/", std::string(WEBSAVER_DATA_DIR) + "/websaver/" };
+    return { PreferredInstallFolder, LastInstallFolder };
 }
 
 std::string NameWithoutExt(std::string_view path) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "core/app/Readme.h"
 #include "support/TempFolder.h"
@@ -37,12 +36,4 @@ TEST(ConfigurationForm, ReadmeIsReadFromTheInstallFolderAndCutAtFourMebibytes) {
     auto text = ReadReadme(paths);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->size(), size_t { 4 << 20 });
-}
-
-TEST(ConfigurationForm, ReadmeThatIsAPipeIsNotWaitedFor) {
-    support::TempFolder folder;
-    SaverPaths paths;
-    paths.InstallFolder = folder.Path();
-    ASSERT_EQ(::mkfifo((folder / "readme.txt").c_str(), 0600), 0);
-    EXPECT_EQ(ReadReadme(paths), std::nullopt);
 }

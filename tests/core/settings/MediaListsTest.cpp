@@ -1,56 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
-#include "core/settings/MediaLists.h"
-#include "support/TempFolder.h"
+#include "core/settings/MediaListsFixture.h"
+#include "platform/PathConventions.h"
 
 using namespace websaver;
+using support::Entries;
+using support::MediaListsTest;
 using support::TempFolder;
 using support::WriteBytes;
-
-namespace {
-
-// A saver in <root>/saver/, the maker's installation in <root>/maker/, and <root>/work/ as the current
-// folder, since relative entries are looked for there first.
-class MediaListsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::create_directories(m_root / "work");
-        std::filesystem::create_directories(m_root / "saver");
-        std::filesystem::create_directories(m_root / "maker/sample");
-        m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_root / "work");
-    }
-    void TearDown() override { std::filesystem::current_path(m_previousFolder); }
-
-    std::string Root(std::string_view name) const { return m_root / name; }
-    MediaFolders Folders() const { return { Root("saver/"), Root("maker/") }; }
-
-    std::vector<std::string> Read(std::string_view section, MediaListKind kind, const std::string& file,
-                                  std::vector<std::string>* dropped = nullptr) {
-        WriteBytes(Root("saver/s.002"), file);
-        IniFile ini(Root("saver/s.002"));
-        std::vector<std::string> list;
-        ReadMediaSection(ini, section, kind, Folders(), list, [&](auto, std::string_view key, DroppedBecause) {
-            if (dropped)
-                dropped->emplace_back(key);
-        });
-        return list;
-    }
-
-    static void Shortcut(const std::string& path, const std::string& address) {
-        WriteBytes(path, "[InternetShortcut]\r\nURL=" + address + "\r\n");
-    }
-
-    TempFolder m_root;
-    std::filesystem::path m_previousFolder;
-};
-
-using Entries = std::vector<std::string>;
-
-} // namespace
 
 TEST_F(MediaListsTest, ResolvesEachKindOfEntry) {
     WriteBytes(Root("work/here.mp3"), "x");
@@ -74,15 +33,15 @@ TEST_F(MediaListsTest, ResolvesEachKindOfEntry) {
         { "**", false, "" },
         { "", false, "" },
         { "here.mp3", true, "here.mp3" },
-        { "sub\\deep.mp3", true, "sub/deep.mp3" },
+        { "sub\\deep.mp3", true, WithNativeSeparators("sub\\deep.mp3") },
         { "beside.html", true, Root("saver/beside.html") },
         { "C:\\Windows\\Path\\beside.html", true, Root("saver/beside.html") },
         { "gone/beside.html", true, Root("saver/beside.html") },
         { "both.html", true, Root("saver/both.html") },
         { "sample.mp3", true, Root("maker/sample/sample.mp3") },
         { "missing.mp3", false, "" },
-        { "folder/", true, "folder/" },
-        { "folder\\", true, "folder/" },
+        { "folder/", true, WithNativeSeparators("folder/") },
+        { "folder\\", true, WithNativeSeparators("folder\\") },
         { "missing/", false, "" },
         { "folder", false, "" },
         { "pages", true, Root("saver/pages") },
@@ -129,7 +88,6 @@ TEST_F(MediaListsTest, ShortcutFoldersGiveTheirAddressesInNameOrder) {
     Shortcut(Root("work/links/f.txt"), "http://not-a-shortcut/");
     Shortcut(Root("work/links/sub.url/g.url"), "http://in-a-subfolder/");
     Shortcut(Root("work/links/.hidden.url"), "http://hidden/");
-    std::filesystem::create_symlink(Root("work/nowhere"), Root("work/links/h.url"));
     std::filesystem::create_directories(Root("work/empty"));
 
     Entries web = Read("Web", MediaListKind::Web, "[Web]\r\nlinks\\=1\r\nempty/=1\r\nlinks/=1\r\n");

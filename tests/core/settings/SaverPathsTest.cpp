@@ -3,11 +3,15 @@
 #include <map>
 
 #include "core/settings/SaverPaths.h"
+#include "platform/PathConventions.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;
 
 namespace {
+
+// The separator that the saver appends to the registry's folder.
+const std::string Separator(1, FolderSeparator);
 
 // A registry whose keys hold only default values; nullopt marks a key without one.
 class FakeRegistry final : public RegistryView {
@@ -55,7 +59,7 @@ TEST(SaverPaths, InitSaverPathsPutsTheSettingsFileBesideTheProgram) {
     EXPECT_EQ(paths.ExeFolder, "/home/ann/savers/");
     EXPECT_EQ(paths.SaverName, "Ocean Waves");
     EXPECT_EQ(paths.SettingsFile, "/home/ann/savers/Ocean Waves.002");
-    EXPECT_EQ(paths.InstallFolder, "/opt/maker/");
+    EXPECT_EQ(paths.InstallFolder, "/opt/maker" + Separator);
 }
 
 TEST(SaverPaths, InstallFolderComesFromTheSaverKeyTheMakerKeyOrTheFallbacks) {
@@ -79,10 +83,10 @@ TEST(SaverPaths, InstallFolderComesFromTheSaverKeyTheMakerKeyOrTheFallbacks) {
               r.SetText(saverKey, "/a");
               r.SetText(makerKey, "/b");
           },
-          &withoutPro, "/a/" },
-        { "maker key next", [&](FakeRegistry& r) { r.SetText(makerKey, "/b"); }, &withoutPro, "/b/" },
+          &withoutPro, "/a" + Separator },
+        { "maker key next", [&](FakeRegistry& r) { r.SetText(makerKey, "/b"); }, &withoutPro, "/b" + Separator },
         { "a value ending in a separator gets another", [&](FakeRegistry& r) { r.SetText(saverKey, "/a/"); },
-          &withoutPro, "/a//" },
+          &withoutPro, "/a/" + Separator },
         { "an empty default value leads to the fallbacks",
           [&](FakeRegistry& r) {
               r.SetText(saverKey, "");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "core/settings/SaverSettingsFile.h"
+#include "platform/PathConventions.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;
@@ -135,8 +136,9 @@ TEST(SaverSettingsFile, MissingFileGivesEveryDefault) {
 
 TEST(SaverSettingsFile, ReadingRulesOfSingleKeys) {
     TempFolder folder;
+    static const std::string absoluteImage = FolderSeparator == '/' ? "/pics/bg.jpg" : "C:\\pics\\bg.jpg";
     struct Case {
-        const char* file;
+        std::string file;
         std::function<void(const TSaverSetting&)> check;
     };
     const Case cases[] = {
@@ -158,8 +160,8 @@ TEST(SaverSettingsFile, ReadingRulesOfSingleKeys) {
         { "[Set]\nBackgroundColor=0x1F\n", [](auto& s) { EXPECT_EQ(s.BackgroundColor, 31); } },
         { "[Set]\nBack_Image_Filename=bg.jpg\n",
           [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, "/opt/maker/bg.jpg"); } },
-        { "[Set]\nBack_Image_Filename=/pics/bg.jpg\n",
-          [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, "/pics/bg.jpg"); } },
+        { "[Set]\nBack_Image_Filename=" + absoluteImage + "\n",
+          [](auto& s) { EXPECT_EQ(s.Back_Image_Filename, absoluteImage); } },
         { "[Set]\nBack_Image_Path=/pics/\n", [](auto& s) { EXPECT_EQ(s.Back_Image_Path, "/pics/"); } },
         { "[Set]\nScrName=\"  Ocean  \"\n", [](auto& s) { EXPECT_EQ(s.ScrName, "  Ocean  "); } },
         { "[set]\nwebinterval=25\n[Set]\nWebInterval=3\n", [](auto& s) { EXPECT_EQ(s.WebInterval, 25); } },

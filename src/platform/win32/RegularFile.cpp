@@ -1,0 +1,99 @@
+#include "platform/RegularFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/DeviceNames.h"
+
+namespace websaver {
+
+namespace {
+
+int64_t Nanoseconds(const FILETIME& time) {
+    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<int64_t>(ticks) * 100;
+}
+
+std::optional<FileStamp> StampOfOpenFile(HANDLE file) {
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!::GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return std::nullopt;
+    FILE_BASIC_INFO basic {};
+    int64_t changed = 0;
+    if (::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        changed = basic.ChangeTime.QuadPart * 100;
+    return FileStamp { information.dwVolumeSerialNumber,
+                       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+                       (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+                       Nanoseconds(information.ftLastWriteTime), changed };
+}
+
+// Others may read, write, rename and delete the file while it is open, as with the system's profile
+// functions; a folder or a device name is never opened at all.
+HANDLE OpenForReading(const std::string& path, bool& missing) {
+    missing = false;
+    if (IsDeviceName(path))
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    return file;
+}
+
+} // namespace
+
+RegularFileContents ReadRegularFile(const std::string& path, size_t largest) {
+    RegularFileContents contents;
+    bool missing = false;
+    HANDLE file = OpenForReading(path, missing);
+    if (file == INVALID_HANDLE_VALUE) {
+        contents.state = missing ? FileRead::Missing : FileRead::Refused;
+        return contents;
+    }
+    contents.stamp = StampOfOpenFile(file);
+    if (!contents.stamp) {
+        ::CloseHandle(file);
+        contents.state = FileRead::Refused;
+        return contents;
+    }
+    contents.state = FileRead::Whole;
+    contents.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(contents.stamp->size, largest)));
+    char chunk[65536];
+    for (;;) {
+        DWORD count = 0;
+        if (!::ReadFile(file, chunk, sizeof chunk, &count, nullptr)) {
+            contents.state = FileRead::Partial;
+            break;
+        }
+        if (count == 0)
+            break;
+        const size_t room = largest - contents.bytes.size();
+        if (count > room) {
+            contents.bytes.append(chunk, room);
+            contents.state = FileRead::Partial;
+            break;
+        }
+        contents.bytes.append(chunk, count);
+    }
+    ::CloseHandle(file);
+    return contents;
+}
+
+std::optional<FileStamp> StampOfRegularFile(const std::string& path) {
+    bool missing = false;
+    HANDLE file = OpenForReading(path, missing);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<FileStamp> stamp = StampOfOpenFile(file);
+    ::CloseHandle(file);
+    return stamp;
+}
+
+} // namespace websaver
