@@ -1,5 +1,6 @@
 # The tests that run on Windows, under Wine on this machine: the core, the win32 platform layer and the
-# decoder library, without a display.
+# decoder library, without a display. Their lists are read when CTest runs, in the Wine prefix that
+# scripts/test-windows has made ready, not during the build.
 add_library(websaver_test_support STATIC support/TempFolder.cpp)
 target_include_directories(websaver_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(websaver_test_support PUBLIC websaver_core)
@@ -23,8 +24,25 @@ add_executable(websaver_core_tests
     util/IntegerTextTest.cpp
 )
 target_link_libraries(websaver_core_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
-gtest_discover_tests(websaver_core_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(websaver_core_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
 add_executable(websaver_windows_platform_tests platform/win32/WindowsFilesTest.cpp platform/win32/WindowsServicesTest.cpp)
 target_link_libraries(websaver_windows_platform_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
-gtest_discover_tests(websaver_windows_platform_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(websaver_windows_platform_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
+# An MP3 made with lame and its PCM as this machine's mpg123 decodes it; the programs under Wine find them
+# through its drive Z:, the root of this machine.
+set(fixtures ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
+add_custom_command(OUTPUT ${fixtures}/tone.mp3 ${fixtures}/tone.pcm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${fixtures}
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/support/tone_wav.py ${fixtures}/tone.wav 3 440
+    COMMAND lame --quiet -b 128 ${fixtures}/tone.wav ${fixtures}/tone.mp3
+    COMMAND sh -c "mpg123 -q -s '${fixtures}/tone.mp3' > '${fixtures}/tone.pcm'"
+    VERBATIM)
+add_custom_target(decoder_fixtures DEPENDS ${fixtures}/tone.mp3 ${fixtures}/tone.pcm)
+
+add_executable(websaver_decoder_library_tests platform/win32/DecoderLibraryTest.cpp)
+target_link_libraries(websaver_decoder_library_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
+target_compile_definitions(websaver_decoder_library_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
+add_dependencies(websaver_decoder_library_tests mpegdll decoder_fixtures)
+gtest_discover_tests(websaver_decoder_library_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
