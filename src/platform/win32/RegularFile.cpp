@@ -10,26 +10,23 @@ namespace websaver {
 
 namespace {
 
-int64_t Nanoseconds(const FILETIME& time) {
-    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<int64_t>(ticks) * 100;
-}
-
+// The size and the times of writing and of any change, the last of which a replacement or a rename also
+// moves. The file's volume and index are left out: asking for them makes the system look up the volume,
+// which costs more than reading a whole shortcut file, and a folder of shortcuts is read file by file.
 std::optional<FileStamp> StampOfOpenFile(HANDLE file) {
     if (::GetFileType(file) != FILE_TYPE_DISK)
         return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information {};
-    if (!::GetFileInformationByHandle(file, &information) ||
-        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
-        return std::nullopt;
     FILE_BASIC_INFO basic {};
-    int64_t changed = 0;
-    if (::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
-        changed = basic.ChangeTime.QuadPart * 100;
-    return FileStamp { information.dwVolumeSerialNumber,
-                       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
-                       (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
-                       Nanoseconds(information.ftLastWriteTime), changed };
+    FILE_STANDARD_INFO standard {};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) || standard.Directory ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_DEVICE))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+    stamp.modifiedNanoseconds = basic.LastWriteTime.QuadPart * 100;
+    stamp.changedNanoseconds = basic.ChangeTime.QuadPart * 100;
+    return stamp;
 }
 
 // Others may read, write, rename and delete the file while it is open, as with the system's profile
