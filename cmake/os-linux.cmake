@@ -15,6 +15,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/Registry.cpp
     posix/StandardStreams.cpp
     posix/TerminationRequests.cpp
+    posix/UserFolders.cpp
     x11/DisplayServer.cpp
     x11/ForegroundWindow.cpp
     x11/ForeignWindow.cpp

@@ -23,6 +23,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     win32/StandardStreams.cpp
     win32/SystemFolder.cpp
     win32/TerminationRequests.cpp
+    win32/UserFolders.cpp
     win32/WindowStacking.cpp
 )
 set(WEBSAVER_DECODER_VARIANT_SOURCES win32/LibraryResidence.cpp win32/ThreadPriority.cpp)

@@ -38,6 +38,9 @@ public:
     std::vector<std::string> GetKeyNames(std::string_view section, size_t bufferSize);
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Removes the first key of that name, as writing no value at all does with the system's functions;
+    // false when there is none.
+    bool DeleteKey(std::string_view section, std::string_view key);
 
     // How the file read as it is on disk now: a file larger than the limit, or one that could not be read
     // whole, reads as empty.

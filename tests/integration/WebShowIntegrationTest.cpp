@@ -545,3 +545,34 @@ TEST_F(WebShowIntegrationTest, AnIdleToolStartsTheShowAndAKeyEndsIt) {
     }
     EXPECT_TRUE(ended);
 }
+
+// A saver that keeps its login gives its next show the cookies of the last one, a session cookie too; with
+// the option off the show starts signed out, whatever an earlier show kept.
+TEST_F(WebShowIntegrationTest, AKeptLoginReachesTheNextShowOnlyWithTheOptionOn) {
+    const auto cookieOfWho = [this] {
+        for (const std::string& path : RequestedPaths()) {
+            if (path.rfind("/who?cookie=", 0) == 0)
+                return path.substr(12);
+        }
+        return std::string("no request");
+    };
+    const auto showOnce = [&](const std::string& setLines, const std::vector<std::string>& pages) {
+        ForgetRequests();
+        Settings(setLines, pages);
+        StartShow();
+        EXPECT_TRUE(WaitForRequests(pages.size(), 30s));
+        // The show ends as a person ends it, so that the browser puts what it keeps on disk.
+        XDoTool("key space");
+        EXPECT_TRUE(ShowEndsWithin(15s));
+        return cookieOfWho();
+    };
+    const std::string keep = "WebRandom=0\r\nWebInterval=1\r\n[websaver]\r\nKeepLogin=1\r\n";
+    EXPECT_EQ(showOnce(keep, { Page("/login"), Page("/who") }), "session=signed-in");
+    EXPECT_EQ(showOnce(keep, { Page("/who") }), "session=signed-in");
+    EXPECT_EQ(showOnce("WebRandom=0\r\nWebInterval=1\r\n", { Page("/who") }), "none");
+    const auto profiles = std::filesystem::path(m_root / "home/.local/share/websaver/profiles");
+    ASSERT_TRUE(std::filesystem::is_directory(profiles));
+    EXPECT_EQ(std::filesystem::status(*std::filesystem::directory_iterator(profiles)).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}

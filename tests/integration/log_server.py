@@ -49,8 +49,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        logged = self.path
+        if self.path == "/who":
+            # The cookies that the browser sent, as the evidence of a kept sign-in.
+            logged += "?cookie=" + (self.headers.get("Cookie") or "none").replace(" ", "")
         with LOCK:
-            LOG.write("%.3f %s\n" % (time.time(), self.path))
+            LOG.write("%.3f %s\n" % (time.time(), logged))
         if self.path == "/never":
             # Headers and a little body, then nothing: the page never finishes loading.
             self.send_response(200)
@@ -66,6 +70,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Disposition", "attachment; filename=file.bin")
+        elif self.path == "/login":
+            body = b"<title>Signed in</title><body>signed in</body>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            # A session cookie: the kind that a browser forgets when it ends, unless told to keep it.
+            self.send_header("Set-Cookie", "session=signed-in; Path=/")
         elif self.path == "/auth":
             body = b"no"
             self.send_response(401)

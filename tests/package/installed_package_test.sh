@@ -12,6 +12,8 @@ trap 'dpkg -r websaver >/dev/null 2>&1 || true' EXIT
 
 test -x /usr/bin/websaver
 test -x /usr/bin/websaver-inspect
+test -x /usr/bin/websaver-make
+/usr/bin/websaver-make list /usr/libexec/xscreensaver/websaver-demo | grep -q "^/usr/share/websaver/demo/welcome.html$"
 test -f /usr/lib/*/websaver/libmpegdll.so
 test -f /usr/lib/*/websaver/libwebsaver-core.so
 test -f /usr/lib/*/websaver/libwebsaver-show.so

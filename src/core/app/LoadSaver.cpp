@@ -1,7 +1,9 @@
 #include "core/app/LoadSaver.h"
 
+#include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/util/Random.h"
+#include "platform/UserFolders.h"
 
 namespace websaver {
 
@@ -16,6 +18,9 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     ReadMediaSection(*saver.SettingsIni, "Web", MediaListKind::Web, folders, saver.SaverSettings.WebList, report);
     ReadSaverSettings(*saver.SettingsIni, saver.Paths.InstallFolder, saver.SaverSettings);
     saver.SettingsProblem = saver.SettingsIni->ReadProblem();
+    const std::string dataFolder = UserDataFolder();
+    if (KeepsLogin(*saver.SettingsIni) && !dataFolder.empty())
+        saver.BrowserProfileFolder = SaverProfileFolder(saver.Paths, dataFolder);
     return saver;
 }
 

@@ -19,6 +19,9 @@ struct LoadedSaver {
     TSaverSetting SaverSettings;
     // Why the settings file gave only defaults, to be said on standard error; nothing when it was read.
     std::optional<std::string> SettingsProblem;
+    // Where the show keeps its browser's cookies and storage when the saver keeps its login; empty for a
+    // show that starts afresh and forgets everything.
+    std::string BrowserProfileFolder;
 };
 
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,

@@ -33,6 +33,7 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    bool DeleteKey(std::string_view section, std::string_view key) { return m_profile.DeleteKey(section, key); }
     // Puts the written keys on disk; throws ProfileWriteError when that fails.
     void UpdateFile() { m_profile.Flush(); }
     // Why the file gives only defaults and is never written, when it is larger than LargestFile, not a

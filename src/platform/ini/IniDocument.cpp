@@ -252,4 +252,19 @@ bool IniDocument::SetValue(std::string_view sectionName, std::string_view key, s
     return true;
 }
 
+bool IniDocument::RemoveKey(std::string_view sectionName, std::string_view key) {
+    sectionName = Trimmed(sectionName);
+    if (!FindSection(sectionName))
+        return false;
+    Section& section = m_sections[m_firstSection.at(LookupName(sectionName))];
+    const auto& index = KeyIndex(section);
+    auto existing = index.find(LookupName(Trimmed(key)));
+    if (existing == index.end())
+        return false;
+    section.lines.erase(section.lines.begin() + static_cast<std::ptrdiff_t>(existing->second));
+    // The lines after it moved up; the index is built again when it is next needed.
+    section.firstKey.reset();
+    return true;
+}
+
 } // namespace websaver

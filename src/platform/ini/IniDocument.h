@@ -34,6 +34,9 @@ public:
 
     // Returns false when the stored value already equals the new one.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // Removes the line of the first key of that name in the first section of that name; false when there is
+    // none. Later keys of the same name then come first.
+    bool RemoveKey(std::string_view section, std::string_view key);
 
 private:
     enum class LineKind { Other, SectionHeader, Key };

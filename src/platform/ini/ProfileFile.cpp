@@ -101,6 +101,14 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
         m_impl->pendingWrites = true;
 }
 
+bool ProfileFile::DeleteKey(std::string_view section, std::string_view key) {
+    m_impl->Current();
+    if (!m_impl->document.RemoveKey(section, key))
+        return false;
+    m_impl->pendingWrites = true;
+    return true;
+}
+
 FileRead ProfileFile::ReadState() {
     m_impl->Current();
     return m_impl->loadedState;

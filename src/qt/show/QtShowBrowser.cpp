@@ -16,6 +16,7 @@
 
 #include "core/show/BrowserOptions.h"
 #include "platform/ProcessControl.h"
+#include "qt/web/PersistentProfile.h"
 
 namespace websaver {
 
@@ -124,10 +125,13 @@ bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QSt
     return false;
 }
 
-QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events)
-    : m_events(std::move(events)), m_profile(new QWebEngineProfile(parent)) {
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::string& profileFolder)
+    : m_events(std::move(events)),
+      m_profile(profileFolder.empty() ? new QWebEngineProfile(parent) : NewPersistentProfile(profileFolder, parent)) {
+    if (profileFolder.empty()) {
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    }
     m_profile->setUrlRequestInterceptor(&m_interceptor);
     QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });

@@ -56,10 +56,10 @@ private:
 };
 
 // The show's browser over QtWebEngine: a view that fills the form, on a profile that keeps nothing on
-// disk.
+// disk, or, for a saver that keeps its login, on the saver's own profile in profileFolder.
 class QtShowBrowser final : public QObject, public ShowBrowser {
 public:
-    QtShowBrowser(QWidget* parent, BrowserEvents events);
+    QtShowBrowser(QWidget* parent, BrowserEvents events, const std::string& profileFolder = {});
     ~QtShowBrowser() override;
 
     void SetDownloadOptions(uint32_t downloadControl) override;

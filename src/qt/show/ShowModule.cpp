@@ -18,6 +18,7 @@
 #include "platform/ScreenSavePassword.h"
 #include "platform/ScreensaverSuspension.h"
 #include "platform/TerminationRequests.h"
+#include "platform/UserFolders.h"
 #include "qt/app/PasswordDialog.h"
 #include "qt/app/QtTimer.h"
 #include "qt/music/QtMediaControlPlayer.h"
@@ -164,6 +165,8 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
 
     TWebFullscreenForm form(settings, state, showMusic, guards, plan.holdInput, plan.hostWindow);
     owner = &form;
+    if (!call->saver->BrowserProfileFolder.empty() && MakePrivateFolder(call->saver->BrowserProfileFolder))
+        form.KeepBrowserDataIn(call->saver->BrowserProfileFolder);
     CloseOnTerminationRequests closeOnTermination(form);
     if (hosted) {
         form.show();

@@ -100,7 +100,7 @@ std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
     events.OnTitleChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
     events.OnRenderProcessGone = [this] { m_show.IE1RenderProcessGone(); };
     events.OnShowDialog = [this](WindowHandle dialog) { m_show.IE1ShowDialog(dialog); };
-    auto browser = std::make_unique<QtShowBrowser>(this, std::move(events));
+    auto browser = std::make_unique<QtShowBrowser>(this, std::move(events), m_profileFolder);
     m_browser = browser.get();
     m_browser->View()->show();
     LayOut();

@@ -24,6 +24,8 @@ public:
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
                        bool holdInput, WindowHandle hostWindow = 0);
     ~TWebFullscreenForm() override;
+    // The browser keeps the saver's sign-ins in this folder; without it, it forgets everything at the end.
+    void KeepBrowserDataIn(const std::string& profileFolder) { m_profileFolder = profileFolder; }
 
     // ShowView
     bool IsVisible() const override { return isVisible(); }
@@ -68,6 +70,7 @@ private:
     std::vector<std::unique_ptr<QWidget>> m_covers;
     bool m_holdInput;
     WindowHandle m_hostWindow;
+    std::string m_profileFolder;
     QWindow* m_host { nullptr };
     QTimer m_hostWatch;
     QTimer m_stackingWatch;

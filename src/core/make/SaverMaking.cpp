@@ -1,0 +1,160 @@
+#include "core/make/SaverMaking.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/settings/SaverSettingsFile.h"
+#include "platform/FileQueries.h"
+#include "platform/PathConventions.h"
+#include "util/PathText.h"
+#include "util/TextCase.h"
+#include "util/TextReplace.h"
+
+namespace websaver {
+
+namespace {
+
+struct OptionLimits {
+    std::string_view key;
+    int32_t least;
+    int32_t most;
+};
+
+// The ranges that the configuration dialog and the reading rules give; other integers take any value.
+constexpr OptionLimits Limits[] = {
+    { "WebInterval", 1, 10000 },
+    { "WebMaxInterval", 1, 10000 },
+    { "Position", 0, 5 },
+};
+
+bool IsOneLine(std::string_view text) {
+    return text.find_first_of("\r\n") == std::string_view::npos && text.find('\0') == std::string_view::npos;
+}
+
+void CheckInteger(std::string_view key, std::string_view value, int32_t least, int32_t most) {
+    const auto number = ParseSettingInteger(value);
+    if (!number || value.empty())
+        throw MakeError(std::string(key) + " takes a whole number, not \"" + std::string(value) + "\"");
+    if (*number < least || *number > most)
+        throw MakeError(std::string(key) + " must lie between " + std::to_string(least) + " and " +
+                        std::to_string(most) + ", not " + std::string(value));
+}
+
+} // namespace
+
+void CheckPageAddress(std::string_view address) {
+    if (address.empty())
+        throw MakeError("an empty address is no page");
+    if (!IsOneLine(address) || address.find(']') == 0 || address.front() == '[' || address.front() == ';')
+        throw MakeError("\"" + std::string(address) + "\" cannot be written as an entry of the list");
+    const size_t colon = address.find("://");
+    const std::string scheme = colon == std::string_view::npos ? "" : AsciiLowered(address.substr(0, colon));
+    if (scheme != "http" && scheme != "https" && scheme != "file")
+        throw MakeError("\"" + std::string(address) + "\" is not an http, https or file address");
+    if (address.find("**") != std::string_view::npos)
+        throw MakeError("\"" + std::string(address) + "\" holds \"**\", which the settings file reads as \"=\"");
+}
+
+std::string EntryKey(std::string_view entry) {
+    return ReplaceEvery(entry, "=", "**");
+}
+
+std::string EntryOfKey(std::string_view key) {
+    return ReplaceEvery(key, "**", "=");
+}
+
+std::string MusicEntryOf(const std::string& path) {
+    if (!IsOneLine(path) || path.find('=') != std::string::npos || path.find("**") != std::string::npos)
+        throw MakeError("\"" + path + "\" cannot be written as an entry of the list");
+    const std::string absolute = AbsolutePath(path);
+    if (FolderExists(absolute))
+        return EndsWithSeparator(absolute) ? absolute : absolute + FolderSeparator;
+    if (FileExists(absolute))
+        return absolute;
+    throw MakeError("\"" + path + "\" is neither a file nor a folder");
+}
+
+std::vector<ListedEntry> ListEntries(IniFile& ini, std::string_view section) {
+    std::vector<ListedEntry> listed;
+    for (const std::string& key : ini.ReadSection(section))
+        listed.push_back({ EntryOfKey(key), ini.ReadBool(section, key, true) });
+    return listed;
+}
+
+void AddEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries)
+        ini.WriteString(section, EntryKey(entry), "1");
+}
+
+void RemoveEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries) {
+    const std::vector<std::string> keys = ini.ReadSection(section);
+    for (const std::string& entry : entries) {
+        const std::string key = EntryKey(entry);
+        const bool listed = std::any_of(keys.begin(), keys.end(),
+                                        [&](const std::string& k) { return EqualsIgnoringAsciiCase(k, key); });
+        if (!listed)
+            throw MakeError("\"" + entry + "\" is not in the " + std::string(section) + " list");
+    }
+    for (const std::string& entry : entries) {
+        while (ini.DeleteKey(section, EntryKey(entry))) {
+        }
+    }
+}
+
+OptionAssignment ParseOptionAssignment(std::string_view assignment) {
+    const size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos || equals == 0)
+        throw MakeError("\"" + std::string(assignment) + "\" is not KEY=VALUE");
+    const std::string_view key = assignment.substr(0, equals);
+    const std::string_view value = assignment.substr(equals + 1);
+    if (!IsOneLine(value))
+        throw MakeError(std::string(key) + " takes one line of text");
+    if (EqualsIgnoringAsciiCase(key, KeepLoginKey)) {
+        CheckInteger(KeepLoginKey, value, 0, 1);
+        return { std::string(OwnSection), std::string(KeepLoginKey), std::string(value) };
+    }
+    const auto& table = SaverSettingTable();
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const SettingRow& r) { return EqualsIgnoringAsciiCase(r.key, key); });
+    if (row == table.end())
+        throw MakeError("\"" + std::string(key) + "\" is not a setting of a saver");
+    switch (row->type) {
+    case SettingType::Boolean:
+        CheckInteger(row->key, value, 0, 1);
+        break;
+    case SettingType::Integer:
+    case SettingType::Colour:
+    case SettingType::Position: {
+        int32_t least = std::numeric_limits<int32_t>::min();
+        int32_t most = std::numeric_limits<int32_t>::max();
+        for (const OptionLimits& limits : Limits) {
+            if (limits.key == row->key) {
+                least = limits.least;
+                most = limits.most;
+            }
+        }
+        CheckInteger(row->key, value, least, most);
+        break;
+    }
+    case SettingType::Text:
+        if (value.size() >= IniFile::TextBufferSize)
+            throw MakeError(std::string(row->key) + " takes at most " + std::to_string(IniFile::TextBufferSize - 1) +
+                            " characters");
+        break;
+    }
+    return { std::string(SectionName(row->section)), std::string(row->key), std::string(value) };
+}
+
+void WriteNewSaver(IniFile& ini, std::string_view installFolder, const NewSaver& saver) {
+    TSaverSetting defaults;
+    ApplySettingDefaults(defaults, installFolder);
+    if (!SaveSaverSettings(ini, defaults))
+        throw MakeError("the settings file could not be written: " + ini.FileName());
+    for (const OptionAssignment& option : saver.options)
+        ini.WriteString(option.section, option.key, option.value);
+    AddEntries(ini, "Web", saver.pages);
+    AddEntries(ini, "Music", saver.music);
+    ini.UpdateFile();
+}
+
+} // namespace websaver

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/settings/IniFile.h"
+#include "core/settings/SaverPaths.h"
+
+namespace websaver {
+
+// The section and key of the saver's own option that keeps a login across shows; the maker's product
+// leaves the section alone.
+constexpr std::string_view OwnSection = "websaver";
+constexpr std::string_view KeepLoginKey = "KeepLogin";
+
+// Whether the saver keeps the browser's cookies and storage from one show to the next, so that a page
+// signed into once stays signed in. Off unless its settings file says so.
+bool KeepsLogin(IniFile& ini);
+
+// The folder of a saver's browser profile under the user's data folder: named after the saver and a
+// fingerprint of its settings file's path, so that two savers never share one, even of the same name.
+std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder);
+
+} // namespace websaver

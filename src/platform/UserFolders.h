@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace websaver {
+
+// The folder where programs keep the user's own data: $XDG_DATA_HOME, else ~/.local/share; on Windows the
+// local application data folder. Empty when the system names none.
+std::string UserDataFolder();
+// Makes the folder and the missing folders above it; those it makes only the user may enter. False when
+// the folder is not there afterwards.
+bool MakePrivateFolder(const std::string& path);
+// Removes the folder and everything in it, links removed rather than followed; false when something stayed.
+bool RemoveFolderTree(const std::string& path);
+
+} // namespace websaver

@@ -1,0 +1,32 @@
+#include "platform/UserFolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/FileQueries.h"
+
+namespace websaver {
+
+std::string UserDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return data;
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.local/share" : std::string();
+}
+
+bool MakePrivateFolder(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
+    return FolderExists(path);
+}
+
+bool RemoveFolderTree(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !error && !FolderExists(path);
+}
+
+} // namespace websaver

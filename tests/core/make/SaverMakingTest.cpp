@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "core/make/SaverMaking.h"
+#include "core/settings/BrowserProfile.h"
+#include "support/TempFolder.h"
+
+using namespace websaver;
+using support::ReadBytes;
+using support::TempFolder;
+using support::WriteBytes;
+
+namespace {
+
+// As the maker's product writes a settings file, with what a user or another program added: a comment,
+// a section of its own, quotes and CRLF line ends.
+const std::string MakersFile = "; made by hand\r\n"
+                               "[Set]\r\n"
+                               "WebInterval=10\r\n"
+                               "ScrName=\"Ocean  \"\r\n"
+                               "[Web]\r\n"
+                               "http://a.example/?q**1=1\r\n"
+                               "http://b.example/=0\r\n"
+                               "http://a.example/?q**1=1\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "Mine=yes\r\n";
+
+} // namespace
+
+TEST(SaverMaking, PageAddressesAreHttpHttpsOrFile) {
+    struct Case {
+        const char* address;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "http://example.org/", true },
+        { "HTTPS://example.org/a?b=c", true },
+        { "file:///home/ann/a.html", true },
+        { "ftp://example.org/", false },
+        { "javascript:alert(1)", false },
+        { "example.org", false },
+        { "", false },
+        { "http://a/\r\nKeepLogin=1", false },
+        { "[Set]://x", false },
+        { "http://a/**b", false },
+    };
+    for (const Case& c : cases) {
+        if (c.accepted)
+            EXPECT_NO_THROW(CheckPageAddress(c.address)) << c.address;
+        else
+            EXPECT_THROW(CheckPageAddress(c.address), MakeError) << c.address;
+    }
+    EXPECT_EQ(EntryKey("http://a/?x=1&y=2"), "http://a/?x**1&y**2");
+    EXPECT_EQ(EntryOfKey("http://a/?x**1"), "http://a/?x=1");
+}
+
+TEST(SaverMaking, OptionsAreKeysOfTheTableWithValuesOfTheirTypeAndRange) {
+    const auto set = ParseOptionAssignment("webinterval=25");
+    EXPECT_EQ(set.section, "Set");
+    EXPECT_EQ(set.key, "WebInterval");
+    EXPECT_EQ(set.value, "25");
+    EXPECT_EQ(ParseOptionAssignment("FontName=Arial").section, "Caption");
+    EXPECT_EQ(ParseOptionAssignment("KeepLogin=1").section, "websaver");
+    EXPECT_EQ(ParseOptionAssignment("BackgroundColor=0xFF00").value, "0xFF00");
+    EXPECT_EQ(ParseOptionAssignment("nagText=").value, "");
+
+    for (const char* refused :
+         { "NoSuchKey=1", "=1", "WebInterval", "WebRandom=2", "WebRandom=yes", "WebInterval=0", "WebInterval=10001",
+           "WebMaxInterval=abc", "Position=6", "KeepLogin=2", "ScrName=two\nlines" }) {
+        EXPECT_THROW(ParseOptionAssignment(refused), MakeError) << refused;
+    }
+    EXPECT_THROW(ParseOptionAssignment("ScrName=" + std::string(2048, 'x')), MakeError);
+}
+
+TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
+    TempFolder folder;
+    const std::string path = folder / "Ocean.002";
+    WriteBytes(path, MakersFile);
+    {
+        IniFile ini(path);
+        AddEntries(ini, "Web", { "http://c.example/?k=v", "http://b.example/" });
+        RemoveEntries(ini, "Web", { "http://a.example/?q=1" });
+        const auto option = ParseOptionAssignment("KeepLogin=1");
+        ini.WriteString(option.section, option.key, option.value);
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadBytes(path), "; made by hand\r\n"
+                               "[Set]\r\n"
+                               "WebInterval=10\r\n"
+                               "ScrName=\"Ocean  \"\r\n"
+                               "[Web]\r\n"
+                               "http://b.example/=1\r\n"
+                               "http://c.example/?k**v=1\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "Mine=yes\r\n"
+                               "[websaver]\r\n"
+                               "KeepLogin=1\r\n");
+
+    IniFile ini(path);
+    const auto listed = ListEntries(ini, "Web");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].entry, "http://c.example/?k=v");
+    EXPECT_TRUE(KeepsLogin(ini));
+    // An entry that is not in the list refuses the whole edit.
+    EXPECT_THROW(RemoveEntries(ini, "Web", { "http://c.example/?k=v", "http://missing/" }), MakeError);
+    EXPECT_EQ(ListEntries(ini, "Web").size(), 2u);
+}
+
+TEST(SaverMaking, ANewSaverHoldsEveryOptionThenItsLists) {
+    TempFolder folder;
+    WriteBytes(folder / "music/a.mp3", "x");
+    IniFile ini(folder / "New.002");
+    NewSaver saver;
+    saver.pages = { "http://a.example/?q=1" };
+    saver.music = { MusicEntryOf(folder / "music/a.mp3"), MusicEntryOf(folder / "music") };
+    saver.options = { ParseOptionAssignment("WebInterval=30") };
+    WriteNewSaver(ini, "/maker/", saver);
+    const std::string written = ReadBytes(folder / "New.002");
+    EXPECT_EQ(written.find("[Set]\r\n"), 0u);
+    EXPECT_NE(written.find("WebInterval=30\r\n"), std::string::npos);
+    EXPECT_NE(written.find("[Caption]\r\n"), std::string::npos);
+    EXPECT_NE(written.find("[Web]\r\nhttp://a.example/?q**1=1\r\n"), std::string::npos);
+    EXPECT_NE(written.find(folder / "music/a.mp3=1\r\n"), std::string::npos);
+    EXPECT_NE(written.find(folder / "music/=1\r\n"), std::string::npos);
+    EXPECT_THROW(MusicEntryOf(folder / "missing.mp3"), MakeError);
+}
+
+TEST(BrowserProfile, EachSaverHasAFolderOfItsOwn) {
+    SaverPaths one;
+    one.SaverName = "Ocean";
+    one.SettingsFile = "/home/ann/savers/Ocean.002";
+    SaverPaths other = one;
+    other.SettingsFile = "/home/ann/other/Ocean.002";
+    SaverPaths odd = one;
+    odd.SaverName = "../../etc x";
+    const std::string folder = SaverProfileFolder(one, "/home/ann/.local/share");
+    EXPECT_EQ(folder.rfind("/home/ann/.local/share/websaver/profiles/Ocean-", 0), 0u) << folder;
+    EXPECT_EQ(folder, SaverProfileFolder(one, "/home/ann/.local/share"));
+    EXPECT_NE(folder, SaverProfileFolder(other, "/home/ann/.local/share"));
+    EXPECT_EQ(SaverProfileFolder(odd, "/d").find(".."), std::string::npos);
+}

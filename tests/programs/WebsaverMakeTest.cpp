@@ -1,0 +1,196 @@
+// websaver-make end to end on real files, read back by websaver-inspect.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "core/settings/BrowserProfile.h"
+#include "core/settings/SaverPaths.h"
+#include "platform/InstanceLock.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+#include "util/PathText.h"
+
+using namespace websaver;
+using support::ReadBytes;
+using support::TempFolder;
+using support::WriteBytes;
+
+namespace {
+
+class WebsaverMake : public ::testing::Test {
+protected:
+    // Runs the tool with HOME and the data folder in the test's folder; standard error goes to m_errors.
+    support::CommandResult Make(const std::string& arguments) {
+        return support::RunCommand("cd '" + m_root.Path() + "' && HOME='" + m_root.Path() + "home' XDG_DATA_HOME='" +
+                                   m_root.Path() + "data' '" WEBSAVER_MAKE_PROGRAM "' " + arguments + " 2>'" +
+                                   m_root.Path() + "errors'");
+    }
+    std::string Errors() const { return ReadBytes(m_root / "errors"); }
+    support::CommandResult Inspect(const std::string& saver) {
+        return support::RunCommand("'" WEBSAVER_INSPECT_PROGRAM "' '" + m_root.Path() + saver + "'");
+    }
+    std::string Path(const std::string& name) const { return m_root / name; }
+
+    void SetUp() override { std::filesystem::create_directories(m_root / "savers"); }
+
+    TempFolder m_root;
+};
+
+// What lies in the folder: names and bytes, to show that a refused command touched nothing.
+std::string FolderState(const std::string& folder) {
+    std::string state;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        state += entry.path().string() + "\n";
+        if (entry.is_regular_file())
+            state += ReadBytes(entry.path().string()) + "\n";
+    }
+    return state;
+}
+
+} // namespace
+
+TEST_F(WebsaverMake, ANewSaverIsReadWithExactlyThePagesAndOptionsGiven) {
+    WriteBytes(Path("music/one.mp3"), "x");
+    WriteBytes(Path("pages.txt"), "# dashboards\nhttp://dash.example/a?x=1\n\n  https://dash.example/b  \n");
+    auto made = Make("new savers/Dash --page file:///srv/welcome.html --pages-from pages.txt --music music "
+                     "--music music/one.mp3 --interval 30 --max-load 20 --shuffle --status-bar");
+    ASSERT_EQ(made.exitCode, 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    struct stat status {};
+    ASSERT_EQ(::stat(Path("savers/Dash").c_str(), &status), 0);
+    EXPECT_TRUE(status.st_mode & S_IXUSR);
+
+    auto report = Inspect("savers/Dash");
+    ASSERT_EQ(report.exitCode, 0);
+    for (const std::string line : { "WebInterval=30", "WebMaxInterval=20", "WebRandom=1", "WebShowStatus=1",
+                                    "[WebList]\nfile:///srv/welcome.html\nhttp://dash.example/a?x=1\n"
+                                    "https://dash.example/b\n" }) {
+        EXPECT_NE(report.output.find(line), std::string::npos) << line << "\n" << report.output;
+    }
+    EXPECT_NE(report.output.find("[MusicList]\n" + Path("music/") + "\n" + Path("music/one.mp3") + "\n"),
+              std::string::npos)
+        << report.output;
+
+    auto listed = Make("list savers/Dash");
+    ASSERT_EQ(listed.exitCode, 0);
+    EXPECT_NE(listed.output.find("[Web]\nfile:///srv/welcome.html\n"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("WebInterval=30\n"), std::string::npos) << listed.output;
+
+    // A link instead of a copy.
+    ASSERT_EQ(Make("new savers/Linked --link --page http://a.example/").exitCode, 0) << Errors();
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("savers/Linked")));
+}
+
+TEST_F(WebsaverMake, EditsKeepEveryOtherByteOfAMakersFile) {
+    const std::string original = "; the maker's comment\r\n[Set]\r\nWebInterval=10\r\nScrName=\"Deep  \"\r\n"
+                                 "[Web]\r\nhttp://a.example/=1\r\n\r\n[Other]\r\nMine=yes\r\n";
+    WriteBytes(Path("savers/Sea"), "program");
+    WriteBytes(Path("savers/Sea.002"), original);
+    ASSERT_EQ(Make("add-page savers/Sea 'http://b.example/?q=1'").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("set savers/Sea WebInterval=25 KeepLogin=1").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("remove-page savers/Sea http://a.example/").exitCode, 0) << Errors();
+    EXPECT_EQ(ReadBytes(Path("savers/Sea.002")), "; the maker's comment\r\n[Set]\r\nWebInterval=25\r\n"
+                                                 "ScrName=\"Deep  \"\r\n[Web]\r\nhttp://b.example/?q**1=1\r\n\r\n"
+                                                 "[Other]\r\nMine=yes\r\n[websaver]\r\nKeepLogin=1\r\n");
+}
+
+TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
+    WriteBytes(Path("savers/Sea"), "program");
+    WriteBytes(Path("savers/Sea.002"), "[Set]\r\nWebInterval=10\r\n[Web]\r\nhttp://a.example/=1\r\n");
+    WriteBytes(Path("savers/Bin"), "program");
+    WriteBytes(Path("savers/Bin.002"), std::string("[Set]\r\n\0\x01\x02", 10));
+    WriteBytes(Path("readonly/Ro"), "program");
+    WriteBytes(Path("readonly/Ro.002"), "[Set]\r\n");
+    ::chmod(Path("readonly").c_str(), 0555);
+    ::chmod(Path("readonly/Ro.002").c_str(), 0444);
+    const std::string before = FolderState(m_root.Path());
+
+    const char* refused[] = {
+        "frobnicate savers/Sea",
+        "set savers/Sea NoSuchKey=1",
+        "set savers/Sea WebInterval=0",
+        "set savers/Sea WebInterval=20 WebRandom=7",
+        "add-page savers/Sea ftp://files.example/",
+        "add-page savers/Sea http://ok.example/ 'javascript:alert(1)'",
+        "remove-page savers/Sea http://not-there.example/",
+        "add-music savers/Sea missing.mp3",
+        "list missing/Sea",
+        "set missing/Sea WebInterval=20",
+        "set savers/Bin WebInterval=20",
+        "new savers/Sea --page http://a.example/",
+        "new missing/New --page http://a.example/",
+        "new savers/New --page gopher://a.example/",
+        "new savers/New --interval 0",
+        "new savers/New --unknown",
+        "install savers/Sea",
+    };
+    for (const char* command : refused) {
+        auto run = Make(command);
+        EXPECT_EQ(run.exitCode, 2) << command;
+        const std::string errors = Errors();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << command << ": " << errors;
+        EXPECT_EQ(errors.rfind("websaver-make: ", 0), 0u) << command << ": " << errors;
+    }
+    // A read-only file or folder, for a user whom the modes bind (root ignores them).
+    if (::geteuid() != 0) {
+        EXPECT_EQ(Make("set readonly/Ro WebInterval=20").exitCode, 2);
+    }
+    std::filesystem::remove(Path("errors"));
+    EXPECT_EQ(FolderState(m_root.Path()), before);
+    ::chmod(Path("readonly").c_str(), 0755);
+}
+
+TEST_F(WebsaverMake, TwoEditorsOfOneSaverNeverRunAtOnce) {
+    WriteBytes(Path("savers/Sea"), "program");
+    WriteBytes(Path("savers/Sea.002"), "[Set]\r\nWebInterval=10\r\n");
+    SaverPaths paths;
+    paths.SaverName = "Sea";
+    paths.SettingsFile = Path("savers/Sea.002");
+    InstanceLock editing("websaver-make-" + std::string(FileNamePart(SaverProfileFolder(paths, ""))));
+    ASSERT_EQ(editing.Result(), InstanceLock::Outcome::Acquired);
+    EXPECT_EQ(Make("set savers/Sea WebInterval=20").exitCode, 2);
+    EXPECT_NE(Errors().find("another websaver-make"), std::string::npos) << Errors();
+    EXPECT_EQ(ReadBytes(Path("savers/Sea.002")), "[Set]\r\nWebInterval=10\r\n");
+}
+
+TEST_F(WebsaverMake, InstallAddsTheSaverToXscreensaverOnceAndUninstallRemovesIt) {
+    const std::string file = "# XScreenSaver Preferences File\n"
+                             "timeout:\t0:10:00\n"
+                             "programs:\t\t\t\t\t      \\\n"
+                             "\t\t\t\tmaze -root\t\t\t    \\n\\\n"
+                             "  -\t\t\"Qix\" \tqix -root -solid\t    \\n\\\n"
+                             "\t\t\t\tdeco -root\t\t\t    \\n\n"
+                             "\n"
+                             "pointerPollTime:\t0:00:05\n";
+    WriteBytes(Path("home/.xscreensaver"), file);
+    ASSERT_EQ(Make("new savers/Dash --page http://a.example/").exitCode, 0) << Errors();
+
+    auto installed = Make("install savers/Dash");
+    ASSERT_EQ(installed.exitCode, 0) << Errors();
+    const std::string line = "\t\t\"Dash\"  " + Path("savers/Dash") + " --root \\n\\\n";
+    const std::string header = "programs:\t\t\t\t\t      \\\n";
+    std::string expected = file;
+    expected.insert(expected.find(header) + header.size(), line);
+    EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), expected);
+    EXPECT_NE(installed.output.find("--root"), std::string::npos) << installed.output;
+
+    ASSERT_EQ(Make("install savers/Dash").exitCode, 0);
+    EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), expected);
+    ASSERT_EQ(Make("uninstall savers/Dash").exitCode, 0) << Errors();
+    EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), file);
+}
+
+TEST_F(WebsaverMake, LogoutDeletesTheSaversProfileOnly) {
+    ASSERT_EQ(Make("new savers/One --page http://a.example/").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("new savers/Two --page http://a.example/").exitCode, 0) << Errors();
+    SaverPaths one { Path("savers/"), "One", Path("savers/One.002"), "" };
+    SaverPaths two { Path("savers/"), "Two", Path("savers/Two.002"), "" };
+    const std::string oneFolder = SaverProfileFolder(one, Path("data"));
+    const std::string twoFolder = SaverProfileFolder(two, Path("data"));
+    WriteBytes(oneFolder + "/Cookies", "x");
+    WriteBytes(twoFolder + "/Cookies", "x");
+    ASSERT_EQ(Make("logout savers/One").exitCode, 0) << Errors();
+    EXPECT_FALSE(std::filesystem::exists(oneFolder));
+    EXPECT_TRUE(std::filesystem::exists(twoFolder + "/Cookies"));
+}
