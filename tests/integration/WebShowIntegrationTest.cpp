@@ -576,3 +576,23 @@ TEST_F(WebShowIntegrationTest, AKeptLoginReachesTheNextShowOnlyWithTheOptionOn) 
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
 }
+
+// Signing in once in websaver-make's login window serves every later show of the saver.
+TEST_F(WebShowIntegrationTest, ASignInInTheLoginWindowServesTheShows) {
+    Settings("WebRandom=0\r\nWebInterval=1\r\n[websaver]\r\nKeepLogin=1\r\n", { Page("/who") });
+    ForgetRequests();
+    support::ChildProcess login({ WEBSAVER_MAKE_PROGRAM, "login", m_root / "Show.scr", Page("/login") },
+                                EnvironmentOn(DisplayName()));
+    ASSERT_TRUE(WaitForRequests(1, 30s));
+    const std::string window = WaitForWindow("Sign in for the saver - websaver", 15s);
+    ASSERT_FALSE(window.empty());
+    support::OtherClient(DisplayName()).SendCloseRequest(std::stoul(window));
+    EXPECT_EQ(login.Wait(15s), 0);
+
+    ForgetRequests();
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 30s));
+    m_show->Kill();
+    const std::vector<std::string> paths = RequestedPaths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/who?cookie=session=signed-in"), paths.end());
+}

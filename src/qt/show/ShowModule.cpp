@@ -14,7 +14,6 @@
 #include "core/music/BackgroundMusic.h"
 #include "core/music/MPEGPlay.h"
 #include "platform/ForeignWindow.h"
-#include "platform/ProcessIdentity.h"
 #include "platform/ScreenSavePassword.h"
 #include "platform/ScreensaverSuspension.h"
 #include "platform/TerminationRequests.h"
@@ -23,6 +22,7 @@
 #include "qt/app/QtTimer.h"
 #include "qt/music/QtMediaControlPlayer.h"
 #include "qt/show/WebFullscreenFormP.h"
+#include "qt/web/WebEngineStart.h"
 #include "util/Diagnostics.h"
 
 using namespace websaver;
@@ -39,14 +39,6 @@ public:
 private:
     BackgroundMusic& m_music;
 };
-
-// Chromium refuses its sandbox to a process that runs as root; only then does the show go without it.
-void AllowTheWebEngineToStart() {
-    if (RunsAsSuperuser() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        std::fputs("websaver: running as root, so the web engine runs without its sandbox\n", stderr);
-    }
-}
 
 // xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
 // the lock released. A request comes on a thread of its own and is handed to the GUI thread, for as long as

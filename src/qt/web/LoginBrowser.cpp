@@ -7,10 +7,12 @@
 #include <QWebEngineView>
 
 #include "qt/web/PersistentProfile.h"
+#include "qt/web/WebEngineStart.h"
 
 namespace websaver {
 
 int RunLoginBrowser(int argc, char** argv, const std::string& profileFolder, const std::string& address) {
+    AllowTheWebEngineToStart();
     QApplication application(argc, argv);
     QWebEngineProfile* profile = NewPersistentProfile(profileFolder, &application);
     {
