@@ -34,6 +34,7 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 # Everything is linked in, so that the programs need only the system's own libraries.
 add_link_options(-static)
 set(WEBSAVER_CORE_LIBRARY_TYPE STATIC)
+set(WEBSAVER_FRONT_END win32)
 
 # The maker's installation folders, where the registry names none.
 set(WEBSAVER_PREFERRED_INSTALL_FOLDER [[C:\Program Files\palundo\Screensaver Pro\]])

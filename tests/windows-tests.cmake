@@ -33,16 +33,24 @@ gtest_discover_tests(websaver_windows_platform_tests DISCOVERY_TIMEOUT 60 DISCOV
 # An MP3 made with lame and its PCM as this machine's mpg123 decodes it; the programs under Wine find them
 # through its drive Z:, the root of this machine.
 set(fixtures ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
-add_custom_command(OUTPUT ${fixtures}/tone.mp3 ${fixtures}/tone.pcm
+add_custom_command(OUTPUT ${fixtures}/tone.mp3 ${fixtures}/tone.pcm ${fixtures}/short.wav
     COMMAND ${CMAKE_COMMAND} -E make_directory ${fixtures}
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/support/tone_wav.py ${fixtures}/short.wav 0.4 660
     COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/support/tone_wav.py ${fixtures}/tone.wav 3 440
     COMMAND lame --quiet -b 128 ${fixtures}/tone.wav ${fixtures}/tone.mp3
     COMMAND sh -c "mpg123 -q -s '${fixtures}/tone.mp3' > '${fixtures}/tone.pcm'"
     VERBATIM)
-add_custom_target(decoder_fixtures DEPENDS ${fixtures}/tone.mp3 ${fixtures}/tone.pcm)
+add_custom_target(decoder_fixtures DEPENDS ${fixtures}/tone.mp3 ${fixtures}/tone.pcm ${fixtures}/short.wav)
 
 add_executable(websaver_decoder_library_tests platform/win32/DecoderLibraryTest.cpp)
 target_link_libraries(websaver_decoder_library_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
 target_compile_definitions(websaver_decoder_library_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
 add_dependencies(websaver_decoder_library_tests mpegdll decoder_fixtures)
 gtest_discover_tests(websaver_decoder_library_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
+# The Win32 front end's pieces: window timers and the media control interface.
+add_executable(websaver_win32_front_end_tests win32/Win32TimerTest.cpp win32/MciMediaControlPlayerTest.cpp)
+target_link_libraries(websaver_win32_front_end_tests PRIVATE websaver_win32 websaver_test_support GTest::gtest_main)
+target_compile_definitions(websaver_win32_front_end_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
+add_dependencies(websaver_win32_front_end_tests decoder_fixtures)
+gtest_discover_tests(websaver_win32_front_end_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)

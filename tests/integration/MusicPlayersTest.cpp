@@ -47,7 +47,7 @@ protected:
 TEST_F(MusicPlayersTest, MediaControlPlayerNotifiesTheEndAndTheInterruption) {
     QtMediaControlPlayer player;
     int notifications = 0;
-    player.OnNotify = [&] { ++notifications; };
+    player.OnNotify = [&](PlayEnd) { ++notifications; };
     player.SetFileName(m_folder / "tone.wav");
     player.OpenDevice();
     player.Play();

@@ -76,6 +76,7 @@ void BackgroundMusic::SetPlaylist(const std::vector<std::string>& list, bool shu
     MusicSet.CurrentFile.clear();
     MusicSet.TrackIndex = -1;
     MusicSet.PlayedCount = -1;
+    m_failuresInARow = 0;
 }
 
 void BackgroundMusic::NextTrack() {
@@ -160,7 +161,22 @@ void BackgroundMusic::CreateMp3Player() {
 
 void BackgroundMusic::CreateMciPlayer() {
     m_mciPlayer = m_players.createMciPlayer();
-    m_mciPlayer->OnNotify = [this] { PlayNext(); };
+    m_mciPlayer->OnNotify = [this](PlayEnd end) {
+        // A device that fails every track, as one without a sound output does within milliseconds, would
+        // send the music round its playlist many times a second: once every track in a row has failed,
+        // the music ends. A track that fails among good ones is passed over.
+        if (end == PlayEnd::Failed) {
+            const size_t tracks = MusicSet.Playlist ? MusicSet.Playlist->size() : 0;
+            if (++m_failuresInARow >= tracks) {
+                m_failuresInARow = 0;
+                MusicSet.CurrentFile.clear();
+                return;
+            }
+        } else {
+            m_failuresInARow = 0;
+        }
+        PlayNext();
+    };
 }
 
 } // namespace websaver

@@ -57,6 +57,7 @@ private:
     MusicPlayerFactory m_players;
     std::unique_ptr<MpegPlayerControl> m_mp3Player;
     std::unique_ptr<MediaControlPlayer> m_mciPlayer;
+    size_t m_failuresInARow { 0 };
 };
 
 } // namespace websaver

@@ -5,6 +5,9 @@
 
 namespace websaver {
 
+// How a play ended: it finished or was stopped, or the device failed it (no sound output, say).
+enum class PlayEnd { Finished, Failed };
+
 // The player for every file that is not MP3: the system's media control interface on Windows, Qt
 // Multimedia here. Open throws when the file cannot be opened.
 class MediaControlPlayer {
@@ -24,7 +27,7 @@ public:
     virtual void Stop() = 0;
 
     // Called on the GUI thread for each notification: a finished play and an interrupted one alike.
-    std::function<void()> OnNotify;
+    std::function<void(PlayEnd)> OnNotify;
 };
 
 } // namespace websaver

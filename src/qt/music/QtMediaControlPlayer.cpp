@@ -28,23 +28,23 @@ QtMediaControlPlayer::QtMediaControlPlayer() {
     m_player.setAudioOutput(&m_output);
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
-            NotifyLater();
+            NotifyLater(PlayEnd::Finished);
     });
     connect(&m_player, &QMediaPlayer::errorOccurred, this, [this] {
         if (m_player.playbackState() != QMediaPlayer::StoppedState || m_notificationRequested)
-            NotifyLater();
+            NotifyLater(PlayEnd::Failed);
     });
 }
 
 // The play command asks for one notification: when the track ends, fails, or is stopped. It arrives
 // through the event loop, after the call that caused it has returned.
-void QtMediaControlPlayer::NotifyLater() {
+void QtMediaControlPlayer::NotifyLater(PlayEnd end) {
     if (!m_notificationRequested)
         return;
     m_notificationRequested = false;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, end] {
         if (OnNotify)
-            OnNotify();
+            OnNotify(end);
     });
 }
 
@@ -96,7 +96,7 @@ bool QtMediaControlPlayer::IsPlaying() const {
 
 void QtMediaControlPlayer::Stop() {
     m_player.stop();
-    NotifyLater();
+    NotifyLater(PlayEnd::Finished);
 }
 
 } // namespace websaver

@@ -25,7 +25,7 @@ public:
     void Stop() override;
 
 private:
-    void NotifyLater();
+    void NotifyLater(PlayEnd end);
 
     QMediaPlayer m_player;
     QAudioOutput m_output;

@@ -96,10 +96,11 @@ public:
         m_log.events.push_back("mci stop");
         m_playing = false;
     }
-    // The notification of a finished play, or the late one of a play that a stop interrupted.
-    void Notify() {
+    // The notification of a finished play, or the late one of a play that a stop interrupted; or of a
+    // play that the device failed.
+    void Notify(PlayEnd end = PlayEnd::Finished) {
         m_playing = false;
-        OnNotify();
+        OnNotify(end);
     }
 
 private:
@@ -261,6 +262,23 @@ TEST_F(BackgroundMusicTest, AFailingTrackEndsTheMusicThere) {
     m_log.failLoad = false;
     music.PlayNext();
     EXPECT_TRUE(Played().empty()); // every later MP3 fails at Open
+}
+
+// A device that fails every play (no sound output) ends the looping music after one round, where going on
+// would run through the playlist many times a second; a track that fails among good ones is passed over.
+TEST_F(BackgroundMusicTest, ADeviceThatFailsEveryTrackEndsTheMusicAfterOneRound) {
+    Start({ "d.wav", "e.mid", "f.mp2" }, false, true);
+    Mci().Notify(PlayEnd::Failed);
+    Mci().Notify(PlayEnd::Finished);
+    Mci().Notify(PlayEnd::Failed);
+    EXPECT_EQ(Played(), (Names { "d.wav", "e.mid", "f.mp2", "d.wav" }));
+
+    // After f.mp2's failure, d.wav's and e.mid's make three in a row: the music ends.
+    m_log.events.clear();
+    Mci().Notify(PlayEnd::Failed);
+    Mci().Notify(PlayEnd::Failed);
+    EXPECT_EQ(Played(), (Names { "e.mid" }));
+    EXPECT_EQ(m_music.MusicSet.CurrentFile, "");
 }
 
 TEST_F(BackgroundMusicTest, APipeOrADeviceIsNoTrack) {

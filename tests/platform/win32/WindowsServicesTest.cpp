@@ -23,7 +23,8 @@ constexpr const char* MutexName = "orvindalescreensaverweb";
 int OutcomeInAnotherProcess() {
     std::string command = "\"" + ProgramPath(nullptr) +
                           "\" --gtest_also_run_disabled_tests --gtest_filter=InstanceLock.DISABLED_ReportOutcome";
-    STARTUPINFOA startup { sizeof startup };
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
     if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return -1;

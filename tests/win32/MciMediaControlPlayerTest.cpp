@@ -1,0 +1,98 @@
+// The media-control player over the real media control interface (Wine's, on the build machine). Whether
+// a play is heard depends on the machine's sound output; with none, the play fails at once, and the
+// music must then end rather than run round its playlist.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+
+#include "core/music/BackgroundMusic.h"
+#include "core/settings/SaverSetting.h"
+#include "support/TempFolder.h"
+#include "win32/music/MciMediaControlPlayer.h"
+
+using namespace websaver;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        ::Sleep(5);
+    }
+    return true;
+}
+
+// The real player, counting its plays.
+class CountingPlayer final : public MediaControlPlayer {
+public:
+    explicit CountingPlayer(int& plays) : m_plays(plays) {
+        m_player.OnNotify = [this](PlayEnd end) {
+            if (OnNotify)
+                OnNotify(end);
+        };
+    }
+    void CloseDevice() override { m_player.CloseDevice(); }
+    void SetFileName(const std::string& fileName) override { m_player.SetFileName(fileName); }
+    void OpenDevice() override { m_player.OpenDevice(); }
+    void Play() override {
+        ++m_plays;
+        m_player.Play();
+    }
+    bool IsPlaying() const override { return m_player.IsPlaying(); }
+    void Stop() override { m_player.Stop(); }
+
+private:
+    MciMediaControlPlayer m_player;
+    int& m_plays;
+};
+
+} // namespace
+
+TEST(MciMediaControlPlayer, APlayEndsInOneNotificationAndBadFilesAreRefusedAtOpen) {
+    MciMediaControlPlayer player;
+    int notifications = 0;
+    player.OnNotify = [&](PlayEnd) { ++notifications; };
+    player.SetFileName(WEBSAVER_FIXTURES "short.wav");
+    player.OpenDevice();
+    player.Play();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return notifications >= 1; }, 10s));
+    PumpMessagesUntil([] { return false; }, 300ms);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_FALSE(player.IsPlaying());
+    player.CloseDevice();
+
+    support::TempFolder folder;
+    support::WriteBytes(folder / "text.wav", "not a wave file at all");
+    for (const std::string& name : { folder / "missing.wav", folder / "text.wav" }) {
+        player.SetFileName(name);
+        EXPECT_THROW(player.OpenDevice(), std::runtime_error) << name;
+    }
+    EXPECT_THROW(player.Play(), std::runtime_error);
+}
+
+TEST(MciMediaControlPlayer, LoopingMusicNeverPlaysFasterThanItsTracksLast) {
+    int plays = 0;
+    BackgroundMusic music({ nullptr, [&] { return std::make_unique<CountingPlayer>(plays); } });
+    TSaverSetting settings;
+    ApplySettingDefaults(settings, "C:\\");
+    settings.PlayMusic = true;
+    settings.LoopMusic = true;
+    settings.MusicList = { WEBSAVER_FIXTURES "short.wav", WEBSAVER_FIXTURES "short.wav" };
+    music.StartBackgroundMusic(settings);
+    PumpMessagesUntil([] { return false; }, 3s);
+    // Tracks of 0.4 s give at most 8 plays in 3 s; a failing device gives one round of 2.
+    EXPECT_GE(plays, 2);
+    EXPECT_LE(plays, 9);
+    music.StopMusic();
+}
