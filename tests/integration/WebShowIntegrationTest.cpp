@@ -353,8 +353,11 @@ TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
         { "a click with mouse press on", "KeyboardPress=0\r\nMousePress=1\r\n", { "click 1" }, true },
         { "moves with mouse move on",
           "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=1\r\n",
-          { "mousemove 10 10", "mousemove 20 20", "mousemove 30 30", "mousemove 40 40", "mousemove 50 50",
-            "mousemove 60 60", "mousemove 70 70", "mousemove 80 80" },
+          // In one run of xdotool: the moves must fall between two of MouseTimer's resets, which a slow
+          // start of eight programs on a loaded machine would not.
+          { "mousemove 10 10 sleep 0.03 mousemove 20 20 sleep 0.03 mousemove 30 30 sleep 0.03 mousemove 40 40 "
+            "sleep 0.03 mousemove 50 50 sleep 0.03 mousemove 60 60 sleep 0.03 mousemove 70 70 sleep 0.03 "
+            "mousemove 80 80" },
           true },
         { "only Esc: another key", "OnlyEscKeyExit=1\r\n", { "key a", "click 1" }, false },
         { "only Esc: Esc", "OnlyEscKeyExit=1\r\n", { "key Escape" }, true },
