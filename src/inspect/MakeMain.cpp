@@ -1,5 +1,6 @@
 // websaver-make: makes and edits savers, and adds them to xscreensaver, with the run time's own settings
 // engine. Bad input gives one line on standard error and exit status 2, and changes no file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,8 @@ const std::map<std::string, std::string> CommandHelp = {
     { "add-page", "add-page NAME ADDRESS...\n  Adds http, https or file addresses to the saver's pages.\n" },
     { "remove-page", "remove-page NAME ADDRESS...\n  Removes addresses from the saver's pages.\n" },
     { "add-music", "add-music NAME PATH...\n  Adds music files or folders.\n" },
-    { "remove-music", "remove-music NAME PATH...\n  Removes music entries, as list prints them.\n" },
+    { "remove-music",
+      "remove-music NAME PATH...\n  Removes music files or folders, named as list prints them or as added.\n" },
     { "set",
       "set NAME KEY=VALUE...\n  Sets options of the settings file (booleans are 0 or 1), or KeepLogin=1 to keep\n"
       "  the pages' sign-ins from one show to the next.\n" },
@@ -246,7 +248,15 @@ int EditLists(const SaverPaths& paths, const std::string& command, const std::ve
             entries.push_back(MusicEntryOf(path));
         AddEntries(*ini, "Music", entries);
     } else if (command == "remove-music") {
-        RemoveEntries(*ini, "Music", values);
+        // An entry as the list holds it, or the file or folder as the user names it now.
+        const std::vector<ListedEntry> listed = ListEntries(*ini, "Music");
+        std::vector<std::string> entries;
+        for (const std::string& value : values) {
+            const bool asListed = std::any_of(listed.begin(), listed.end(),
+                                              [&](const ListedEntry& entry) { return entry.entry == value; });
+            entries.push_back(asListed || (!FileExists(value) && !FolderExists(value)) ? value : MusicEntryOf(value));
+        }
+        RemoveEntries(*ini, "Music", entries);
     } else {
         std::vector<OptionAssignment> options;
         for (const std::string& assignment : values)

@@ -77,6 +77,10 @@ TEST_F(WebsaverMake, ANewSaverIsReadWithExactlyThePagesAndOptionsGiven) {
     EXPECT_NE(listed.output.find("[Web]\nfile:///srv/welcome.html\n"), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find("WebInterval=30\n"), std::string::npos) << listed.output;
 
+    // Music is removed by the path as the user gave it, the folder without its final "/" too.
+    ASSERT_EQ(Make("remove-music savers/Dash music music/one.mp3").exitCode, 0) << Errors();
+    EXPECT_NE(Make("list savers/Dash").output.find("[Music]\n[Options]"), std::string::npos);
+
     // A link instead of a copy.
     ASSERT_EQ(Make("new savers/Linked --link --page http://a.example/").exitCode, 0) << Errors();
     EXPECT_TRUE(std::filesystem::is_symlink(Path("savers/Linked")));
