@@ -54,3 +54,7 @@ target_link_libraries(websaver_win32_front_end_tests PRIVATE websaver_win32 webs
 target_compile_definitions(websaver_win32_front_end_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
 add_dependencies(websaver_win32_front_end_tests decoder_fixtures)
 gtest_discover_tests(websaver_win32_front_end_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
+# The saver program under Wine with the system's WebBrowser control, on Xvfb.
+add_test(NAME WindowsShowUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+set_tests_properties(WindowsShowUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

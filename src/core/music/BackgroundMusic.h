@@ -10,6 +10,7 @@
 #include "core/music/MediaControlPlayer.h"
 #include "core/music/MpegPlayerControl.h"
 #include "core/settings/SaverSetting.h"
+#include "core/show/ShowView.h"
 
 namespace websaver {
 
@@ -29,19 +30,19 @@ struct MusicPlayerFactory {
 
 // The background music of a show: its own copy of the track list, the order, shuffle and loop rules, and
 // the choice of player by file type. It never reports a failure: a track that cannot play ends the music.
-class BackgroundMusic {
+class BackgroundMusic final : public ShowMusic {
 public:
     explicit BackgroundMusic(MusicPlayerFactory players) : m_players(std::move(players)) {}
-    ~BackgroundMusic();
+    ~BackgroundMusic() override;
     BackgroundMusic(const BackgroundMusic&) = delete;
     BackgroundMusic& operator=(const BackgroundMusic&) = delete;
 
     TMyMusicSet MusicSet;
     bool UseMciForMp3 { false };
 
-    void StartBackgroundMusic(const TSaverSetting& settings);
-    void ClearMusic();
-    void StopMusic();
+    void StartBackgroundMusic(const TSaverSetting& settings) override;
+    void ClearMusic() override;
+    void StopMusic() override;
     void SetPlaylist(const std::vector<std::string>& list, bool shuffle, bool loop);
     void NextTrack();
     void PlayNext();

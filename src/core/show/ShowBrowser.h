@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/WindowHandle.h"
+
 namespace websaver {
 
 // What the show needs of its embedded browser. Navigate returns at once; the end of loading comes back
@@ -16,6 +18,17 @@ public:
     virtual void SetUserInterfaceOptions(uint32_t hostFlags) = 0;
     virtual void SetOffline(bool offline) = 0;
     virtual void Navigate(const std::string& address) = 0;
+};
+
+// What the browser reports, on the GUI thread.
+struct BrowserEvents {
+    std::function<void(bool& cancel)> OnNewWindow2;
+    std::function<void(const std::string& text)> OnStatusTextChange;
+    std::function<void(const std::string& text)> OnTitleChange;
+    std::function<void()> OnDocumentComplete;
+    std::function<void()> OnRenderProcessGone;
+    // A window of the page's own (a colour chooser) is about to show.
+    std::function<void(WindowHandle dialog)> OnShowDialog;
 };
 
 // Creates the browser as a child of the show form; throws when no browser can be created.

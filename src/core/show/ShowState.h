@@ -21,7 +21,7 @@ struct ShowMessage {
     uint32_t wordParameter { 0 };
 };
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t SC_SCREENSAVE = 0xF140;
+constexpr uint32_t EscapeKeyCode = 27;
+constexpr uint32_t ScreenSaveCommand = 0xF140;
 
 } // namespace websaver

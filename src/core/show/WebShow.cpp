@@ -141,14 +141,14 @@ void WebShow::ApplicationEvents1Message(const ShowMessage& message, bool& handle
     case ShowMessageKind::KeyDown:
     case ShowMessageKind::SystemKeyDown:
         if (s.OnlyEscKeyExit) {
-            if (message.wordParameter == VK_ESCAPE)
+            if (message.wordParameter == EscapeKeyCode)
                 RequestClose();
         } else if (s.ShowCursor || s.KeyboardPress) {
             RequestClose();
         }
         break;
     case ShowMessageKind::SystemCommand:
-        if (message.wordParameter == SC_SCREENSAVE)
+        if (message.wordParameter == ScreenSaveCommand)
             handled = true;
         break;
     case ShowMessageKind::MouseMove:

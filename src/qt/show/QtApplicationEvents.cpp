@@ -13,7 +13,7 @@ ShowMessage MessageOf(const QEvent* event) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool alt = key->modifiers() & Qt::AltModifier;
-        const uint32_t code = key->key() == Qt::Key_Escape ? VK_ESCAPE : 0xFF;
+        const uint32_t code = key->key() == Qt::Key_Escape ? EscapeKeyCode : 0xFF;
         return { alt ? ShowMessageKind::SystemKeyDown : ShowMessageKind::KeyDown, code };
     }
     case QEvent::MouseMove:

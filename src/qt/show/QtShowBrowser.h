@@ -15,16 +15,6 @@ class QWebEngineProfile;
 namespace websaver {
 
 // The browser's events, as the show's rules take them.
-struct BrowserEvents {
-    std::function<void(bool& cancel)> OnNewWindow2;
-    std::function<void(const std::string& text)> OnStatusTextChange;
-    std::function<void(const std::string& text)> OnTitleChange;
-    std::function<void()> OnDocumentComplete;
-    std::function<void()> OnRenderProcessGone;
-    // A window of the page's own (a colour chooser) is about to show.
-    std::function<void(WindowHandle dialog)> OnShowDialog;
-};
-
 // Blocks the requests that the download-control word forbids.
 class ShowRequestInterceptor final : public QWebEngineUrlRequestInterceptor {
 public:

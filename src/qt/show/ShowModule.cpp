@@ -29,17 +29,6 @@ using namespace websaver;
 
 namespace {
 
-class MusicOfTheShow final : public ShowMusic {
-public:
-    explicit MusicOfTheShow(BackgroundMusic& music) : m_music(music) {}
-    void StartBackgroundMusic(const TSaverSetting& settings) override { m_music.StartBackgroundMusic(settings); }
-    void ClearMusic() override { m_music.ClearMusic(); }
-    void StopMusic() override { m_music.StopMusic(); }
-
-private:
-    BackgroundMusic& m_music;
-};
-
 // xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
 // the lock released. A request comes on a thread of its own and is handed to the GUI thread, for as long as
 // the form exists.
@@ -144,7 +133,6 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
     BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(QtTimer::Factory()); },
                             [] { return std::make_unique<QtMediaControlPlayer>(); } });
     music.UseMciForMp3 = settings.MediaPlayerMp3;
-    MusicOfTheShow showMusic(music);
 
     ScreensaverSuspension suspension;
     CursorDisplayCount cursor(ApplyCursorVisibility);
@@ -155,7 +143,7 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
     HostedShowGuards hostedGuards;
     ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
 
-    TWebFullscreenForm form(settings, state, showMusic, guards, plan.holdInput, plan.hostWindow);
+    TWebFullscreenForm form(settings, state, music, guards, plan.holdInput, plan.hostWindow);
     owner = &form;
     if (!call->saver->BrowserProfileFolder.empty() && MakePrivateFolder(call->saver->BrowserProfileFolder))
         form.KeepBrowserDataIn(call->saver->BrowserProfileFolder);

@@ -218,13 +218,13 @@ TEST_F(WebShowTest, WhichInputEndsTheShow) {
         bool closes;
         bool handled;
     };
-    const ShowMessage esc { ShowMessageKind::KeyDown, VK_ESCAPE };
+    const ShowMessage esc { ShowMessageKind::KeyDown, EscapeKeyCode };
     const ShowMessage key { ShowMessageKind::KeyDown, 'Q' };
     const ShowMessage altKey { ShowMessageKind::SystemKeyDown, 'F' };
     const ShowMessage left { ShowMessageKind::LeftButtonDown, 0 };
     const ShowMessage right { ShowMessageKind::RightButtonDown, 0 };
     const ShowMessage other { ShowMessageKind::Other, 0 };
-    const ShowMessage screensaver { ShowMessageKind::SystemCommand, SC_SCREENSAVE };
+    const ShowMessage screensaver { ShowMessageKind::SystemCommand, ScreenSaveCommand };
     const ShowMessage otherCommand { ShowMessageKind::SystemCommand, 0xF060 };
     const Case cases[] = {
         { "Esc with only-Esc", { OnlyEsc, Keyboard, MousePress }, esc, true, false },

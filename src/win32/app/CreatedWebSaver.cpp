@@ -1,0 +1,102 @@
+// websaver.scr: the saver program on Windows. The system starts it with the screensaver command line.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <optional>
+
+#include "core/app/ChangeSaverPassword.h"
+#include "core/app/CommandLine.h"
+#include "core/app/LoadSaver.h"
+#include "core/app/ShowGuards.h"
+#include "core/app/StartupPlan.h"
+#include "core/music/BackgroundMusic.h"
+#include "core/music/MPEGPlay.h"
+#include "platform/DisplayServer.h"
+#include "platform/ForegroundWindow.h"
+#include "platform/InstanceLock.h"
+#include "platform/PasswordChange.h"
+#include "platform/ProgramPath.h"
+#include "platform/Registry.h"
+#include "platform/ScreenSavePassword.h"
+#include "platform/ScreensaverSuspension.h"
+#include "util/Diagnostics.h"
+#include "win32/app/Win32Timer.h"
+#include "win32/music/MciMediaControlPlayer.h"
+#include "win32/show/ShowForm.h"
+
+using namespace websaver;
+
+namespace {
+
+int RunShow(const LoadedSaver& saver) {
+    ::OleInitialize(nullptr);
+    const TSaverSetting& settings = saver.SaverSettings;
+    ShowState state;
+    BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(Win32Timer::Factory()); },
+                            [] { return std::make_unique<MciMediaControlPlayer>(); } });
+    music.UseMciForMp3 = settings.MediaPlayerMp3;
+
+    ScreensaverSuspension suspension;
+    // The system keeps the cursor's display count itself; the show's calls move it one step each.
+    CursorDisplayCount cursor([](bool visible) { ::ShowCursor(visible ? TRUE : FALSE); });
+    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
+    SystemShowGuards guards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
+                              [](WindowHandle window) { return VerifyScreenSavePassword(window, nullptr); } });
+    int exitCode = 0;
+    {
+        ShowForm form(settings, state, music, guards);
+        form.Show();
+        MSG message;
+        while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (form.FilterMessage(message))
+                continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        exitCode = static_cast<int>(message.wParam);
+    }
+    while (::ShowCursor(TRUE) < 0) {
+    }
+    ::OleUninitialize();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+    // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
+    InstanceLock lock("orvindalescreensaverweb");
+    if (lock.Result() == InstanceLock::Outcome::HeldByAnother)
+        return 0;
+
+    StartupState startup = ParseCommandLine(arguments, CurrentForegroundWindow);
+    auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
+    LoadedSaver saver = LoadSaver(ProgramPath(argc > 0 ? argv[0] : nullptr), *localMachine, DefaultInstallFallbacks());
+
+    const StartupPlan plan = PlanStartup(startup, DisplayServerNamed());
+    int exitCode = 0;
+    switch (plan.action) {
+    case StartupAction::ChangePassword:
+        ChangeSaverPassword(plan.parentWindow, RunSystemPasswordChange);
+        break;
+    case StartupAction::WebShow:
+        // A show that cannot even start (no desktop to make its window on) ends quietly.
+        try {
+            exitCode = RunShow(saver);
+        } catch (...) {
+            DiagnoseSwallowedError("starting the show");
+            exitCode = 1;
+        }
+        break;
+    case StartupAction::ConfigurationDialog:
+    case StartupAction::Preview:
+    case StartupAction::Nothing:
+    case StartupAction::NoDisplay:
+        break;
+    }
+    if (plan.restoreForeground)
+        BringToForeground(startup.PreviousForeground);
+    return exitCode;
+}

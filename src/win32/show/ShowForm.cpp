@@ -1,0 +1,211 @@
+#include "win32/show/ShowForm.h"
+
+#include <stdexcept>
+
+#include "platform/win32/NativeWindow.h"
+#include "win32/show/WebBrowserHost.h"
+
+namespace websaver {
+
+namespace {
+
+constexpr const char* FormClassName = "websaver.WebFullscreenForm";
+constexpr int StatusBarHeight = 19;
+
+void RegisterFormClassOnce() {
+    static const bool registered = [] {
+        WNDCLASSEXA windowClass {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ::DefWindowProcA;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = FormClassName;
+        return ::RegisterClassExA(&windowClass) != 0;
+    }();
+    if (!registered)
+        throw std::runtime_error("The show's window class cannot be registered");
+}
+
+RECT PrimaryMonitor() {
+    RECT area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
+    return area;
+}
+
+// The message kinds of the show's exit rules.
+ShowMessageKind KindOf(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+        return ShowMessageKind::KeyDown;
+    case WM_SYSKEYDOWN:
+        return ShowMessageKind::SystemKeyDown;
+    case WM_SYSCOMMAND:
+        return ShowMessageKind::SystemCommand;
+    case WM_MOUSEMOVE:
+        return ShowMessageKind::MouseMove;
+    case WM_LBUTTONDOWN:
+        return ShowMessageKind::LeftButtonDown;
+    case WM_RBUTTONDOWN:
+        return ShowMessageKind::RightButtonDown;
+    default:
+        return ShowMessageKind::Other;
+    }
+}
+
+} // namespace
+
+ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards)
+    : m_show(
+          settings, state, *this, [this] { return CreateBrowser(); }, music, guards) {
+    RegisterFormClassOnce();
+    // Every monitor is covered; the browser lies over the primary one.
+    m_window = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, FormClassName, "WebFullscreenForm",
+                                 WS_POPUP | WS_CLIPCHILDREN, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+                                 ::GetSystemMetrics(SM_YVIRTUALSCREEN), ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                 ::GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, ::GetModuleHandleA(nullptr),
+                                 nullptr);
+    if (!m_window)
+        throw std::runtime_error("The show's window cannot be created");
+    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowForm::Procedure));
+    m_statusBar = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
+                                    m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+
+    Timer1.SetInterval(100);
+    Timer1.OnTimer = [this] { m_show.Timer1Timer(); };
+    MouseTimer.SetInterval(2000);
+    MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
+    MouseTimer.SetEnabled(true);
+}
+
+ShowForm::~ShowForm() {
+    if (m_window) {
+        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        ::DestroyWindow(m_window);
+    }
+}
+
+WindowHandle ShowForm::Handle() const {
+    return WindowHandleOf(m_window);
+}
+
+void ShowForm::Show() {
+    ::ShowWindow(m_window, SW_SHOW);
+    ::SetForegroundWindow(m_window);
+    m_show.FormShow();
+    LayOut();
+}
+
+bool ShowForm::FilterMessage(const MSG& message) {
+    if (m_closed)
+        return false;
+    const ShowMessageKind kind = KindOf(message.message);
+    if (kind == ShowMessageKind::Other)
+        return false;
+    bool handled = false;
+    m_show.ApplicationEvents1Message({ kind, static_cast<uint32_t>(message.wParam) }, handled);
+    return handled;
+}
+
+std::unique_ptr<ShowBrowser> ShowForm::CreateBrowser() {
+    BrowserEvents events;
+    events.OnNewWindow2 = [this](bool& cancel) { m_show.IE1NewWindow2(cancel); };
+    events.OnDocumentComplete = [this] { m_show.IE1DocumentComplete(); };
+    events.OnStatusTextChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
+    events.OnTitleChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
+    auto browser = std::make_unique<WebBrowserHost>(m_window, std::move(events));
+    m_browser = browser.get();
+    LayOut();
+    return browser;
+}
+
+void ShowForm::LayOut() {
+    const RECT monitor = PrimaryMonitor();
+    RECT client {};
+    ::GetWindowRect(m_window, &client);
+    // The form's own coordinates start at the virtual screen's corner.
+    const int left = monitor.left - client.left;
+    const int top = monitor.top - client.top;
+    const int width = monitor.right - monitor.left;
+    const int height = monitor.bottom - monitor.top;
+    ::MoveWindow(m_statusBar, left, top + height - StatusBarHeight, width, StatusBarHeight, TRUE);
+    if (m_browser && m_show.IE1()) {
+        const int browserHeight = height - (m_statusVisible ? StatusBarHeight : 0);
+        m_browser->MoveTo(RECT { left, top, left + width, top + browserHeight });
+    }
+}
+
+void ShowForm::SetStatusBarVisible(bool visible) {
+    m_statusVisible = visible;
+    ::ShowWindow(m_statusBar, visible ? SW_SHOW : SW_HIDE);
+    LayOut();
+}
+
+void ShowForm::SetStatusText(const std::string& text) {
+    ::SetWindowTextA(m_statusBar, text.c_str());
+}
+
+void ShowForm::CloseForm() {
+    m_ending = true;
+    ::SendMessageA(m_window, WM_CLOSE, 0, 0);
+}
+
+void ShowForm::CloseDialogWindow(WindowHandle dialog) {
+    HWND window = static_cast<HWND>(NativeWindow(dialog));
+    if (!window || window == m_window)
+        return;
+    ::ShowWindow(window, SW_HIDE);
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void ShowForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
+    ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+// The closing message comes up above every window, with the focus, so that the OK it waits for can be seen
+// and given.
+void ShowForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
+    ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+LRESULT CALLBACK ShowForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<ShowForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    return form ? form->Handle(message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT ShowForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        if (m_closed)
+            return 0;
+        // A request to close from outside is input that asks the show to end: it passes the same
+        // password check as a key.
+        if (!m_ending) {
+            if (!m_show.CheckingPassword())
+                m_show.RequestClose();
+            return 0;
+        }
+        m_closed = true;
+        Timer1.SetEnabled(false);
+        MouseTimer.SetEnabled(false);
+        m_show.FormClose();
+        m_browser = nullptr;
+        ::ShowWindow(m_window, SW_HIDE);
+        ::PostQuitMessage(0);
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT area {};
+        ::GetClientRect(m_window, &area);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &area, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
+    case WM_SETCURSOR:
+        // The show's rules decide whether the cursor shows (ShowCursor); the form sets no shape of its own.
+        ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
+        return TRUE;
+    default:
+        return ::DefWindowProcA(m_window, message, wParam, lParam);
+    }
+}
+
+} // namespace websaver

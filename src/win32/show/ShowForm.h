@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/app/ShowGuards.h"
+#include "core/show/ShowState.h"
+#include "core/show/ShowView.h"
+#include "core/show/WebShow.h"
+#include "win32/app/Win32Timer.h"
+
+namespace websaver {
+
+class WebBrowserHost;
+
+// The show's form on Windows: a borderless, black, topmost window over every monitor, the browser over
+// the primary one, the 19-pixel status bar at its foot, Timer1 and MouseTimer as window timers. The
+// message loop hands every message to FilterMessage first, as the application-wide filter of the show.
+class ShowForm final : public ShowView {
+public:
+    ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards);
+    ~ShowForm() override;
+    ShowForm(const ShowForm&) = delete;
+    ShowForm& operator=(const ShowForm&) = delete;
+
+    // Shows the form and starts the show.
+    void Show();
+    // True when the message was the show's and must not be dispatched.
+    bool FilterMessage(const MSG& message);
+    bool Closed() const { return m_closed; }
+
+    // ShowView
+    bool IsVisible() const override { return ::IsWindowVisible(m_window) != FALSE; }
+    WindowHandle Handle() const override;
+    void SetStatusBarVisible(bool visible) override;
+    void SetStatusText(const std::string& text) override;
+    void SetPageTimerEnabled(bool enabled) override { Timer1.SetEnabled(enabled); }
+    void CloseForm() override;
+    void HideForm() override { ::ShowWindow(m_window, SW_HIDE); }
+    void CloseDialogWindow(WindowHandle dialog) override;
+    void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+    void ShowInformationMessage(const std::string& caption, const std::string& text) override;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    std::unique_ptr<ShowBrowser> CreateBrowser();
+    void LayOut();
+
+    HWND m_window { nullptr };
+    HWND m_statusBar { nullptr };
+    Win32Timer Timer1;
+    Win32Timer MouseTimer;
+    WebBrowserHost* m_browser { nullptr };
+    WebShow m_show;
+    bool m_statusVisible { false };
+    bool m_ending { false };
+    bool m_closed { false };
+};
+
+} // namespace websaver

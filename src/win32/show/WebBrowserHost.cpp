@@ -1,0 +1,343 @@
+#include "win32/show/WebBrowserHost.h"
+
+#include <exdispid.h>
+#include <mshtmdid.h>
+#include <mshtmhst.h>
+#include <ocidl.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace websaver {
+
+namespace {
+
+constexpr const char* HostClassName = "websaver.BrowserHost";
+
+std::string Narrow(BSTR text) {
+    if (!text)
+        return {};
+    const int length = static_cast<int>(::SysStringLen(text));
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
+
+BSTR Wide(const std::string& text) {
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    BSTR wide = ::SysAllocStringLen(nullptr, static_cast<UINT>(size));
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, size);
+    return wide;
+}
+
+void RegisterHostClassOnce() {
+    static const bool registered = [] {
+        WNDCLASSEXA windowClass {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ::DefWindowProcA;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = HostClassName;
+        return ::RegisterClassExA(&windowClass) != 0;
+    }();
+    if (!registered)
+        throw std::runtime_error("The browser's host window class cannot be registered");
+}
+
+} // namespace
+
+// The control's container: client site, in-place site and frame, document host, and the one dispatch
+// interface that answers the ambient properties (negative ids) and takes the control's events.
+class BrowserSite final : public IOleClientSite,
+                          public IOleInPlaceSite,
+                          public IOleInPlaceFrame,
+                          public IDocHostUIHandler,
+                          public IDispatch {
+public:
+    BrowserSite(HWND window, BrowserEvents events) : m_window(window), m_events(std::move(events)) {}
+
+    uint32_t downloadControl { 0 };
+    uint32_t hostFlags { 0 };
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (::IsEqualIID(id, IID_IUnknown) || ::IsEqualIID(id, IID_IOleClientSite))
+            *object = static_cast<IOleClientSite*>(this);
+        else if (::IsEqualIID(id, IID_IOleInPlaceSite) || ::IsEqualIID(id, IID_IOleWindow))
+            *object = static_cast<IOleInPlaceSite*>(this);
+        else if (::IsEqualIID(id, IID_IOleInPlaceFrame) || ::IsEqualIID(id, IID_IOleInPlaceUIWindow))
+            *object = static_cast<IOleInPlaceFrame*>(this);
+        else if (::IsEqualIID(id, IID_IDocHostUIHandler))
+            *object = static_cast<IDocHostUIHandler*>(this);
+        else if (::IsEqualIID(id, IID_IDispatch) || ::IsEqualIID(id, DIID_DWebBrowserEvents2))
+            *object = static_cast<IDispatch*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // IOleClientSite
+    HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
+        *container = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+    // IOleWindow, for the in-place site and the frame alike
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        *window = m_window;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+    // IOleInPlaceSite
+    HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                               LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
+        *frame = static_cast<IOleInPlaceFrame*>(this);
+        AddRef();
+        *document = nullptr;
+        ::GetClientRect(m_window, position);
+        ::GetClientRect(m_window, clip);
+        info->fMDIApp = FALSE;
+        info->hwndFrame = m_window;
+        info->haccel = nullptr;
+        info->cAccelEntries = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
+
+    // IOleInPlaceUIWindow and IOleInPlaceFrame: the show has no menus, toolbars or accelerators.
+    HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+    HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+    HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+    // IDocHostUIHandler: no context menu, the user-interface flags, nothing else of the host's own.
+    HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* info) override {
+        info->cbSize = sizeof(DOCHOSTUIINFO);
+        info->dwFlags = hostFlags;
+        info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                                     IOleInPlaceUIWindow*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE HideUI() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE UpdateUI() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID*, DWORD) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD) override {
+        *key = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget** target) override {
+        *target = nullptr;
+        return E_NOTIMPL;
+    }
+    // A page gets no object of the host's to script.
+    HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** external) override {
+        *external = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) override {
+        *translated = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject** filtered) override {
+        *filtered = nullptr;
+        return S_FALSE;
+    }
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO*,
+                                     UINT*) override {
+        switch (id) {
+        case DISPID_AMBIENT_DLCONTROL:
+            if (!result)
+                return E_POINTER;
+            ::VariantInit(result);
+            result->vt = VT_I4;
+            result->lVal = static_cast<LONG>(downloadControl);
+            return S_OK;
+        case DISPID_DOCUMENTCOMPLETE:
+            if (m_events.OnDocumentComplete)
+                m_events.OnDocumentComplete();
+            return S_OK;
+        case DISPID_NEWWINDOW2:
+            // Arguments come last first: the cancel flag is the last one.
+            if (parameters && parameters->cArgs >= 2 && m_events.OnNewWindow2) {
+                bool cancel = false;
+                m_events.OnNewWindow2(cancel);
+                VARIANT& flag = parameters->rgvarg[0];
+                if (flag.vt == (VT_BYREF | VT_BOOL) && flag.pboolVal)
+                    *flag.pboolVal = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+            }
+            return S_OK;
+        case DISPID_STATUSTEXTCHANGE:
+            if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR &&
+                m_events.OnStatusTextChange)
+                m_events.OnStatusTextChange(Narrow(parameters->rgvarg[0].bstrVal));
+            return S_OK;
+        case DISPID_TITLECHANGE:
+            if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR && m_events.OnTitleChange)
+                m_events.OnTitleChange(Narrow(parameters->rgvarg[0].bstrVal));
+            return S_OK;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+private:
+    ~BrowserSite() = default;
+
+    ULONG m_references { 1 };
+    HWND m_window;
+    BrowserEvents m_events;
+};
+
+WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
+    RegisterHostClassOnce();
+    RECT area {};
+    ::GetClientRect(parent, &area);
+    m_window = ::CreateWindowExA(0, HostClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, area.right,
+                                 area.bottom, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (!m_window)
+        throw std::runtime_error("The browser's host window cannot be created");
+    m_site = new BrowserSite(m_window, std::move(events));
+    HRESULT result = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                        reinterpret_cast<void**>(&m_object));
+    if (SUCCEEDED(result))
+        result = m_object->SetClientSite(static_cast<IOleClientSite*>(m_site));
+    if (SUCCEEDED(result)) {
+        RECT position {};
+        ::GetClientRect(m_window, &position);
+        result = m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(m_site), 0, m_window,
+                                  &position);
+    }
+    if (SUCCEEDED(result))
+        result = m_object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&m_browser));
+    if (FAILED(result)) {
+        ReleaseAll();
+        throw std::runtime_error("The WebBrowser control cannot be created");
+    }
+    // No message box of the control's own, ever: script errors and security questions stay unseen.
+    m_browser->put_Silent(VARIANT_TRUE);
+    IConnectionPointContainer* points = nullptr;
+    if (SUCCEEDED(m_browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) {
+        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_events)))
+            m_events->Advise(static_cast<IDispatch*>(m_site), &m_eventsCookie);
+        points->Release();
+    }
+}
+
+WebBrowserHost::~WebBrowserHost() {
+    ReleaseAll();
+}
+
+void WebBrowserHost::ReleaseAll() {
+    if (m_events) {
+        m_events->Unadvise(m_eventsCookie);
+        m_events->Release();
+        m_events = nullptr;
+    }
+    if (m_browser) {
+        m_browser->Stop();
+        m_browser->Release();
+        m_browser = nullptr;
+    }
+    if (m_object) {
+        m_object->Close(OLECLOSE_NOSAVE);
+        m_object->SetClientSite(nullptr);
+        m_object->Release();
+        m_object = nullptr;
+    }
+    if (m_site) {
+        m_site->Release();
+        m_site = nullptr;
+    }
+    if (m_window) {
+        ::DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+}
+
+// The control asks for the ambient property again when told that it changed.
+void WebBrowserHost::SetDownloadOptions(uint32_t downloadControl) {
+    m_site->downloadControl = downloadControl;
+    IOleControl* control = nullptr;
+    if (SUCCEEDED(m_object->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&control)))) {
+        control->OnAmbientPropertyChange(DISPID_AMBIENT_DLCONTROL);
+        control->Release();
+    }
+}
+
+void WebBrowserHost::SetUserInterfaceOptions(uint32_t hostFlags) {
+    m_site->hostFlags = hostFlags;
+}
+
+void WebBrowserHost::SetOffline(bool offline) {
+    m_browser->put_Offline(offline ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void WebBrowserHost::Navigate(const std::string& address) {
+    VARIANT url;
+    ::VariantInit(&url);
+    url.vt = VT_BSTR;
+    url.bstrVal = Wide(address);
+    VARIANT empty;
+    ::VariantInit(&empty);
+    m_browser->Navigate2(&url, &empty, &empty, &empty, &empty);
+    ::VariantClear(&url);
+}
+
+void WebBrowserHost::MoveTo(const RECT& area) {
+    ::MoveWindow(m_window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    IOleInPlaceObject* inPlace = nullptr;
+    if (m_object && SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+        RECT inside { 0, 0, area.right - area.left, area.bottom - area.top };
+        inPlace->SetObjectRects(&inside, &inside);
+        inPlace->Release();
+    }
+}
+
+} // namespace websaver

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exdisp.h>
+#include <memory>
+
+#include "core/show/ShowBrowser.h"
+
+namespace websaver {
+
+class BrowserSite;
+
+// The show's browser: the system's WebBrowser control, hosted in a child window of the form with plain
+// OLE. The site answers the control's questions (the download-control word as the ambient property, the
+// user-interface flags through the document host) and turns its events into the core's.
+class WebBrowserHost final : public ShowBrowser {
+public:
+    // Throws std::runtime_error when the control cannot be created.
+    WebBrowserHost(HWND parent, BrowserEvents events);
+    ~WebBrowserHost() override;
+    WebBrowserHost(const WebBrowserHost&) = delete;
+    WebBrowserHost& operator=(const WebBrowserHost&) = delete;
+
+    void SetDownloadOptions(uint32_t downloadControl) override;
+    void SetUserInterfaceOptions(uint32_t hostFlags) override;
+    void SetOffline(bool offline) override;
+    void Navigate(const std::string& address) override;
+
+    HWND Window() const { return m_window; }
+    void MoveTo(const RECT& area);
+
+private:
+    void ReleaseAll();
+
+    HWND m_window { nullptr };
+    BrowserSite* m_site { nullptr };
+    IOleObject* m_object { nullptr };
+    IWebBrowser2* m_browser { nullptr };
+    IConnectionPoint* m_events { nullptr };
+    DWORD m_eventsCookie { 0 };
+};
+
+} // namespace websaver
