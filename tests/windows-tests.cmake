@@ -58,3 +58,9 @@ gtest_discover_tests(websaver_win32_front_end_tests DISCOVERY_TIMEOUT 60 DISCOVE
 # The saver program under Wine with the system's WebBrowser control, on Xvfb.
 add_test(NAME WindowsShowUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsShowUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# The preview inside another program's window, as the display control panel gives one.
+add_executable(PreviewHost win32/PreviewHost.cpp)
+add_dependencies(PreviewHost websaver)
+add_test(NAME WindowsPreviewUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/preview_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+set_tests_properties(WindowsPreviewUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

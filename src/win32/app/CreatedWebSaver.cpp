@@ -20,8 +20,10 @@
 #include "platform/Registry.h"
 #include "platform/ScreenSavePassword.h"
 #include "platform/ScreensaverSuspension.h"
+#include "platform/win32/NativeWindow.h"
 #include "util/Diagnostics.h"
 #include "win32/app/Win32Timer.h"
+#include "win32/forms/PreviewForm.h"
 #include "win32/music/MciMediaControlPlayer.h"
 #include "win32/show/ShowForm.h"
 
@@ -62,6 +64,18 @@ int RunShow(const LoadedSaver& saver) {
     return exitCode;
 }
 
+int RunPreview(const StartupPlan& plan, const LoadedSaver& saver, const char* argv0) {
+    PreviewForm form(static_cast<HWND>(NativeWindow(plan.parentWindow)), saver.SaverSettings, ProgramPath(argv0));
+    if (!form.Created())
+        return 0;
+    MSG message;
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +104,10 @@ int main(int argc, char** argv) {
             exitCode = 1;
         }
         break;
-    case StartupAction::ConfigurationDialog:
     case StartupAction::Preview:
+        exitCode = RunPreview(plan, saver, argc > 0 ? argv[0] : nullptr);
+        break;
+    case StartupAction::ConfigurationDialog:
     case StartupAction::Nothing:
     case StartupAction::NoDisplay:
         break;

@@ -1,0 +1,145 @@
+#include "win32/forms/PreviewForm.h"
+
+#include <shellapi.h>
+
+#include <stdexcept>
+
+#include "core/forms/ConfigDialogRules.h"
+#include "core/settings/SaverPaths.h"
+
+namespace websaver {
+
+namespace {
+
+constexpr const char* PreviewClassName = "websaver.OtherPreviewForm";
+constexpr int ClientWidth = 517;
+constexpr int ClientHeight = 392;
+constexpr int ParentWatchMilliseconds = 250;
+constexpr COLORREF BrandingColour = RGB(216, 216, 216);
+
+void RegisterPreviewClassOnce() {
+    static const bool registered = [] {
+        WNDCLASSEXA windowClass {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ::DefWindowProcA;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = PreviewClassName;
+        return ::RegisterClassExA(&windowClass) != 0;
+    }();
+    if (!registered)
+        throw std::runtime_error("The preview's window class cannot be registered");
+}
+
+HFONT PreviewFont(bool bold) {
+    HDC screen = ::GetDC(nullptr);
+    const int height = -::MulDiv(11, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    return ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                         "MS Sans Serif");
+}
+
+} // namespace
+
+PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, const std::string& programPath)
+    : m_parent(previewParent) {
+    RegisterPreviewClassOnce();
+    RECT host {};
+    if (m_parent && !::GetClientRect(m_parent, &host))
+        return;
+    const DWORD style = (m_parent ? WS_CHILD : WS_OVERLAPPED | WS_SYSMENU) | WS_CAPTION | WS_CLIPCHILDREN;
+    RECT outer { 0, 0, ClientWidth, ClientHeight };
+    ::AdjustWindowRectEx(&outer, style, FALSE, 0);
+    const int outerWidth = outer.right - outer.left;
+    const int outerHeight = outer.bottom - outer.top;
+    int left = 360;
+    int top = 233;
+    int width = outerWidth;
+    int height = outerHeight;
+    if (m_parent) {
+        const PreviewGeometry place =
+            PreviewPlacement(ClientWidth, ClientHeight, outerWidth, outerHeight, host.right, host.bottom);
+        left = place.left;
+        top = place.top;
+        width = place.width;
+        height = place.height;
+    }
+    m_window = ::CreateWindowExA(0, PreviewClassName, "OtherPreviewForm", style, left, top, width, height, m_parent,
+                                 nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (!m_window)
+        return;
+    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PreviewForm::Procedure));
+
+    m_nameFont = PreviewFont(true);
+    m_lineFont = PreviewFont(false);
+    const std::string name = SaverNameFromProgramPath(programPath);
+    Label1 = ::CreateWindowExA(0, "STATIC", name.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 12, 143, 79, m_window,
+                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    const std::string branding = std::string("- Powered by ") + MakerDomain;
+    Label2 = ::CreateWindowExA(0, "STATIC", branding.c_str(),
+                               WS_CHILD | SS_LEFT | SS_NOTIFY | (PreviewBrandingVisible(settings) ? WS_VISIBLE : 0), 36,
+                               95, 200, 18, m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ::SendMessageA(Label1, WM_SETFONT, reinterpret_cast<WPARAM>(m_nameFont), FALSE);
+    ::SendMessageA(Label2, WM_SETFONT, reinterpret_cast<WPARAM>(m_lineFont), FALSE);
+
+    // A window of another process that goes away takes its children with it; the watch is for a host
+    // that only hides or reuses it.
+    if (m_parent) {
+        m_parentWatch.SetInterval(ParentWatchMilliseconds);
+        m_parentWatch.OnTimer = [this] {
+            if (!::IsWindow(m_parent))
+                ::PostQuitMessage(0);
+        };
+        m_parentWatch.SetEnabled(true);
+    }
+    ::ShowWindow(m_window, SW_SHOWNOACTIVATE);
+}
+
+PreviewForm::~PreviewForm() {
+    if (m_window && ::IsWindow(m_window)) {
+        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        ::DestroyWindow(m_window);
+    }
+    if (m_nameFont)
+        ::DeleteObject(m_nameFont);
+    if (m_lineFont)
+        ::DeleteObject(m_lineFont);
+}
+
+LRESULT CALLBACK PreviewForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<PreviewForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    return form ? form->Handle(window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT PreviewForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CTLCOLORSTATIC: {
+        HDC context = reinterpret_cast<HDC>(wParam);
+        ::SetTextColor(context, reinterpret_cast<HWND>(lParam) == Label2 ? BrandingColour : RGB(255, 255, 255));
+        ::SetBkColor(context, RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(::GetStockObject(BLACK_BRUSH));
+    }
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == Label2 && HIWORD(wParam) == STN_CLICKED)
+            ::ShellExecuteA(nullptr, "open", MakerWebsite, nullptr, nullptr, SW_SHOWNORMAL);
+        return 0;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == Label2) {
+            ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+            return TRUE;
+        }
+        break;
+    case WM_DESTROY:
+        m_window = nullptr;
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace websaver
