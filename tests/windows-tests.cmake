@@ -64,3 +64,7 @@ add_executable(PreviewHost win32/PreviewHost.cpp)
 add_dependencies(PreviewHost websaver)
 add_test(NAME WindowsPreviewUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/preview_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsPreviewUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# The configuration dialog, by real key presses.
+add_test(NAME WindowsDialogUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/dialog_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+set_tests_properties(WindowsDialogUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

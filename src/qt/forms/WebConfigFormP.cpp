@@ -1,5 +1,6 @@
 #include "qt/forms/WebConfigFormP.h"
 
+#include "core/forms/ConfigDialogLayout.h"
 #include "qt/forms/FormFonts.h"
 
 #include <QApplication>
@@ -21,72 +22,6 @@
 namespace websaver {
 
 namespace {
-
-enum class Kind { Image, Label, Shape, PageControl, TabSheet, GroupBox, Radio, Check, Spin, Memo, Button };
-
-// How a control looks and acts beyond its kind; the flags combine.
-enum Look : unsigned {
-    Plain = 0,
-    // Takes the size of its text.
-    AutoSized = 1 << 0,
-    RightAligned = 1 << 1,
-    // Blue and underlined with the hand cursor; a click opens the address in its hint.
-    WebLink = 1 << 2,
-    // Grey and underlined with the hand cursor, the maker's site in its hint.
-    MakerLink = 1 << 3,
-    GreyText = 1 << 4,
-    OpaqueBackground = 1 << 5,
-    TitleFont = 1 << 6,
-    InitiallyChecked = 1 << 7,
-    // Enter presses it; every other button leaves Enter alone.
-    DefaultButton = 1 << 8,
-};
-
-// The dialog's controls in creation order, with their parent, caption, place and look.
-struct ControlRow {
-    const char* name;
-    Kind kind;
-    const char* parent;
-    const char* caption;
-    int left, top, width, height;
-    unsigned look { Plain };
-};
-
-const ControlRow Controls[] = {
-    { "Image1", Kind::Image, "", "", 0, 0, 442, 342 },
-    { "AuthorLabel", Kind::Label, "", "", 272, 48, 144, 13, RightAligned },
-    { "WebsiteLabel", Kind::Label, "", "", 140, 63, 276, 13, RightAligned | WebLink },
-    { "title_label", Kind::Label, "", "", 40, 36, 228, 26, AutoSized | TitleFont },
-    { "CaptionLabel", Kind::Label, "", "Palundo Web Screensaver Properties", 44, 8, 167, 13, AutoSized },
-    { "_Textpalundo", Kind::Label, "", "- Powered by", 33, 308, 62, 13, AutoSized | GreyText | OpaqueBackground },
-    { "_TextWebsite", Kind::Label, "", "websaver.example.org", 98, 308, 75, 13, AutoSized | MakerLink },
-    { "Shape1", Kind::Shape, "", "", 30, 33, 396, 51 },
-    { "PageControl1", Kind::PageControl, "", "", 29, 95, 397, 201 },
-    { "TabSheet1", Kind::TabSheet, "PageControl1", "Options", 0, 0, 0, 0 },
-    { "Label21", Kind::Label, "TabSheet1", "Page Display Interval (secs):", 177, 113, 134, 13, AutoSized },
-    { "FlatGroupBox17", Kind::GroupBox, "TabSheet1", "Display Sequence", 268, 11, 107, 86 },
-    { "WebNormalizeRadio", Kind::Radio, "FlatGroupBox17", "Normalize", 17, 26, 73, 17, InitiallyChecked },
-    { "WebShuffleRadio", Kind::Radio, "FlatGroupBox17", "Shuffle", 17, 50, 57, 17 },
-    { "FlatGroupBox16", Kind::GroupBox, "TabSheet1", "Page Actions", 14, 11, 241, 86 },
-    { "WebOfflineCheck", Kind::Check, "FlatGroupBox16", "Force Offline", 16, 27, 133, 17 },
-    { "WebHideScrollBarCheck", Kind::Check, "FlatGroupBox16", "Hide Scrollbar", 16, 54, 133, 17, InitiallyChecked },
-    { "WebFlatBorderCheck", Kind::Check, "FlatGroupBox16", "Flat Border", 116, 26, 99, 17, InitiallyChecked },
-    { "WebStopPopupCheck", Kind::Check, "FlatGroupBox16", "Stop Popup Window", 116, 53, 121, 17, InitiallyChecked },
-    { "WebIntervalSpin", Kind::Spin, "TabSheet1", "", 319, 111, 53, 20 },
-    { "WebStatusCheck", Kind::Check, "TabSheet1", "Show Explorer Status Bar", 22, 111, 145, 17, InitiallyChecked },
-    { "PlayMusicCheck", Kind::Check, "TabSheet1", "Play background music", 22, 131, 149, 17, InitiallyChecked },
-    { "TabSheet4", Kind::TabSheet, "PageControl1", "Exit Conditions", 0, 0, 0, 0 },
-    { "FlatGroupBox6", Kind::GroupBox, "TabSheet4", "Saver Exit Conditions", 18, 11, 255, 96 },
-    { "MouseMoveCheck", Kind::Check, "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17 },
-    { "MousePressCheck", Kind::Check, "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17 },
-    { "KeyboardCheck", Kind::Check, "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17 },
-    { "ShowCursorCheck", Kind::Check, "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17 },
-    { "EscKeyCheck", Kind::Check, "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17 },
-    { "TabSheet2", Kind::TabSheet, "PageControl1", "Readme", 0, 0, 0, 0 },
-    { "Memo1", Kind::Memo, "TabSheet2", "", 0, 0, 389, 173 },
-    { "_BtnOK", Kind::Button, "", "&OK", 265, 305, 73, 25, DefaultButton },
-    { "Button1", Kind::Button, "", "&Cancel", 349, 305, 73, 25 },
-};
 
 // The flat look: thin grey borders instead of the raised ones of the desktop style.
 constexpr const char* FlatStyle =
@@ -222,49 +157,49 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
 }
 
 void TDistributeConfigForm::CreateControls() {
-    for (const ControlRow& row : Controls) {
+    for (const ControlRow& row : ConfigDialogControls) {
         QWidget* parent = *row.parent ? m_controls.value(row.parent) : this;
         QWidget* control = nullptr;
         switch (row.kind) {
-        case Kind::Image: {
+        case DialogControlKind::Image: {
             auto* image = new QLabel(parent);
             image->setPixmap(BackgroundPicture());
             image->installEventFilter(this);
             control = image;
             break;
         }
-        case Kind::Label: {
+        case DialogControlKind::Label: {
             auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
             label->setTextFormat(Qt::PlainText);
             control = label;
             break;
         }
-        case Kind::Shape:
+        case DialogControlKind::Shape:
             control = new ShapeOutline(parent);
             control->setAttribute(Qt::WA_TransparentForMouseEvents);
             break;
-        case Kind::PageControl:
+        case DialogControlKind::PageControl:
             control = new QTabWidget(parent);
             break;
-        case Kind::TabSheet: {
+        case DialogControlKind::TabSheet: {
             auto* page = new QWidget();
             static_cast<QTabWidget*>(parent)->addTab(page, row.caption);
             control = page;
             break;
         }
-        case Kind::GroupBox:
+        case DialogControlKind::GroupBox:
             control = new QGroupBox(row.caption, parent);
             break;
-        case Kind::Radio:
+        case DialogControlKind::Radio:
             control = new QRadioButton(row.caption, parent);
             break;
-        case Kind::Check: {
+        case DialogControlKind::Check: {
             // "&&" shows one ampersand, as in the captions of the form's controls.
             auto* check = new QCheckBox(QString(row.caption), parent);
             control = check;
             break;
         }
-        case Kind::Spin: {
+        case DialogControlKind::Spin: {
             auto* spin = new QSpinBox(parent);
             spin->setRange(IntervalMinimum, IntervalMaximum);
             spin->setValue(10);
@@ -272,7 +207,7 @@ void TDistributeConfigForm::CreateControls() {
             control = spin;
             break;
         }
-        case Kind::Memo: {
+        case DialogControlKind::Memo: {
             auto* memo = new QPlainTextEdit(parent);
             memo->setReadOnly(true);
             memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -284,17 +219,17 @@ void TDistributeConfigForm::CreateControls() {
             control = memo;
             break;
         }
-        case Kind::Button:
+        case DialogControlKind::Button:
             control = new QPushButton(row.caption, parent);
             break;
         }
         control->setObjectName(row.name);
-        if (row.kind != Kind::TabSheet)
+        if (row.kind != DialogControlKind::TabSheet)
             control->setGeometry(row.left, row.top, row.width, row.height);
         m_controls.insert(row.name, control);
     }
 
-    for (const ControlRow& row : Controls)
+    for (const ControlRow& row : ConfigDialogControls)
         ApplyLook(*this, row);
 
     for (const char* name : { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" })

@@ -8,10 +8,12 @@
 #include "core/app/ChangeSaverPassword.h"
 #include "core/app/CommandLine.h"
 #include "core/app/LoadSaver.h"
+#include "core/app/Readme.h"
 #include "core/app/ShowGuards.h"
 #include "core/app/StartupPlan.h"
 #include "core/music/BackgroundMusic.h"
 #include "core/music/MPEGPlay.h"
+#include "core/settings/SaverSettingsFile.h"
 #include "platform/DisplayServer.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/InstanceLock.h"
@@ -23,6 +25,7 @@
 #include "platform/win32/NativeWindow.h"
 #include "util/Diagnostics.h"
 #include "win32/app/Win32Timer.h"
+#include "win32/forms/ConfigDialog.h"
 #include "win32/forms/PreviewForm.h"
 #include "win32/music/MciMediaControlPlayer.h"
 #include "win32/show/ShowForm.h"
@@ -62,6 +65,21 @@ int RunShow(const LoadedSaver& saver) {
     }
     ::OleUninitialize();
     return exitCode;
+}
+
+int RunConfigurationDialog(LoadedSaver& saver) {
+    IniFile& ini = *saver.SettingsIni;
+    ConfigDialog dialog(saver.SaverSettings, ReadReadme(saver.Paths),
+                        [&ini](const TSaverSetting& settings) { SaveSaverSettings(ini, settings); });
+    dialog.Show();
+    MSG message;
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (dialog.PreTranslate(message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+    return 0;
 }
 
 int RunPreview(const StartupPlan& plan, const LoadedSaver& saver, const char* argv0) {
@@ -108,6 +126,8 @@ int main(int argc, char** argv) {
         exitCode = RunPreview(plan, saver, argc > 0 ? argv[0] : nullptr);
         break;
     case StartupAction::ConfigurationDialog:
+        exitCode = RunConfigurationDialog(saver);
+        break;
     case StartupAction::Nothing:
     case StartupAction::NoDisplay:
         break;

@@ -1,0 +1,557 @@
+#include "win32/forms/ConfigDialog.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "core/forms/ConfigDialogLayout.h"
+#include "util/IntegerText.h"
+
+namespace websaver {
+
+namespace {
+
+constexpr const char* DialogClassName = "websaver.DistributeConfigForm";
+constexpr const char* SheetClassName = "websaver.TabSheet";
+constexpr int DialogWidth = 442;
+constexpr int DialogHeight = 342;
+constexpr int FirstControlId = 100;
+constexpr int CancelButtonId = 1002;
+constexpr COLORREF BodyColour = RGB(212, 212, 212);
+constexpr COLORREF FrameColour = RGB(72, 72, 72);
+constexpr COLORREF LinkColour = RGB(55, 55, 255);
+constexpr COLORREF GreyColour = RGB(128, 128, 128);
+constexpr COLORREF ShapeColour = RGB(64, 128, 128);
+
+// A tab sheet passes what its controls report on to the dialog.
+LRESULT CALLBACK SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
+        return ::SendMessageA(::GetAncestor(window, GA_ROOT), message, wParam, lParam);
+    default:
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+void RegisterClassesOnce() {
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES };
+        ::InitCommonControlsEx(&controls);
+        WNDCLASSEXA dialog {};
+        dialog.cbSize = sizeof dialog;
+        dialog.lpfnWndProc = ::DefWindowProcA;
+        dialog.hInstance = ::GetModuleHandleA(nullptr);
+        dialog.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        dialog.lpszClassName = DialogClassName;
+        WNDCLASSEXA sheet = dialog;
+        sheet.lpfnWndProc = SheetProcedure;
+        sheet.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+        sheet.lpszClassName = SheetClassName;
+        return ::RegisterClassExA(&dialog) != 0 && ::RegisterClassExA(&sheet) != 0;
+    }();
+    if (!registered)
+        throw std::runtime_error("The dialog's window classes cannot be registered");
+}
+
+HFONT Font(const char* face, int pixels, bool underline = false) {
+    return ::CreateFontA(-pixels, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+}
+
+std::string TextOf(HWND window) {
+    std::string text(static_cast<size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The edit control ends its lines with CR LF.
+std::string WithCarriageReturns(const std::string& text) {
+    std::string converted;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            converted += '\r';
+        converted += text[i];
+    }
+    return converted;
+}
+
+void SizeToText(HWND control, HFONT font) {
+    const std::string text = TextOf(control);
+    HDC context = ::GetDC(control);
+    HGDIOBJ previous = ::SelectObject(context, font);
+    SIZE size {};
+    ::GetTextExtentPoint32A(context, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(control, context);
+    ::SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+} // namespace
+
+ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
+                           std::function<void(const TSaverSetting&)> save)
+    : m_settings(settings), m_readme(std::move(readme)), m_save(std::move(save)), m_rules(*this, settings) {
+    RegisterClassesOnce();
+    RECT work {};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    // Without WS_CLIPCHILDREN: the labels are drawn over the dialog's picture.
+    m_window = ::CreateWindowExA(WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting",
+                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, (work.left + work.right - DialogWidth) / 2,
+                                 (work.top + work.bottom - DialogHeight) / 2, DialogWidth, DialogHeight, nullptr,
+                                 nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (!m_window)
+        throw std::runtime_error("The dialog's window cannot be created");
+    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ConfigDialog::Procedure));
+    m_font = Font("MS Sans Serif", 11);
+    m_titleFont = Font("Comic Sans MS", 19);
+    m_linkFont = Font("MS Sans Serif", 12, true);
+    m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                  m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    CreateControls();
+}
+
+HFONT ConfigDialog::FontOf(const ControlRow& row) const {
+    if (row.look & TitleFont)
+        return m_titleFont;
+    return (row.look & (WebLink | MakerLink)) ? m_linkFont : m_font;
+}
+
+ConfigDialog::~ConfigDialog() {
+    if (m_window && ::IsWindow(m_window)) {
+        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        ::DestroyWindow(m_window);
+    }
+    for (HFONT font : { m_font, m_titleFont, m_linkFont }) {
+        if (font)
+            ::DeleteObject(font);
+    }
+}
+
+void ConfigDialog::CreateControls() {
+    m_controls["Image1"] = m_window;
+    int id = FirstControlId;
+    for (const ControlRow& row : ConfigDialogControls) {
+        ++id;
+        if (row.kind == DialogControlKind::Image)
+            continue;
+        // A group box holds its controls only to the eye: they are children of its own parent.
+        HWND parent = *row.parent ? m_controls.at(row.parent) : m_window;
+        int left = row.left;
+        int top = row.top;
+        char className[64] {};
+        if (*row.parent)
+            ::GetClassNameA(parent, className, sizeof className);
+        if (std::string(className) == "Button") {
+            RECT group {};
+            ::GetWindowRect(parent, &group);
+            HWND container = ::GetParent(parent);
+            ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&group), 2);
+            left += group.left;
+            top += group.top;
+            parent = container;
+        }
+        const DWORD visible = WS_CHILD | WS_VISIBLE;
+        HWND control = nullptr;
+        const HMENU menuId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(
+            row.kind == DialogControlKind::Button ? (row.look & DefaultButton ? IDOK : CancelButtonId) : id));
+        const auto make = [&](DWORD exStyle, const char* className, DWORD style, const char* caption) {
+            return ::CreateWindowExA(exStyle, className, caption, visible | style, left, top, row.width, row.height,
+                                     parent, menuId, ::GetModuleHandleA(nullptr), nullptr);
+        };
+        switch (row.kind) {
+        case DialogControlKind::Image:
+            break;
+        case DialogControlKind::Label:
+            control = make(0, "STATIC", (row.look & RightAligned) ? SS_RIGHT : SS_LEFT, row.caption);
+            break;
+        case DialogControlKind::Shape:
+            // Below the labels that lie inside it, and never drawn over them.
+            control = make(0, "STATIC", SS_OWNERDRAW | WS_CLIPSIBLINGS, "");
+            ::EnableWindow(control, FALSE);
+            ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            break;
+        case DialogControlKind::PageControl:
+            control = make(WS_EX_CONTROLPARENT, WC_TABCONTROLA, WS_CLIPSIBLINGS | WS_TABSTOP, "");
+            break;
+        case DialogControlKind::TabSheet: {
+            RECT area { 0, 0, 0, 0 };
+            ::GetClientRect(parent, &area);
+            TabCtrl_AdjustRect(parent, FALSE, &area);
+            control = ::CreateWindowExA(WS_EX_CONTROLPARENT, SheetClassName, row.caption, WS_CHILD | WS_CLIPSIBLINGS,
+                                        area.left, area.top, area.right - area.left, area.bottom - area.top, parent,
+                                        menuId, ::GetModuleHandleA(nullptr), nullptr);
+            m_sheets.push_back(control);
+            m_sheetCaptions.emplace_back(row.caption);
+            m_tabShown.push_back(true);
+            break;
+        }
+        case DialogControlKind::GroupBox:
+            control = make(0, "BUTTON", BS_GROUPBOX, row.caption);
+            break;
+        case DialogControlKind::Radio:
+            control = make(0, "BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, row.caption);
+            break;
+        case DialogControlKind::Check:
+            control = make(0, "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, row.caption);
+            break;
+        case DialogControlKind::Spin: {
+            control = make(WS_EX_CLIENTEDGE, "EDIT", ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, "10");
+            m_spinButtons = ::CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
+                                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                                                  UDS_NOTHOUSANDS,
+                                              0, 0, 0, 0, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+            ::SendMessageA(m_spinButtons, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
+            ::SendMessageA(m_spinButtons, UDM_SETRANGE32, IntervalMinimum, IntervalMaximum);
+            ::SendMessageA(m_spinButtons, UDM_SETPOS32, 0, 10);
+            break;
+        }
+        case DialogControlKind::Memo:
+            control = make(0, "EDIT", ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_TABSTOP, "");
+            break;
+        case DialogControlKind::Button:
+            control = make(0, "BUTTON", ((row.look & DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
+                           row.caption);
+            break;
+        }
+        if (!control)
+            throw std::runtime_error(std::string("The dialog's control cannot be created: ") + row.name);
+        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        m_controls[row.name] = control;
+    }
+    // The sheets fill the tab control's page area, below its row of tabs.
+    RebuildTabs();
+    HWND tabs = m_controls.at("PageControl1");
+    RECT area {};
+    ::GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    for (HWND sheet : m_sheets)
+        ::SetWindowPos(sheet, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
+
+    for (const ControlRow& row : ConfigDialogControls) {
+        HWND control = m_controls.at(row.name);
+        if (row.look & TitleFont)
+            ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), FALSE);
+        if (row.look & WebLink)
+            MakeLink(row.name);
+        if (row.look & MakerLink) {
+            ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), FALSE);
+            ::SetWindowLongPtrA(control, GWL_STYLE, ::GetWindowLongPtrA(control, GWL_STYLE) | SS_NOTIFY);
+            m_textColours[control] = GreyColour;
+            SetHint(row.name, MakerWebsite);
+        }
+        if (row.look & AutoSized)
+            SizeToText(control, FontOf(row));
+        if (row.look & OpaqueBackground)
+            m_opaque.insert(control);
+        if (row.look & GreyText)
+            m_textColours[control] = GreyColour;
+        if (row.look & InitiallyChecked)
+            SetChecked(row.name, true);
+    }
+}
+
+HWND ConfigDialog::Control(const std::string& name) const {
+    auto found = m_controls.find(name);
+    if (found == m_controls.end())
+        throw std::runtime_error("The dialog has no control " + name);
+    return found->second;
+}
+
+void ConfigDialog::Show() {
+    ::ShowWindow(m_window, SW_SHOW);
+    ::SetForegroundWindow(m_window);
+    m_rules.FormShow(m_readme);
+    ::SetFocus(Control("_BtnOK"));
+}
+
+// Tab and the arrow keys move between the controls, Enter presses OK (the read-me text takes it itself),
+// and Esc does nothing: the dialog closes only through its buttons.
+bool ConfigDialog::PreTranslate(MSG& message) {
+    if (m_closed)
+        return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
+        return true;
+    return ::IsDialogMessageA(m_window, &message) != FALSE;
+}
+
+bool ConfigDialog::Checked(const std::string& control) const {
+    return ::SendMessageA(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void ConfigDialog::SetChecked(const std::string& control, bool checked) {
+    HWND button = Control(control);
+    // A radio button that is set clears the others of its box, as the dialog's toolkit does.
+    if (checked && (::GetWindowLongPtrA(button, GWL_STYLE) & 0x0F) == BS_AUTORADIOBUTTON) {
+        for (HWND sibling = ::GetWindow(::GetParent(button), GW_CHILD); sibling;
+             sibling = ::GetWindow(sibling, GW_HWNDNEXT)) {
+            if (sibling != button && (::GetWindowLongPtrA(sibling, GWL_STYLE) & 0x0F) == BS_AUTORADIOBUTTON)
+                ::SendMessageA(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+    }
+    ::SendMessageA(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool ConfigDialog::Enabled(const std::string& control) const {
+    return ::IsWindowEnabled(Control(control)) != FALSE;
+}
+
+void ConfigDialog::SetEnabled(const std::string& control, bool enabled) {
+    ::EnableWindow(Control(control), enabled ? TRUE : FALSE);
+}
+
+bool ConfigDialog::Visible(const std::string& control) const {
+    return (::GetWindowLongPtrA(Control(control), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void ConfigDialog::SetVisible(const std::string& control, bool visible) {
+    ::ShowWindow(Control(control), visible ? SW_SHOW : SW_HIDE);
+}
+
+std::string ConfigDialog::Caption(const std::string& control) const {
+    return TextOf(Control(control));
+}
+
+void ConfigDialog::SetCaption(const std::string& control, const std::string& caption) {
+    HWND window = Control(control);
+    ::SetWindowTextA(window, caption.c_str());
+    for (const ControlRow& row : ConfigDialogControls) {
+        if (row.name == control && (row.look & AutoSized))
+            SizeToText(window, FontOf(row));
+    }
+    ::InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void ConfigDialog::SetHint(const std::string& control, const std::string& hint) {
+    HWND window = Control(control);
+    m_hints[window] = hint;
+    TOOLINFOA tool {};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(window);
+    tool.lpszText = const_cast<char*>(m_hints[window].c_str());
+    ::SendMessageA(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!hint.empty())
+        ::SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::string ConfigDialog::Hint(HWND control) const {
+    auto found = m_hints.find(control);
+    return found == m_hints.end() ? std::string() : found->second;
+}
+
+void ConfigDialog::SetTop(const std::string& control, int top) {
+    HWND window = Control(control);
+    RECT place {};
+    ::GetWindowRect(window, &place);
+    ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+    ::SetWindowPos(window, nullptr, place.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void ConfigDialog::MakeLink(const std::string& control) {
+    HWND window = Control(control);
+    ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), TRUE);
+    ::SetWindowLongPtrA(window, GWL_STYLE, ::GetWindowLongPtrA(window, GWL_STYLE) | SS_NOTIFY);
+    m_textColours[window] = LinkColour;
+}
+
+std::string ConfigDialog::WindowCaption() const {
+    return TextOf(m_window);
+}
+
+void ConfigDialog::SetWindowCaption(const std::string& caption) {
+    ::SetWindowTextA(m_window, caption.c_str());
+}
+
+int ConfigDialog::IntervalValue() const {
+    BOOL failed = FALSE;
+    const LRESULT value = ::SendMessageA(m_spinButtons, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed));
+    if (!failed)
+        return static_cast<int>(value);
+    // Text that is no whole number reads as the least value.
+    const auto typed = ParseSignedInteger(TextOf(Control("WebIntervalSpin")));
+    return typed ? std::clamp<int>(*typed, IntervalMinimum, IntervalMaximum) : IntervalMinimum;
+}
+
+void ConfigDialog::SetIntervalValue(int value) {
+    ::SendMessageA(m_spinButtons, UDM_SETPOS32, 0, value);
+}
+
+void ConfigDialog::SetReadmeText(const std::string& text) {
+    ::SetWindowTextA(Control("Memo1"), WithCarriageReturns(text).c_str());
+}
+
+bool ConfigDialog::ReadmeEmpty() const {
+    return ::GetWindowTextLengthA(Control("Memo1")) == 0;
+}
+
+void ConfigDialog::RebuildTabs() {
+    HWND tabs = Control("PageControl1");
+    TabCtrl_DeleteAllItems(tabs);
+    int index = 0;
+    for (size_t page = 0; page < m_sheets.size(); ++page) {
+        if (!m_tabShown[page])
+            continue;
+        TCITEMA item {};
+        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.pszText = m_sheetCaptions[page].data();
+        item.lParam = static_cast<LPARAM>(page);
+        ::SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+    }
+    ShowPage(m_activePage);
+}
+
+void ConfigDialog::ShowPage(int page) {
+    m_activePage = page;
+    HWND tabs = Control("PageControl1");
+    const int count = TabCtrl_GetItemCount(tabs);
+    for (int index = 0; index < count; ++index) {
+        TCITEMA item {};
+        item.mask = TCIF_PARAM;
+        TabCtrl_GetItem(tabs, index, &item);
+        if (item.lParam == page)
+            TabCtrl_SetCurSel(tabs, index);
+    }
+    for (size_t sheet = 0; sheet < m_sheets.size(); ++sheet)
+        ::ShowWindow(m_sheets[sheet], static_cast<int>(sheet) == page && m_tabShown[sheet] ? SW_SHOW : SW_HIDE);
+}
+
+void ConfigDialog::SetActivePage(int page) {
+    ShowPage(page);
+}
+
+void ConfigDialog::SetTabVisible(int page, bool visible) {
+    if (page < 0 || static_cast<size_t>(page) >= m_tabShown.size())
+        return;
+    m_tabShown[static_cast<size_t>(page)] = visible;
+    RebuildTabs();
+}
+
+void ConfigDialog::SetHintDelay(int milliseconds) {
+    ::SendMessageA(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, milliseconds);
+}
+
+void ConfigDialog::CloseDialog() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    ::ShowWindow(m_window, SW_HIDE);
+    ::PostQuitMessage(0);
+}
+
+LRESULT CALLBACK ConfigDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = reinterpret_cast<ConfigDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    return dialog ? dialog->Handle(window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT ConfigDialog::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case DM_GETDEFID:
+        return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_NCHITTEST: {
+        // The dialog is moved by dragging its picture: wherever no control lies.
+        const LRESULT hit = ::DefWindowProcA(window, message, wParam, lParam);
+        return hit == HTCLIENT ? HTCAPTION : hit;
+    }
+    case WM_ERASEBKGND: {
+        HDC context = reinterpret_cast<HDC>(wParam);
+        RECT area { 0, 0, DialogWidth, DialogHeight };
+        HBRUSH body = ::CreateSolidBrush(BodyColour);
+        HBRUSH dark = ::CreateSolidBrush(FrameColour);
+        HBRUSH box = ::CreateSolidBrush(RGB(150, 150, 150));
+        ::FillRect(context, &area, body);
+        RECT strip { 0, 0, DialogWidth, 26 };
+        ::FillRect(context, &strip, dark);
+        RECT band { 0, 0, 22, DialogHeight };
+        ::FillRect(context, &band, dark);
+        RECT corner { 6, 6, 20, 20 };
+        ::FillRect(context, &corner, box);
+        HBRUSH frame = ::CreateSolidBrush(RGB(143, 143, 143));
+        ::FrameRect(context, &area, frame);
+        for (HBRUSH brush : { body, dark, box, frame })
+            ::DeleteObject(brush);
+        return 1;
+    }
+    case WM_DRAWITEM: {
+        // The shape is an outline only; what lies inside it is the dialog's picture.
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        HBRUSH body = ::CreateSolidBrush(BodyColour);
+        HBRUSH outline = ::CreateSolidBrush(ShapeColour);
+        ::FillRect(item->hDC, &item->rcItem, body);
+        ::FrameRect(item->hDC, &item->rcItem, outline);
+        ::DeleteObject(body);
+        ::DeleteObject(outline);
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+        HDC context = reinterpret_cast<HDC>(wParam);
+        HWND control = reinterpret_cast<HWND>(lParam);
+        auto colour = m_textColours.find(control);
+        ::SetTextColor(context, colour == m_textColours.end() ? RGB(0, 0, 0) : colour->second);
+        if (::GetParent(control) == m_window) {
+            // The labels on the picture show it through, but the one that is meant to hide what lies under it.
+            ::SetBkColor(context, BodyColour);
+            if (m_opaque.count(control)) {
+                static HBRUSH bodyBrush = ::CreateSolidBrush(BodyColour);
+                return reinterpret_cast<LRESULT>(bodyBrush);
+            }
+            ::SetBkMode(context, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+        }
+        ::SetBkColor(context, ::GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom == Control("PageControl1") && header->code == TCN_SELCHANGE) {
+            TCITEMA item {};
+            item.mask = TCIF_PARAM;
+            TabCtrl_GetItem(header->hwndFrom, TabCtrl_GetCurSel(header->hwndFrom), &item);
+            ShowPage(static_cast<int>(item.lParam));
+        }
+        return 0;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (id == IDOK) {
+            m_rules.BtnOKClick(m_save);
+            return 0;
+        }
+        if (id == CancelButtonId) {
+            m_rules.Button1Click();
+            return 0;
+        }
+        if (id == IDCANCEL)
+            return 0;
+        if (HIWORD(wParam) == STN_CLICKED && control && m_hints.count(control)) {
+            // Only addresses that a browser or a mail program opens are opened.
+            if (auto address = LinkAddressOf(Hint(control)))
+                ::ShellExecuteA(nullptr, "open", address->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+            return 0;
+        }
+        if (HIWORD(wParam) == BN_CLICKED) {
+            for (const char* name :
+                 { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" }) {
+                if (control == Control(name))
+                    m_rules.ShowCursorCheckClick();
+            }
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        return 0;
+    default:
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+} // namespace websaver

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# websaver.scr /c under Wine on Xvfb, driven by real key presses: Esc leaves the dialog open, Enter saves
+# the 79 keys and closes it, and a read-only settings file stays as it was.
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d)"
+cleanup() {
+    [ -n "${dialog:-}" ] && kill "$dialog" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    chmod -R u+w "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+# Starts the dialog in a desktop of its own (the prefix's default one may have been made without a
+# display) and waits until it takes keys.
+open_dialog() {
+    (cd "$work" && exec wine explorer /desktop=websaver-dialog,1024x768 Ocean.scr /c) >/dev/null 2>&1 &
+    dialog=$!
+    sleep 5
+}
+ended_within() {
+    for _ in $(seq $(($1 * 10))); do kill -0 "$dialog" 2>/dev/null || return 0; sleep 0.1; done
+    return 1
+}
+
+cp "$bin/websaver.scr" "$work/Ocean.scr"
+printf '[Set]\r\nScrName=Deep Blue\r\nWebInterval=25\r\n' >"$work/original.002"
+cp "$work/original.002" "$work/Ocean.002"
+open_dialog
+xdotool key Escape
+if ended_within 2; then echo "Esc closed the dialog"; exit 1; fi
+xdotool key Return
+ended_within 10 || { echo "Enter did not close the dialog"; exit 1; }
+dialog=""
+keys="$(grep -c '=' "$work/Ocean.002")"
+[ "$keys" -eq 79 ] || { echo "the save wrote $keys keys"; cat "$work/Ocean.002"; exit 1; }
+grep -q '^WebInterval=25' "$work/Ocean.002" || { echo "the interval was not kept"; exit 1; }
+
+cp "$work/original.002" "$work/Ocean.002"
+# The system's read-only attribute; Wine run as root would otherwise find the file writable.
+(cd "$work" && wine attrib +r Ocean.002) >/dev/null 2>&1
+open_dialog
+xdotool key Return
+ended_within 10 || { echo "Enter did not close the dialog over a read-only file"; exit 1; }
+dialog=""
+cmp -s "$work/Ocean.002" "$work/original.002" || { echo "the read-only settings file changed"; exit 1; }
