@@ -51,3 +51,6 @@ target_include_directories(websaver_mpg123 INTERFACE ${WEBSAVER_MINGW_MPG123}/in
 target_link_libraries(websaver_mpg123 INTERFACE ${WEBSAVER_MINGW_MPG123}/lib/libout123.a
     ${WEBSAVER_MINGW_MPG123}/lib/libmpg123.a shlwapi winmm)
 set(WEBSAVER_DECODER_LIBRARIES websaver_mpg123)
+
+# The installer, where NSIS is at hand: websaver-setup.exe beside the build's bin/.
+find_program(WEBSAVER_MAKENSIS makensis)

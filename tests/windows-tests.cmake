@@ -68,3 +68,10 @@ set_tests_properties(WindowsPreviewUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL T
 # The configuration dialog, by real key presses.
 add_test(NAME WindowsDialogUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/dialog_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsDialogUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# The installer's silent install and uninstall, in a Wine prefix of the test's own.
+if(WEBSAVER_MAKENSIS)
+    add_test(NAME WindowsInstallerUnderWine
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/installer_under_wine_test.sh ${PROJECT_BINARY_DIR})
+    set_tests_properties(WindowsInstallerUnderWine PROPERTIES TIMEOUT 300)
+endif()
