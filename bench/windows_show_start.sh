@@ -49,7 +49,7 @@ for run in $(seq "$runs"); do
     show=$!
     for _ in $(seq 200); do [ -s "$work/requests" ] && break; sleep 0.01; done
     first="$(head -1 "$work/requests")"
-    printf 'run %d: first request after %.0f ms\n' "$run" "$(echo "($first - $start) * 1000" | bc -l)"
+    printf 'run %d: first request after %.0f ms\n' "$run" "$(python3 -c "print(($first - $start) * 1000)")"
     kill "$show" 2>/dev/null || true
     wine taskkill /f /im Show.scr >/dev/null 2>&1 || true
     sleep 1
