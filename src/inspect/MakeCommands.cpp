@@ -1,0 +1,315 @@
+// The commands of websaver-make: each checks everything before it writes anything, and throws MakeError
+// with the reason when it refuses.
+#include "inspect/MakeCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/make/SaverMaking.h"
+#include "core/make/XscreensaverPrograms.h"
+#include "core/settings/BrowserProfile.h"
+#include "core/settings/SaverPaths.h"
+#include "core/settings/SaverSettingsFile.h"
+#include "platform/AtomicFileWrite.h"
+#include "platform/FileQueries.h"
+#include "platform/InstanceLock.h"
+#include "platform/PathConventions.h"
+#include "platform/ProgramPath.h"
+#include "platform/Registry.h"
+#include "platform/RegularFile.h"
+#include "platform/UserFolders.h"
+#include "qt/web/LoginBrowser.h"
+#include "util/PathText.h"
+
+namespace websaver {
+
+namespace {
+
+// One editor of a saver's settings at a time, so that two never write over each other's changes.
+class EditLock {
+public:
+    explicit EditLock(const SaverPaths& paths) : m_lock("websaver-make-" + FingerprintOf(paths)) {
+        if (m_lock.Result() == InstanceLock::Outcome::HeldByAnother)
+            throw MakeError("another websaver-make is editing " + paths.SettingsFile + " now");
+    }
+
+private:
+    static std::string FingerprintOf(const SaverPaths& paths) {
+        const std::string folder = SaverProfileFolder(paths, "");
+        return std::string(FileNamePart(folder));
+    }
+    InstanceLock m_lock;
+};
+
+// The settings file of an existing saver, read whole and as text, or MakeError.
+std::unique_ptr<IniFile> OpenSettings(const SaverPaths& paths) {
+    if (!FolderExists(paths.ExeFolder))
+        throw MakeError("the folder " + paths.ExeFolder + " does not exist");
+    const RegularFileContents contents = ReadRegularFile(paths.SettingsFile, IniFile::LargestFile);
+    if (contents.state == FileRead::Missing)
+        throw MakeError("there is no settings file " + paths.SettingsFile);
+    if (contents.state != FileRead::Whole)
+        throw MakeError(paths.SettingsFile + " is not a settings file that can be read whole");
+    if (contents.bytes.find('\0') != std::string::npos)
+        throw MakeError(paths.SettingsFile + " is not a text file");
+    auto ini = std::make_unique<IniFile>(paths.SettingsFile);
+    if (auto problem = ini->ReadProblem())
+        throw MakeError(*problem);
+    return ini;
+}
+
+void Save(IniFile& ini) {
+    try {
+        ini.UpdateFile();
+    } catch (const ProfileWriteError& error) {
+        throw MakeError(error.what());
+    }
+}
+
+std::vector<std::string> CheckedPages(const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses)
+        CheckPageAddress(address);
+    return addresses;
+}
+
+std::vector<std::string> PagesFromFile(const std::string& path) {
+    const RegularFileContents contents = ReadRegularFile(path, 1 << 20);
+    if (contents.state != FileRead::Whole)
+        throw MakeError("cannot read the pages file " + path);
+    std::vector<std::string> pages;
+    size_t begin = 0;
+    while (begin < contents.bytes.size()) {
+        size_t end = contents.bytes.find('\n', begin);
+        if (end == std::string::npos)
+            end = contents.bytes.size();
+        std::string line = contents.bytes.substr(begin, end - begin);
+        begin = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        pages.push_back(line.substr(first));
+    }
+    return CheckedPages(pages);
+}
+
+std::string XscreensaverFile() {
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/')
+        throw MakeError("HOME does not name the home folder");
+    return std::string(home) + "/.xscreensaver";
+}
+
+std::string ProfileFolderOf(const SaverPaths& paths) {
+    const std::string data = UserDataFolder();
+    if (data.empty())
+        throw MakeError("neither XDG_DATA_HOME nor HOME names a folder for the saver's profile");
+    return SaverProfileFolder(paths, data);
+}
+
+} // namespace
+
+SaverPaths PathsOf(const std::string& name) {
+    return InitSaverPaths(AbsolutePath(name), *OpenSystemRegistry(RegistryHive::LocalMachine),
+                          DefaultInstallFallbacks());
+}
+
+int MakeNewSaver(const std::vector<std::string>& args) {
+    if (args.empty())
+        throw MakeError("new needs DIR/NAME");
+    const std::string program = AbsolutePath(args[0]);
+    NewSaver saver;
+    bool link = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw MakeError(option + " needs a value");
+            return args[++i];
+        };
+        if (option == "--page")
+            saver.pages.push_back(CheckedPages({ value() }).front());
+        else if (option == "--pages-from")
+            for (std::string& page : PagesFromFile(value()))
+                saver.pages.push_back(std::move(page));
+        else if (option == "--music")
+            saver.music.push_back(MusicEntryOf(value()));
+        else if (option == "--interval")
+            saver.options.push_back(ParseOptionAssignment("WebInterval=" + value()));
+        else if (option == "--max-load")
+            saver.options.push_back(ParseOptionAssignment("WebMaxInterval=" + value()));
+        else if (option == "--shuffle")
+            saver.options.push_back(ParseOptionAssignment("WebRandom=1"));
+        else if (option == "--status-bar")
+            saver.options.push_back(ParseOptionAssignment("WebShowStatus=1"));
+        else if (option == "--link")
+            link = true;
+        else
+            throw MakeError("unknown option " + option);
+    }
+    const SaverPaths paths = PathsOf(program);
+    if (!FolderExists(paths.ExeFolder))
+        throw MakeError("the folder " + paths.ExeFolder + " does not exist");
+    if (FileExists(program) || FolderExists(program) || FileExists(paths.SettingsFile))
+        throw MakeError(program + " exists already");
+    const std::string source = JoinPath(FolderPart(ProgramPath(nullptr)), "websaver");
+    if (!RegularFileExists(source))
+        throw MakeError("the websaver program is not beside websaver-make: " + source);
+
+    EditLock lock(paths);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (link)
+        fs::create_symlink(source, program, error);
+    else
+        fs::copy_file(source, program, error);
+    if (error)
+        throw MakeError("cannot make " + program + ": " + error.message());
+    try {
+        IniFile ini(paths.SettingsFile);
+        WriteNewSaver(ini, paths.InstallFolder, saver);
+    } catch (const std::exception& failure) {
+        fs::remove(program, error);
+        fs::remove(paths.SettingsFile, error);
+        throw MakeError(failure.what());
+    }
+    std::printf("made %s with %zu pages and %zu music entries; its settings are %s\n", program.c_str(),
+                saver.pages.size(), saver.music.size(), paths.SettingsFile.c_str());
+    return 0;
+}
+
+int List(const SaverPaths& paths) {
+    auto ini = OpenSettings(paths);
+    for (const char* section : { "Web", "Music" }) {
+        std::printf("[%s]\n", section);
+        for (const ListedEntry& listed : ListEntries(*ini, section))
+            std::printf("%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)");
+    }
+    std::puts("[Options]");
+    const std::string keepLogin = ini->ReadString(OwnSection, KeepLoginKey, "");
+    if (!keepLogin.empty())
+        std::printf("%s=%s\n", std::string(KeepLoginKey).c_str(), keepLogin.c_str());
+    // An option is listed when what the saver reads from it differs from the default.
+    TSaverSetting defaults;
+    ApplySettingDefaults(defaults, paths.InstallFolder);
+    TSaverSetting read;
+    ReadSaverSettings(*ini, paths.InstallFolder, read);
+    for (const SettingRow& row : SaverSettingTable()) {
+        const bool differs = std::visit([&](auto field) { return read.*field != defaults.*field; }, row.field);
+        if (differs)
+            std::printf("%s=%s\n", std::string(row.key).c_str(),
+                        ini->ReadString(SectionName(row.section), row.key, "").c_str());
+    }
+    return 0;
+}
+
+int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values) {
+    if (values.empty())
+        throw MakeError(command + " needs at least one entry");
+    EditLock lock(paths);
+    auto ini = OpenSettings(paths);
+    if (command == "add-page") {
+        AddEntries(*ini, "Web", CheckedPages(values));
+    } else if (command == "remove-page") {
+        RemoveEntries(*ini, "Web", values);
+    } else if (command == "add-music") {
+        std::vector<std::string> entries;
+        for (const std::string& path : values)
+            entries.push_back(MusicEntryOf(path));
+        AddEntries(*ini, "Music", entries);
+    } else if (command == "remove-music") {
+        // An entry as the list holds it, or the file or folder as the user names it now.
+        const std::vector<ListedEntry> listed = ListEntries(*ini, "Music");
+        std::vector<std::string> entries;
+        for (const std::string& value : values) {
+            const bool asListed = std::any_of(listed.begin(), listed.end(),
+                                              [&](const ListedEntry& entry) { return entry.entry == value; });
+            entries.push_back(asListed || (!FileExists(value) && !FolderExists(value)) ? value : MusicEntryOf(value));
+        }
+        RemoveEntries(*ini, "Music", entries);
+    } else {
+        std::vector<OptionAssignment> options;
+        for (const std::string& assignment : values)
+            options.push_back(ParseOptionAssignment(assignment));
+        for (const OptionAssignment& option : options)
+            ini->WriteString(option.section, option.key, option.value);
+    }
+    Save(*ini);
+    return 0;
+}
+
+int Install(const SaverPaths& paths, bool install) {
+    const std::string file = XscreensaverFile();
+    const std::string program = paths.ExeFolder + paths.SaverName;
+    if (install && !FileExists(AbsolutePath(program)))
+        throw MakeError("there is no saver " + program);
+    const RegularFileContents contents = ReadRegularFile(file, 1 << 20);
+    if (contents.state != FileRead::Whole && (install || contents.state != FileRead::Missing))
+        throw MakeError(file + " cannot be read; start xscreensaver-settings once so that it writes one");
+    std::string changed;
+    if (install) {
+        auto added = WithSaverInstalled(contents.bytes, paths.SaverName, program);
+        if (!added)
+            throw MakeError(file + " has no programs list; start xscreensaver-settings once so that it writes one");
+        changed = *added;
+    } else {
+        changed = WithSaverUninstalled(contents.bytes, program);
+    }
+    if (changed == contents.bytes) {
+        std::printf("%s %s in %s already\n", program.c_str(), install ? "is" : "is not", file.c_str());
+        return 0;
+    }
+    if (WriteFileAtomically(file, changed) != AtomicWriteResult::Written)
+        throw MakeError("cannot write " + file);
+    if (install)
+        std::printf("added to %s: %s\n", file.c_str(), XscreensaverProgramLine(paths.SaverName, program).c_str());
+    else
+        std::printf("removed %s from %s\n", program.c_str(), file.c_str());
+    return 0;
+}
+
+int Login(const SaverPaths& paths, const std::vector<std::string>& args, int argc, char** argv) {
+    auto ini = OpenSettings(paths);
+    std::string address;
+    if (!args.empty()) {
+        address = CheckedPages({ args.front() }).front();
+    } else {
+        for (const ListedEntry& listed : ListEntries(*ini, "Web")) {
+            if (listed.on && listed.entry.find("://") != std::string::npos) {
+                address = listed.entry;
+                break;
+            }
+        }
+    }
+    if (address.empty())
+        throw MakeError("the saver has no page to sign in on; name one after NAME");
+    const std::string folder = ProfileFolderOf(paths);
+    if (!MakePrivateFolder(folder))
+        throw MakeError("cannot make the profile folder " + folder);
+    if (!KeepsLogin(*ini))
+        std::printf("note: the saver's shows use this sign-in only with KeepLogin=1 (websaver-make set %s "
+                    "KeepLogin=1)\n",
+                    (paths.ExeFolder + paths.SaverName).c_str());
+    return RunLoginBrowser(argc, argv, folder, address);
+}
+
+int Logout(const SaverPaths& paths) {
+    const std::string folder = ProfileFolderOf(paths);
+    if (!FolderExists(folder)) {
+        std::printf("%s has no saved sign-ins\n", (paths.ExeFolder + paths.SaverName).c_str());
+        return 0;
+    }
+    if (!RemoveFolderTree(folder))
+        throw MakeError("cannot remove " + folder);
+    std::printf("removed the saver's browser profile %s\n", folder.c_str());
+    return 0;
+}
+
+} // namespace websaver

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/settings/SaverPaths.h"
+
+namespace websaver {
+
+// The saver's paths for the NAME that a command is given: the program, its settings file beside it.
+SaverPaths PathsOf(const std::string& name);
+
+int MakeNewSaver(const std::vector<std::string>& args);
+int List(const SaverPaths& paths);
+// add-page, remove-page, add-music, remove-music and set.
+int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values);
+int Install(const SaverPaths& paths, bool install);
+int Login(const SaverPaths& paths, const std::vector<std::string>& args, int argc, char** argv);
+int Logout(const SaverPaths& paths);
+
+} // namespace websaver
