@@ -75,3 +75,10 @@ if(WEBSAVER_MAKENSIS)
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/installer_under_wine_test.sh ${PROJECT_BINARY_DIR})
     set_tests_properties(WindowsInstallerUnderWine PROPERTIES TIMEOUT 300)
 endif()
+
+# The show's watch for the page's dialog boxes.
+add_executable(DialogWatchHost win32/DialogWatchHost.cpp)
+target_link_libraries(DialogWatchHost PRIVATE websaver_win32)
+add_test(NAME WindowsDialogWatchUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/dialog_watch_under_wine_test.sh $<TARGET_FILE_DIR:DialogWatchHost>)
+set_tests_properties(WindowsDialogWatchUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

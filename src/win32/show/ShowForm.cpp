@@ -56,7 +56,8 @@ ShowMessageKind KindOf(UINT message) {
 
 ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards)
     : m_show(
-          settings, state, *this, [this] { return CreateBrowser(); }, music, guards) {
+          settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
+      m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
     RegisterFormClassOnce();
     // Every monitor is covered; the browser lies over the primary one.
     m_window = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, FormClassName, "WebFullscreenForm",
@@ -155,16 +156,23 @@ void ShowForm::CloseDialogWindow(WindowHandle dialog) {
     if (!window || window == m_window)
         return;
     ::ShowWindow(window, SW_HIDE);
-    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    // A dialog box of this thread is ended as if cancelled, whatever its buttons; any other window is asked
+    // to close.
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+        ::EndDialog(window, IDCANCEL);
+    else
+        ::PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
 void ShowForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
+    ForeignDialogWatch::OwnDialogs own(m_dialogs);
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 // The closing message comes up above every window, with the focus, so that the OK it waits for can be seen
 // and given.
 void ShowForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
+    ForeignDialogWatch::OwnDialogs own(m_dialogs);
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 

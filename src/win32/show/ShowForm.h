@@ -10,6 +10,7 @@
 #include "core/show/ShowView.h"
 #include "core/show/WebShow.h"
 #include "win32/app/Win32Timer.h"
+#include "win32/show/ForeignDialogWatch.h"
 
 namespace websaver {
 
@@ -55,6 +56,7 @@ private:
     Win32Timer MouseTimer;
     WebBrowserHost* m_browser { nullptr };
     WebShow m_show;
+    ForeignDialogWatch m_dialogs;
     bool m_statusVisible { false };
     bool m_ending { false };
     bool m_closed { false };
