@@ -4,23 +4,19 @@
 # included. Run after scripts/build-windows; RUNS sets the number of runs (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/win32/wine_display.sh
 bin=build-windows/bin
 runs="${RUNS:-5}"
 work="$(mktemp -d)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 cleanup() {
     wineserver -k 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$WINEPREFIX"
-(unset DISPLAY; wineserver -p; wine cmd /c exit >/dev/null 2>&1 || true)
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+boot_wine_prefix
+start_xvfb "$work" 1024x768
 cp "$bin/websaver.scr" "$work/Ocean.scr"
 printf '[Set]\r\nScrName=Ocean\r\n' >"$work/Ocean.002"
 wine explorer /desktop=bench,1024x768 cmd /c exit >/dev/null 2>&1 || true

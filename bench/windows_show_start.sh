@@ -4,6 +4,7 @@
 # included. Run after scripts/build-windows; RUNS sets the number of runs (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/win32/wine_display.sh
 bin=build-windows/bin
 runs="${RUNS:-5}"
 work="$(mktemp -d)"
@@ -11,18 +12,13 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 cleanup() {
     wineserver -k 2>/dev/null || true
     [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$WINEPREFIX"
-(unset DISPLAY; wineserver -p; wine cmd /c exit >/dev/null 2>&1 || true)
+boot_wine_prefix
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 1024x768
 python3 -u - "$work/requests" >"$work/port" <<'PY' &
 import http.server, sys, time
 log = open(sys.argv[1], "a", buffering=1)

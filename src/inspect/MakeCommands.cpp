@@ -34,16 +34,12 @@ namespace {
 // One editor of a saver's settings at a time, so that two never write over each other's changes.
 class EditLock {
 public:
-    explicit EditLock(const SaverPaths& paths) : m_lock("websaver-make-" + FingerprintOf(paths)) {
+    explicit EditLock(const SaverPaths& paths) : m_lock("websaver-make-" + SaverIdentity(paths)) {
         if (m_lock.Result() == InstanceLock::Outcome::HeldByAnother)
             throw MakeError("another websaver-make is editing " + paths.SettingsFile + " now");
     }
 
 private:
-    static std::string FingerprintOf(const SaverPaths& paths) {
-        const std::string folder = SaverProfileFolder(paths, "");
-        return std::string(FileNamePart(folder));
-    }
     InstanceLock m_lock;
 };
 

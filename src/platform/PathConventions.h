@@ -14,7 +14,7 @@ extern const char FolderSeparator;
 bool IsAbsolutePath(std::string_view path);
 // A path read from a settings file, with its separators as this system writes them.
 std::string WithNativeSeparators(std::string_view path);
-// The folder with a separator added unless it already ends with one, then the name.
+// The folder with this system's separator added unless it already ends with one, then the name.
 std::string JoinPath(std::string_view folder, std::string_view name);
 // The path made absolute against the current folder, links left as they are; the path itself when the
 // current folder cannot be told.

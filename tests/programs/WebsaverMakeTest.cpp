@@ -9,7 +9,6 @@
 #include "platform/InstanceLock.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
-#include "util/PathText.h"
 
 using namespace websaver;
 using support::ReadBytes;
@@ -151,7 +150,7 @@ TEST_F(WebsaverMake, TwoEditorsOfOneSaverNeverRunAtOnce) {
     SaverPaths paths;
     paths.SaverName = "Sea";
     paths.SettingsFile = Path("savers/Sea.002");
-    InstanceLock editing("websaver-make-" + std::string(FileNamePart(SaverProfileFolder(paths, ""))));
+    InstanceLock editing("websaver-make-" + SaverIdentity(paths));
     ASSERT_EQ(editing.Result(), InstanceLock::Outcome::Acquired);
     EXPECT_EQ(Make("set savers/Sea WebInterval=20").exitCode, 2);
     EXPECT_NE(Errors().find("another websaver-make"), std::string::npos) << Errors();

@@ -2,20 +2,17 @@
 # websaver.scr /c under Wine on Xvfb, driven by real key presses: Esc leaves the dialog open, Enter saves
 # the 79 keys and closes it, and a read-only settings file stays as it was.
 set -euo pipefail
+. "$(dirname "$0")/wine_display.sh"
 bin="$1"
 work="$(mktemp -d)"
 cleanup() {
     [ -n "${dialog:-}" ] && kill "$dialog" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 1024x768
 
 # Starts the dialog in a desktop of its own (the prefix's default one may have been made without a
 # display) and waits until it takes keys.

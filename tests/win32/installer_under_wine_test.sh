@@ -3,6 +3,7 @@
 # library into the system folder and the maker's folder and key where the run time finds them (checked with
 # websaver-inspect.exe on the installed saver); a silent uninstall leaves none of it behind.
 set -euo pipefail
+. "$(dirname "$0")/wine_display.sh"
 build="$1"
 work="$(mktemp -d)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
@@ -12,9 +13,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$WINEPREFIX"
-wineserver -p
-wine cmd /c exit >/dev/null 2>&1 || true
+boot_wine_prefix
 
 system32="$WINEPREFIX/drive_c/windows/system32"
 maker="$WINEPREFIX/drive_c/Program Files/palundo/Screensaver"

@@ -2,18 +2,15 @@
 # websaver.scr /p inside another program's window, under Wine on Xvfb: PreviewHost.exe makes the window,
 # starts the preview into it, checks where it lies, destroys the window and waits for the preview to end.
 set -euo pipefail
+. "$(dirname "$0")/wine_display.sh"
 bin="$1"
 work="$(mktemp -d)"
 cleanup() {
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 800x600
 
 cp "$bin/websaver.scr" "$work/Ocean.scr"
 printf '[Set]\r\nPlayMusic=0\r\n' >"$work/Ocean.002"

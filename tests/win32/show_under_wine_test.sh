@@ -3,21 +3,18 @@
 # 127.0.0.1. Wine has no engine to render pages with, so no page ever completes: the show must move on
 # after WebMaxInterval, go round its list, and end on a key, leaving no process behind.
 set -euo pipefail
+. "$(dirname "$0")/wine_display.sh"
 bin="$1"
 work="$(mktemp -d)"
 cleanup() {
     [ -n "${show:-}" ] && kill "$show" 2>/dev/null || true
     [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 1024x768
 
 python3 -u - "$work/requests" >"$work/port" <<'PY' &
 import http.server, sys, time

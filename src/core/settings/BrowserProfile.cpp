@@ -37,12 +37,15 @@ bool KeepsLogin(IniFile& ini) {
     return ini.ReadBool(OwnSection, KeepLoginKey, false);
 }
 
-std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder) {
+std::string SaverIdentity(const SaverPaths& paths) {
     char fingerprint[17];
     std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
                   static_cast<unsigned long long>(Fingerprint(paths.SettingsFile)));
-    return JoinPath(JoinPath(JoinPath(userDataFolder, "websaver"), "profiles"),
-                    ReadablePart(paths.SaverName) + "-" + fingerprint);
+    return ReadablePart(paths.SaverName) + "-" + fingerprint;
+}
+
+std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder) {
+    return JoinPath(JoinPath(JoinPath(userDataFolder, "websaver"), "profiles"), SaverIdentity(paths));
 }
 
 } // namespace websaver

@@ -17,8 +17,12 @@ constexpr std::string_view KeepLoginKey = "KeepLogin";
 // signed into once stays signed in. Off unless its settings file says so.
 bool KeepsLogin(IniFile& ini);
 
-// The folder of a saver's browser profile under the user's data folder: named after the saver and a
-// fingerprint of its settings file's path, so that two savers never share one, even of the same name.
+// A name of the saver that no other saver of the user has, even one of the same name: its readable part and
+// a fingerprint of its settings file's path.
+std::string SaverIdentity(const SaverPaths& paths);
+
+// The folder of a saver's browser profile under the user's data folder, named by the saver's identity, so
+// that two savers never share one.
 std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder);
 
 } // namespace websaver

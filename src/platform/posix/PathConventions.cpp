@@ -24,14 +24,6 @@ std::string WithNativeSeparators(std::string_view path) {
     return converted;
 }
 
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string joined(folder);
-    if (!EndsWithSeparator(joined))
-        joined += FolderSeparator;
-    joined += name;
-    return joined;
-}
-
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path.front() == '/')
         return path;

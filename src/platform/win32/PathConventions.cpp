@@ -20,14 +20,6 @@ std::string WithNativeSeparators(std::string_view path) {
     return std::string(path);
 }
 
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string joined(folder);
-    if (!EndsWithSeparator(joined))
-        joined += FolderSeparator;
-    joined += name;
-    return joined;
-}
-
 std::string AbsolutePath(const std::string& path) {
     char full[MAX_PATH] {};
     const DWORD length = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);

@@ -25,6 +25,7 @@
 #include "platform/win32/NativeWindow.h"
 #include "util/Diagnostics.h"
 #include "win32/app/Win32Timer.h"
+#include "win32/app/WindowClass.h"
 #include "win32/forms/ConfigDialog.h"
 #include "win32/forms/PreviewForm.h"
 #include "win32/music/MciMediaControlPlayer.h"
@@ -52,14 +53,7 @@ int RunShow(const LoadedSaver& saver) {
     {
         ShowForm form(settings, state, music, guards);
         form.Show();
-        MSG message;
-        while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-            if (form.FilterMessage(message))
-                continue;
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        exitCode = static_cast<int>(message.wParam);
+        exitCode = RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
     }
     while (::ShowCursor(TRUE) < 0) {
     }
@@ -72,25 +66,14 @@ int RunConfigurationDialog(LoadedSaver& saver) {
     ConfigDialog dialog(saver.SaverSettings, ReadReadme(saver.Paths),
                         [&ini](const TSaverSetting& settings) { SaveSaverSettings(ini, settings); });
     dialog.Show();
-    MSG message;
-    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (dialog.PreTranslate(message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-    }
+    RunMessageLoop([&dialog](MSG& message) { return dialog.PreTranslate(message); });
     return 0;
 }
 
 int RunPreview(const StartupPlan& plan, const LoadedSaver& saver, const char* argv0) {
     PreviewForm form(static_cast<HWND>(NativeWindow(plan.parentWindow)), saver.SaverSettings, ProgramPath(argv0));
-    if (!form.Created())
-        return 0;
-    MSG message;
-    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-    }
+    if (form.Created())
+        RunMessageLoop();
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "win32/app/MessageWindow.h"
+#include "win32/app/WindowClass.h"
 
 #include <stdexcept>
 
@@ -8,23 +9,10 @@ namespace {
 
 constexpr const char* ClassName = "websaver.MessageWindow";
 
-void RegisterClassOnce() {
-    static const bool registered = [] {
-        WNDCLASSEXA windowClass {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = ::DefWindowProcA;
-        windowClass.hInstance = ::GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = ClassName;
-        return ::RegisterClassExA(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("The message window class cannot be registered");
-}
-
 } // namespace
 
 MessageWindow::MessageWindow(Handler handler) : m_handler(std::move(handler)) {
-    RegisterClassOnce();
+    RegisterWindowClass(ClassName, ::DefWindowProcA, nullptr, false);
     m_window =
         ::CreateWindowExA(0, ClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)

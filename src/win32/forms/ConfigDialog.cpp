@@ -9,6 +9,7 @@
 
 #include "core/forms/ConfigDialogLayout.h"
 #include "util/IntegerText.h"
+#include "win32/app/WindowClass.h"
 
 namespace websaver {
 
@@ -38,26 +39,6 @@ LRESULT CALLBACK SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-void RegisterClassesOnce() {
-    static const bool registered = [] {
-        INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES };
-        ::InitCommonControlsEx(&controls);
-        WNDCLASSEXA dialog {};
-        dialog.cbSize = sizeof dialog;
-        dialog.lpfnWndProc = ::DefWindowProcA;
-        dialog.hInstance = ::GetModuleHandleA(nullptr);
-        dialog.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        dialog.lpszClassName = DialogClassName;
-        WNDCLASSEXA sheet = dialog;
-        sheet.lpfnWndProc = SheetProcedure;
-        sheet.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-        sheet.lpszClassName = SheetClassName;
-        return ::RegisterClassExA(&dialog) != 0 && ::RegisterClassExA(&sheet) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("The dialog's window classes cannot be registered");
 }
 
 HFONT Font(const char* face, int pixels, bool underline = false) {
@@ -98,7 +79,13 @@ void SizeToText(HWND control, HFONT font) {
 ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
                            std::function<void(const TSaverSetting&)> save)
     : m_settings(settings), m_readme(std::move(readme)), m_save(std::move(save)), m_rules(*this, settings) {
-    RegisterClassesOnce();
+    static const bool controlsReady = [] {
+        INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES };
+        return ::InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)controlsReady;
+    RegisterWindowClass(DialogClassName, ::DefWindowProcA, nullptr, true);
+    RegisterWindowClass(SheetClassName, SheetProcedure, ::GetSysColorBrush(COLOR_BTNFACE), true);
     RECT work {};
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     // Without WS_CLIPCHILDREN: the labels are drawn over the dialog's picture.

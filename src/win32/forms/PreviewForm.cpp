@@ -6,6 +6,7 @@
 
 #include "core/forms/ConfigDialogRules.h"
 #include "core/settings/SaverPaths.h"
+#include "win32/app/WindowClass.h"
 
 namespace websaver {
 
@@ -16,21 +17,6 @@ constexpr int ClientWidth = 517;
 constexpr int ClientHeight = 392;
 constexpr int ParentWatchMilliseconds = 250;
 constexpr COLORREF BrandingColour = RGB(216, 216, 216);
-
-void RegisterPreviewClassOnce() {
-    static const bool registered = [] {
-        WNDCLASSEXA windowClass {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = ::DefWindowProcA;
-        windowClass.hInstance = ::GetModuleHandleA(nullptr);
-        windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-        windowClass.lpszClassName = PreviewClassName;
-        return ::RegisterClassExA(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("The preview's window class cannot be registered");
-}
 
 HFONT PreviewFont(bool bold) {
     HDC screen = ::GetDC(nullptr);
@@ -45,7 +31,7 @@ HFONT PreviewFont(bool bold) {
 
 PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, const std::string& programPath)
     : m_parent(previewParent) {
-    RegisterPreviewClassOnce();
+    RegisterWindowClass(PreviewClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
     RECT host {};
     if (m_parent && !::GetClientRect(m_parent, &host))
         return;

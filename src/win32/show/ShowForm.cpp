@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win32/NativeWindow.h"
+#include "win32/app/WindowClass.h"
 #include "win32/show/WebBrowserHost.h"
 
 namespace websaver {
@@ -11,21 +12,6 @@ namespace {
 
 constexpr const char* FormClassName = "websaver.WebFullscreenForm";
 constexpr int StatusBarHeight = 19;
-
-void RegisterFormClassOnce() {
-    static const bool registered = [] {
-        WNDCLASSEXA windowClass {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = ::DefWindowProcA;
-        windowClass.hInstance = ::GetModuleHandleA(nullptr);
-        windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-        windowClass.lpszClassName = FormClassName;
-        return ::RegisterClassExA(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("The show's window class cannot be registered");
-}
 
 RECT PrimaryMonitor() {
     RECT area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
@@ -58,7 +44,7 @@ ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& m
     : m_show(
           settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
       m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
-    RegisterFormClassOnce();
+    RegisterWindowClass(FormClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
     // Every monitor is covered; the browser lies over the primary one.
     m_window = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, FormClassName, "WebFullscreenForm",
                                  WS_POPUP | WS_CLIPCHILDREN, ::GetSystemMetrics(SM_XVIRTUALSCREEN),

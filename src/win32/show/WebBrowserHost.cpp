@@ -5,6 +5,7 @@
 #include <mshtmhst.h>
 #include <ocidl.h>
 
+#include "win32/app/WindowClass.h"
 #include <stdexcept>
 #include <string>
 
@@ -29,20 +30,6 @@ BSTR Wide(const std::string& text) {
     BSTR wide = ::SysAllocStringLen(nullptr, static_cast<UINT>(size));
     ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, size);
     return wide;
-}
-
-void RegisterHostClassOnce() {
-    static const bool registered = [] {
-        WNDCLASSEXA windowClass {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = ::DefWindowProcA;
-        windowClass.hInstance = ::GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-        windowClass.lpszClassName = HostClassName;
-        return ::RegisterClassExA(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("The browser's host window class cannot be registered");
 }
 
 } // namespace
@@ -236,7 +223,7 @@ private:
 };
 
 WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
-    RegisterHostClassOnce();
+    RegisterWindowClass(HostClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
     RECT area {};
     ::GetClientRect(parent, &area);
     m_window = ::CreateWindowExA(0, HostClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, area.right,

@@ -1,0 +1,22 @@
+# Sourced by the Windows build's tests and benchmarks that run programs under Wine.
+
+# start_xvfb FOLDER SIZE: an Xvfb of the caller's own on a free display, of SIZE (such as 1024x768); sets
+# DISPLAY, and XVFB_PID for the caller's clean-up. FOLDER takes the display's number.
+start_xvfb() {
+    exec 3>"$1/display"
+    Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$1/display")"
+}
+
+# boot_wine_prefix: makes and boots $WINEPREFIX without a display, under a Wine server that stays up, so
+# that Wine's own start-up is not part of what the caller measures or waits for.
+boot_wine_prefix() {
+    mkdir -p "$WINEPREFIX"
+    (
+        unset DISPLAY WAYLAND_DISPLAY
+        wineserver -p
+        wine cmd /c exit >/dev/null 2>&1 || true
+    )
+}
