@@ -48,8 +48,14 @@ target_compile_definitions(websaver_decoder_library_tests PRIVATE WEBSAVER_FIXTU
 add_dependencies(websaver_decoder_library_tests mpegdll decoder_fixtures)
 gtest_discover_tests(websaver_decoder_library_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
-# The Win32 front end's pieces: window timers and the media control interface.
-add_executable(websaver_win32_front_end_tests win32/Win32TimerTest.cpp win32/MciMediaControlPlayerTest.cpp)
+# The Win32 front end's pieces: window timers, the media control interface, and the show's browser host and
+# form over a WebBrowser control of the tests' own.
+add_executable(websaver_win32_front_end_tests
+    win32/FakeWebBrowserControl.cpp
+    win32/MciMediaControlPlayerTest.cpp
+    win32/WebBrowserHostTest.cpp
+    win32/Win32TimerTest.cpp
+)
 target_link_libraries(websaver_win32_front_end_tests PRIVATE websaver_win32 websaver_test_support GTest::gtest_main)
 target_compile_definitions(websaver_win32_front_end_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
 add_dependencies(websaver_win32_front_end_tests decoder_fixtures)
@@ -58,6 +64,14 @@ gtest_discover_tests(websaver_win32_front_end_tests DISCOVERY_TIMEOUT 60 DISCOVE
 # The saver program under Wine with the system's WebBrowser control, on Xvfb.
 add_test(NAME WindowsShowUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsShowUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# The show's cover over the whole screen, in front of the program that had the foreground and giving it back.
+add_executable(ShowCoverHost win32/ShowCoverHost.cpp)
+add_dependencies(ShowCoverHost websaver)
+add_test(NAME WindowsShowCoverUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_cover_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+# The foreground is one for the whole desktop: no other test may take it meanwhile.
+set_tests_properties(WindowsShowCoverUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
 # The preview inside another program's window, as the display control panel gives one.
 add_executable(PreviewHost win32/PreviewHost.cpp)

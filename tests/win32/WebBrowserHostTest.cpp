@@ -1,0 +1,223 @@
+// The show's browser host and form against a WebBrowser control of the tests' own, which asks its site
+// what the system's control asks and raises its events. Rendering needs the system's control on real
+// Windows; what the host says to the control and does with its events is all here.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "core/show/BrowserOptions.h"
+#include "core/show/ShowFakes.h"
+#include "platform/win32/NativeWindow.h"
+#include "win32/FakeWebBrowserControl.h"
+#include "win32/show/ShowForm.h"
+#include "win32/show/WebBrowserHost.h"
+
+using namespace websaver;
+using namespace websaver::testing_fakes;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FakeControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        m_registration.emplace(log);
+        ASSERT_TRUE(m_registration->Registered());
+    }
+    void TearDown() override {
+        m_registration.reset();
+        ::OleUninitialize();
+    }
+
+    FakeWebBrowserRegistration& Registration() { return *m_registration; }
+
+    FakeControlLog log;
+
+private:
+    std::optional<FakeWebBrowserRegistration> m_registration;
+};
+
+// A show over the fake control, with the music and the guards of the core's tests.
+class ShowOverFakeControl : public FakeControlTest {
+protected:
+    ShowOverFakeControl() {
+        settings.WebList = { "http://127.0.0.1:9/first.html", "http://127.0.0.1:9/second.html" };
+        settings.WebInterval = 1;
+        settings.WebMaxInterval = 30;
+        settings.WebShowStatus = true;
+    }
+
+    // Runs the show's message loop, the form's filter first, until the condition holds or the time is up.
+    bool PumpUntil(ShowForm& form, std::chrono::milliseconds limit, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            MSG message;
+            while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (!form.FilterMessage(message)) {
+                    ::TranslateMessage(&message);
+                    ::DispatchMessageA(&message);
+                }
+            }
+            ::Sleep(5);
+        }
+        return true;
+    }
+
+    void PumpFor(ShowForm& form, std::chrono::milliseconds duration) {
+        PumpUntil(form, duration, [] { return false; });
+    }
+
+    bool FirstPageAsked(ShowForm& form) {
+        return PumpUntil(form, 5s, [this] { return log.navigations.size() == 1; });
+    }
+
+    TSaverSetting settings;
+    ShowState state;
+    ShowLog showLog;
+    FakeShowMusic music { showLog };
+    FakeShowGuards guards { showLog };
+};
+
+std::string StatusBarText(const ShowForm& form) {
+    HWND statusBar = ::FindWindowExA(static_cast<HWND>(NativeWindow(form.Handle())), nullptr, "STATIC", nullptr);
+    char text[256] {};
+    ::GetWindowTextA(statusBar, text, sizeof(text));
+    return text;
+}
+
+struct BrowserOptionsCase {
+    const char* name;
+    bool images, sounds, videos, scripts, activeX, offline, hideScrollBar, flatBorder;
+    uint32_t downloadWord;
+    uint32_t hostFlags;
+};
+
+const BrowserOptionsCase BrowserOptionsCases[] = {
+    { "everything allowed", true, true, true, true, true, false, false, false, 0x40000070, 0x0 },
+    { "nothing allowed, offline, flat and without scroll bars", false, false, false, false, false, true, true, true,
+      0xD0000780, 0xC },
+    { "images only, no controls, no scroll bars", true, false, false, true, false, false, true, false, 0x40000610,
+      0x8 },
+};
+
+} // namespace
+
+TEST_F(FakeControlTest, TheControlReadsTheSettingsDownloadWordAndHostFlagsAtEachNavigation) {
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    for (const BrowserOptionsCase& c : BrowserOptionsCases) {
+        SCOPED_TRACE(c.name);
+        log = FakeControlLog {};
+        TSaverSetting settings;
+        settings.WebImage = c.images;
+        settings.WebSound = c.sounds;
+        settings.WebVideo = c.videos;
+        settings.WebScript = c.scripts;
+        settings.WebActiveX = c.activeX;
+        settings.WebOffline = c.offline;
+        settings.WebHideScrollBar = c.hideScrollBar;
+        settings.WebFlatBorder = c.flatBorder;
+
+        WebBrowserHost host(parent, {});
+        EXPECT_EQ(log.activatedIn, host.Window()) << "the control is activated in place in the host's window";
+        EXPECT_TRUE(log.silent) << "the control may never show a message box of its own";
+        ApplyBrowserOptions(settings, host);
+        host.Navigate("http://127.0.0.1:9/caf\xE9.html");
+
+        ASSERT_EQ(log.navigations.size(), 1u);
+        EXPECT_EQ(log.navigations[0], L"http://127.0.0.1:9/caf\u00E9.html");
+        EXPECT_EQ(log.downloadWordAtNavigation[0], c.downloadWord);
+        EXPECT_EQ(log.hostFlagsAtNavigation[0], c.hostFlags);
+        ASSERT_FALSE(log.downloadWordOnChange.empty()) << "the control was never told that the word changed";
+        EXPECT_EQ(log.downloadWordOnChange.back(), c.downloadWord);
+        EXPECT_EQ(log.offline, c.offline);
+    }
+    ::DestroyWindow(parent);
+}
+
+TEST_F(FakeControlTest, TheHostLetsGoOfTheControlsEventsWhenItEnds) {
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr, nullptr, nullptr);
+    int statusChanges = 0;
+    {
+        BrowserEvents events;
+        events.OnStatusTextChange = [&](const std::string&) { ++statusChanges; };
+        WebBrowserHost host(parent, std::move(events));
+        ASSERT_TRUE(Registration().Control()->HasSink());
+        Registration().Control()->RaiseStatusTextChange(L"Done");
+        EXPECT_EQ(statusChanges, 1);
+    }
+    EXPECT_FALSE(Registration().Control()->HasSink());
+    ::DestroyWindow(parent);
+}
+
+TEST_F(ShowOverFakeControl, PopUpWindowsAreRefusedWhenTheSettingSaysSo) {
+    for (const bool stopPopups : { true, false }) {
+        SCOPED_TRACE(stopPopups ? "WebStopPopup on" : "WebStopPopup off");
+        settings.WebStopPopup = stopPopups;
+        ShowForm form(settings, state, music, guards);
+        form.Show();
+        ASSERT_NE(Registration().Control(), nullptr);
+        EXPECT_EQ(Registration().Control()->RaiseNewWindow2(), stopPopups);
+    }
+}
+
+TEST_F(ShowOverFakeControl, TheStatusBarShowsTheControlsStatusAndTitleTexts) {
+    ShowForm form(settings, state, music, guards);
+    form.Show();
+    FakeWebBrowserControl* control = Registration().Control();
+    ASSERT_NE(control, nullptr);
+    control->RaiseStatusTextChange(L"Connecting to 127.0.0.1");
+    EXPECT_EQ(StatusBarText(form), "Connecting to 127.0.0.1");
+    control->RaiseTitleChange(L"First page");
+    EXPECT_EQ(StatusBarText(form), "First page");
+}
+
+TEST_F(ShowOverFakeControl, ThePagesDisplayTimeStartsWhenItsDocumentCompletes) {
+    ShowForm form(settings, state, music, guards);
+    form.Show();
+    ASSERT_TRUE(FirstPageAsked(form));
+    EXPECT_EQ(log.navigations[0], L"http://127.0.0.1:9/first.html");
+
+    // Longer than the page's display time, but the page is still loading.
+    PumpFor(form, 1500ms);
+    EXPECT_EQ(log.navigations.size(), 1u);
+
+    Registration().Control()->RaiseDocumentComplete();
+    const auto completed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil(form, 5s, [this] { return log.navigations.size() == 2; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - completed, 900ms);
+    EXPECT_EQ(log.navigations[1], L"http://127.0.0.1:9/second.html");
+}
+
+TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAndAsksForNoPage) {
+    Registration().FailCreation(true);
+    // The message box is modal: another thread reads it and presses OK.
+    auto box = std::async(std::launch::async, [] {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (HWND window = ::FindWindowA("#32770", "Error")) {
+                char text[256] {};
+                ::GetDlgItemTextA(window, 0xFFFF, text, sizeof(text));
+                ::PostMessageA(window, WM_COMMAND, IDOK, 0);
+                return std::string(text);
+            }
+            ::Sleep(20);
+        }
+        return std::string("(no box)");
+    });
+    ShowForm form(settings, state, music, guards);
+    form.Show();
+    EXPECT_EQ(box.get(), "Creating Web Explorer failed, Please use Windows 98/ME or Windows 2000/XP.");
+    PumpFor(form, 500ms);
+    EXPECT_TRUE(log.navigations.empty());
+}
