@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# websaver.scr /c under Wine on Xvfb: from the command to the dialog's dark title strip on screen, watched
-# every few milliseconds at one pixel. Wine's start of the program in an existing virtual desktop is
-# included. Run after scripts/build-windows; RUNS sets the number of runs (default 5).
+# websaver.scr /c under Wine on Xvfb: the time to the dialog's dark title strip on screen, watched every few
+# milliseconds at one pixel. Two figures per run: from the start of the program's main, read from Wine's
+# timestamped trace (Wine's start of a process and of its system libraries left out, which a Windows
+# system does far faster), and from the command. Run after scripts/build-windows; RUNS sets the number of
+# runs (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/win32/wine_display.sh
@@ -16,6 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 boot_wine_prefix
+relay_main_start
 start_xvfb "$work" 1024x768
 cp "$bin/websaver.scr" "$work/Ocean.scr"
 printf '[Set]\r\nScrName=Ocean\r\n' >"$work/Ocean.002"
@@ -38,18 +41,32 @@ root = x11.XDefaultRootWindow(ctypes.c_void_p(display))
 def pixel(x, y):
     image = x11.XGetImage(display, root, x, y, 1, 1, 0xFFFFFFFF, 2)
     return x11.XGetPixel(image, 0, 0) if image else 0
+# Wine's trace times are seconds of the same clock.
+def now():
+    return time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
+def main_began(trace):
+    for line in open(trace, errors="replace"):
+        if "Call KERNEL32.CreateMutexA" in line:
+            return float(line.split(":")[0])
+    return None
 for run in range(1, runs + 1):
-    start = time.monotonic()
+    trace = os.path.join(work, "trace")
+    start = now()
     dialog = subprocess.Popen(["wine", "explorer", "/desktop=bench,1024x768", "Ocean.scr", "/c"], cwd=work,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=open(trace, "w"),
+                              env=dict(os.environ, WINEDEBUG="+timestamp,+relay"))
     shown = None
-    while time.monotonic() - start < 20:
+    while now() - start < 20:
         if pixel(391, 223) == 0x484848:
-            shown = time.monotonic() - start
+            shown = now()
             break
         time.sleep(0.005)
-    print("run %d: dialog on screen after %s" % (run, "%.0f ms" % (shown * 1000) if shown else "more than 20 s"),
-          flush=True)
+    main = main_began(trace)
+    if shown and main:
+        print("run %d: dialog on screen %.0f ms after main began, %.0f ms after the command"
+              % (run, (shown - main) * 1000, (shown - start) * 1000), flush=True)
+    else:
+        print("run %d: no dialog within 20 s" % run, flush=True)
     # Closed with OK once it takes keys, so that the next run starts alone.
     time.sleep(2)
     subprocess.run(["xdotool", "key", "Return"])

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# websaver.scr /s under Wine on Xvfb: from the start of the command to the first page's request at a web
-# server on 127.0.0.1 (the show's first Navigate2), Wine's start of the program in an existing desktop
-# included. Run after scripts/build-windows; RUNS sets the number of runs (default 5).
+# websaver.scr /s under Wine on Xvfb: the time to the show's first Navigate2, read from Wine's timestamped
+# trace. Two figures per run: from the start of the program's main (Wine's start of a process and of its
+# system libraries left out, which a Windows system does far faster) and from the command. The first page
+# is asked at the show's first 100 ms tick, as its rules say. Run after scripts/build-windows; RUNS sets
+# the number of runs (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/win32/wine_display.sh
@@ -11,42 +13,31 @@ work="$(mktemp -d)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 cleanup() {
     wineserver -k 2>/dev/null || true
-    [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 boot_wine_prefix
-
+relay_main_start
 start_xvfb "$work" 1024x768
-python3 -u - "$work/requests" >"$work/port" <<'PY' &
-import http.server, sys, time
-log = open(sys.argv[1], "a", buffering=1)
-class Handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args): pass
-    def do_GET(self):
-        log.write("%.6f\n" % time.time())
-        self.send_response(200); self.send_header("Content-Length", "0"); self.end_headers()
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-print(server.server_address[1], flush=True)
-server.serve_forever()
-PY
-server=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 cp "$bin/websaver.scr" "$work/Show.scr"
-printf '[Set]\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\nhttp://127.0.0.1:%s/a=1\r\n' "$(cat "$work/port")" >"$work/Show.002"
+# Nothing listens on port 9: the figure ends at the call, before any network.
+printf '[Set]\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\nhttp://127.0.0.1:9/a=1\r\n' >"$work/Show.002"
 # The desktop is made once, so that each run measures the saver alone.
 wine explorer /desktop=bench,1024x768 cmd /c exit >/dev/null 2>&1 || true
 
+trace_time() { grep -m1 "$1" "$work/trace" | cut -d: -f1; }
 for run in $(seq "$runs"); do
-    : >"$work/requests"
-    start="$(date +%s.%N)"
-    (cd "$work" && exec wine explorer /desktop=bench,1024x768 Show.scr /s) >/dev/null 2>&1 &
+    command_time="$(python3 -c 'import time; print("%.3f" % time.clock_gettime(time.CLOCK_MONOTONIC_RAW))')"
+    (cd "$work" && WINEDEBUG=+timestamp,+relay,+ieframe exec wine explorer /desktop=bench,1024x768 Show.scr /s) \
+        2>"$work/trace" >/dev/null &
     show=$!
-    for _ in $(seq 200); do [ -s "$work/requests" ] && break; sleep 0.01; done
-    first="$(head -1 "$work/requests")"
-    printf 'run %d: first request after %.0f ms\n' "$run" "$(python3 -c "print(($first - $start) * 1000)")"
+    for _ in $(seq 300); do grep -q "WebBrowser_Navigate2" "$work/trace" 2>/dev/null && break; sleep 0.02; done
+    main="$(trace_time 'Call KERNEL32.CreateMutexA')"
+    navigated="$(trace_time WebBrowser_Navigate2)"
+    python3 -c "print('run $run: first Navigate2 %.0f ms after main began, %.0f ms after the command'
+                      % (($navigated - $main) * 1000, ($navigated - $command_time) * 1000))"
     kill "$show" 2>/dev/null || true
-    wine taskkill /f /im Show.scr >/dev/null 2>&1 || true
+    WINEDEBUG=-all wine taskkill /f /im Show.scr >/dev/null 2>&1 || true
     sleep 1
 done

@@ -20,3 +20,10 @@ boot_wine_prefix() {
         wine cmd /c exit >/dev/null 2>&1 || true
     )
 }
+
+# relay_main_start: makes Wine trace one call, the saver's first of its own (the instance lock's
+# CreateMutexA, at the start of main), when run with WINEDEBUG=+timestamp,+relay. Wine's trace times are
+# seconds of CLOCK_MONOTONIC_RAW, to the millisecond.
+relay_main_start() {
+    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d kernel32.CreateMutexA /f >/dev/null 2>&1
+}
