@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "core/music/BackgroundMusic.h"
 #include "core/settings/SaverSetting.h"
@@ -61,15 +63,23 @@ private:
 
 TEST(MciMediaControlPlayer, APlayEndsInOneNotificationAndBadFilesAreRefusedAtOpen) {
     MciMediaControlPlayer player;
-    int notifications = 0;
-    player.OnNotify = [&](PlayEnd) { ++notifications; };
+    std::vector<PlayEnd> ends;
+    player.OnNotify = [&](PlayEnd end) { ends.push_back(end); };
     player.SetFileName(WEBSAVER_FIXTURES "short.wav");
     player.OpenDevice();
+    const auto started = std::chrono::steady_clock::now();
     player.Play();
-    EXPECT_TRUE(PumpMessagesUntil([&] { return notifications >= 1; }, 10s));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 10s));
+    const auto played = std::chrono::steady_clock::now() - started;
     PumpMessagesUntil([] { return false; }, 300ms);
-    EXPECT_EQ(notifications, 1);
+    ASSERT_EQ(ends.size(), 1u);
     EXPECT_FALSE(player.IsPlaying());
+    // scripts/test-windows starts a sound server with a null sink, which plays in real time: the 0.4 s
+    // track is heard to its end.
+    if (std::getenv("WEBSAVER_SOUND_SERVER")) {
+        EXPECT_EQ(ends[0], PlayEnd::Finished);
+        EXPECT_GE(played, 350ms);
+    }
     player.CloseDevice();
 
     support::TempFolder folder;
@@ -94,5 +104,7 @@ TEST(MciMediaControlPlayer, LoopingMusicNeverPlaysFasterThanItsTracksLast) {
     // Tracks of 0.4 s give at most 8 plays in 3 s; a failing device gives one round of 2.
     EXPECT_GE(plays, 2);
     EXPECT_LE(plays, 9);
+    if (std::getenv("WEBSAVER_SOUND_SERVER"))
+        EXPECT_GE(plays, 5) << "the loop stopped while its tracks played";
     music.StopMusic();
 }
