@@ -48,9 +48,10 @@ target_compile_definitions(websaver_decoder_library_tests PRIVATE WEBSAVER_FIXTU
 add_dependencies(websaver_decoder_library_tests mpegdll decoder_fixtures)
 gtest_discover_tests(websaver_decoder_library_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
-# The Win32 front end's pieces: window timers, the media control interface, and the show's browser host and
-# form over a WebBrowser control of the tests' own.
+# The Win32 front end's pieces: window timers, the media control interface, the configuration dialog's
+# controls, and the show's browser host and form over a WebBrowser control of the tests' own.
 add_executable(websaver_win32_front_end_tests
+    win32/ConfigDialogTest.cpp
     win32/FakeWebBrowserControl.cpp
     win32/MciMediaControlPlayerTest.cpp
     win32/WebBrowserHostTest.cpp
@@ -84,6 +85,7 @@ add_test(NAME WindowsDialogUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/d
 set_tests_properties(WindowsDialogUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
 # The installer's silent install and uninstall, in a Wine prefix of the test's own.
+add_executable(DialogProbe win32/DialogProbe.cpp)
 if(WEBSAVER_MAKENSIS)
     add_test(NAME WindowsInstallerUnderWine
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/installer_under_wine_test.sh ${PROJECT_BINARY_DIR})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # websaver-setup.exe under Wine, in a prefix of its own: a silent install puts the demo saver and the decoder
 # library into the system folder and the maker's folder and key where the run time finds them (checked with
-# websaver-inspect.exe on the installed saver); a silent uninstall leaves none of it behind.
+# websaver-inspect.exe and the installed saver's dialog); a silent uninstall leaves none of it behind.
 set -euo pipefail
 . "$(dirname "$0")/wine_display.sh"
 build="$1"
@@ -32,6 +32,16 @@ grep -qx 'InstallFolder=C:\\Program Files\\palundo\\Screensaver\\' <<<"$report" 
     { echo "the run time did not find the maker's folder:"; echo "$report" | head -6; exit 1; }
 grep -qx 'C:\\Program Files\\palundo\\Screensaver\\demo\\welcome.html' <<<"$report" ||
     { echo "the demo saver's pages are not where it looks:"; echo "$report" | tail -8; exit 1; }
+
+# The installed saver's dialog, on Wine's display-less driver: its caption names the demo saver, and its memo
+# shows the read-me from the maker's folder.
+wine 'C:\windows\system32\websaver-demo.scr' /c >/dev/null 2>&1 &
+saver=$!
+probe="$(wine "$build/bin/DialogProbe.exe" | tr -d '\r')"
+wine taskkill /f /im websaver-demo.scr >/dev/null 2>&1 || true
+wait "$saver" || true
+[ "$probe" = "$(printf 'Web Saver Setting - websaver demo\nwebsaver')" ] ||
+    { echo "the installed saver's dialog came as:"; echo "$probe"; exit 1; }
 
 # The uninstaller runs on from a copy of itself in the temporary folder, after this one has returned.
 wine 'C:\Program Files\palundo\Screensaver\uninstall.exe' /S >/dev/null 2>&1

@@ -11,11 +11,19 @@ start_xvfb() {
 }
 
 # boot_wine_prefix: makes and boots $WINEPREFIX without a display, under a Wine server that stays up, so
-# that Wine's own start-up is not part of what the caller measures or waits for.
+# that Wine's own start-up is not part of what the caller measures or waits for, and Wine's service
+# processes do not start later, inheriting a caller's output and keeping it waiting. Windows made without
+# a display go to Wine's null driver; desktops made on an X display (wine explorer /desktop=...) take the
+# X11 driver. A desktop's driver is chosen when it starts, so the server starts again after the setting.
 boot_wine_prefix() {
     mkdir -p "$WINEPREFIX"
     (
         unset DISPLAY WAYLAND_DISPLAY
+        # Booted without a display, the prefix offers no download of Mono and Gecko, which this machine
+        # cannot reach; without Gecko the WebBrowser control loads pages but renders nothing.
+        wine cmd /c exit >/dev/null 2>&1 || true
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1
+        wineserver -k || true
         wineserver -p
         wine cmd /c exit >/dev/null 2>&1 || true
     )
