@@ -200,8 +200,9 @@ TEST_F(ShowOverFakeControl, ThePagesDisplayTimeStartsWhenItsDocumentCompletes) {
     EXPECT_EQ(log.navigations[1], L"http://127.0.0.1:9/second.html");
 }
 
-TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAndAsksForNoPage) {
+TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAsksForNoPageAndStillEndsOnAKey) {
     Registration().FailCreation(true);
+    settings.KeyboardPress = true;
     // The message box is modal: another thread reads it and presses OK.
     auto box = std::async(std::launch::async, [] {
         for (int attempt = 0; attempt < 500; ++attempt) {
@@ -220,4 +221,9 @@ TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAndAsksForNoPage) {
     EXPECT_EQ(box.get(), "Creating Web Explorer failed, Please use Windows 98/ME or Windows 2000/XP.");
     PumpFor(form, 500ms);
     EXPECT_TRUE(log.navigations.empty());
+
+    // The form stays up, black and empty, and the configured input ends it as ever.
+    EXPECT_TRUE(form.IsVisible());
+    ::PostMessageA(static_cast<HWND>(NativeWindow(form.Handle())), WM_KEYDOWN, 'A', 1);
+    EXPECT_TRUE(PumpUntil(form, 5s, [&form] { return form.Closed(); }));
 }
