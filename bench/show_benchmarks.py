@@ -177,28 +177,27 @@ def main():
         runs = 3 if QUICK else 7
         print("== Start to the first page's document complete (median of %d, side by side)" % runs)
         settings("WebInterval=600\r\n", ["/page-start"])
-        show_times, hack_times, minimal_times = [], [], []
-        show_memory, minimal_memory = [], []
+        url = "http://127.0.0.1:%d/page-start" % port
+        minimal = os.path.join(BIN, "minimal_webview")
+        commands = {"show": [saver, "/s"], "hack mode (--root)": [saver, "--root"], "barest program": [minimal, url],
+                    "barest program, view inside a full-screen form": [minimal, "--in-form", url]}
+        times = {name: [] for name in commands}
+        memory = {name: [] for name in commands}
         for _ in range(runs):
-            for command, times, memory in (
-                    ([saver, "/s"], show_times, show_memory), ([saver, "--root"], hack_times, None),
-                    ([os.path.join(BIN, "minimal_webview"), "http://127.0.0.1:%d/page-start" % port],
-                     minimal_times, minimal_memory)):
+            for name, command in commands.items():
                 begin = time.monotonic()
                 process = start(command)
-                times.append(wait_for(begin, "/loaded") - begin)
-                if memory is not None:
-                    time.sleep(2)
-                    memory.append(resident_megabytes(process.pid))
+                times[name].append(wait_for(begin, "/loaded") - begin)
+                time.sleep(2)
+                memory[name].append(resident_megabytes(process.pid))
                 stop(process)
                 time.sleep(0.5)
-        show, minimal = statistics.median(show_times), statistics.median(minimal_times)
-        hack = statistics.median(hack_times)
-        print("show %.3f s, hack mode (--root) %.3f s, barest QWebEngineView program %.3f s: ratios %.2f and %.2f"
-              % (show, hack, minimal, show / minimal, hack / minimal))
-        show_mb, minimal_mb = statistics.median(show_memory), statistics.median(minimal_memory)
-        print("resident memory of the process tree 2 s after the page: show %.0f MB, barest program %.0f MB: "
-              "ratio %.2f" % (show_mb, minimal_mb, show_mb / minimal_mb))
+        barest_time = statistics.median(times["barest program"])
+        barest_memory = statistics.median(memory["barest program"])
+        for name in commands:
+            took, held = statistics.median(times[name]), statistics.median(memory[name])
+            print("%-48s %.3f s (ratio %.2f), process tree 2 s after the page %.0f MB (ratio %.2f)"
+                  % (name, took, took / barest_time, held, held / barest_memory))
 
         if START_ONLY:
             return
