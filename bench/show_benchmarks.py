@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process figures of the web show, under a private Xvfb with pages from a web server on 127.0.0.1:
 start to the first page's document complete and the memory then (the show and its hack mode against the
-barest QWebEngineView program), CPU while a
-static page is shown, memory after 50 and after 500 page changes, and the time from a key press to the
+barest QWebEngineView program, alone and inside a full-screen form), CPU while a static page is shown, memory after 50 and after 500 page changes, and the time from a key press to the
 process gone. Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)]"""
 import http.server
 import os
