@@ -68,6 +68,7 @@ set_tests_properties(WindowsShowUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
 
 # The show's cover over the whole screen, in front of the program that had the foreground and giving it back.
 add_executable(ShowCoverHost win32/ShowCoverHost.cpp)
+target_include_directories(ShowCoverHost PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(ShowCoverHost websaver)
 add_test(NAME WindowsShowCoverUnderWine
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_cover_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
@@ -76,6 +77,7 @@ set_tests_properties(WindowsShowCoverUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL
 
 # The preview inside another program's window, as the display control panel gives one.
 add_executable(PreviewHost win32/PreviewHost.cpp)
+target_include_directories(PreviewHost PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(PreviewHost websaver)
 add_test(NAME WindowsPreviewUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/preview_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsPreviewUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

@@ -13,27 +13,14 @@
 #include "core/music/BackgroundMusic.h"
 #include "core/settings/SaverSetting.h"
 #include "support/TempFolder.h"
+#include "win32/PumpMessages.h"
 #include "win32/music/MciMediaControlPlayer.h"
 
 using namespace websaver;
+using namespace websaver::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::Sleep(5);
-    }
-    return true;
-}
 
 // The real player, counting its plays.
 class CountingPlayer final : public MediaControlPlayer {
@@ -69,9 +56,9 @@ TEST(MciMediaControlPlayer, APlayEndsInOneNotificationAndBadFilesAreRefusedAtOpe
     player.OpenDevice();
     const auto started = std::chrono::steady_clock::now();
     player.Play();
-    EXPECT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 10s));
+    EXPECT_TRUE(PumpMessagesUntil(10s, [&] { return !ends.empty(); }));
     const auto played = std::chrono::steady_clock::now() - started;
-    PumpMessagesUntil([] { return false; }, 300ms);
+    PumpMessagesFor(300ms);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_FALSE(player.IsPlaying());
     // scripts/test-windows starts a sound server with a null sink, which plays in real time: the 0.4 s
@@ -100,11 +87,12 @@ TEST(MciMediaControlPlayer, LoopingMusicNeverPlaysFasterThanItsTracksLast) {
     settings.LoopMusic = true;
     settings.MusicList = { WEBSAVER_FIXTURES "short.wav", WEBSAVER_FIXTURES "short.wav" };
     music.StartBackgroundMusic(settings);
-    PumpMessagesUntil([] { return false; }, 3s);
+    PumpMessagesFor(3s);
     // Tracks of 0.4 s give at most 8 plays in 3 s; a failing device gives one round of 2.
     EXPECT_GE(plays, 2);
     EXPECT_LE(plays, 9);
-    if (std::getenv("WEBSAVER_SOUND_SERVER"))
+    if (std::getenv("WEBSAVER_SOUND_SERVER")) {
         EXPECT_GE(plays, 5) << "the loop stopped while its tracks played";
+    }
     music.StopMusic();
 }

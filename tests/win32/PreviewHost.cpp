@@ -7,22 +7,15 @@
 #include <fstream>
 #include <string>
 
+#include "win32/PumpMessages.h"
+
 namespace {
 
 constexpr int HostWidth = 152;
 constexpr int HostHeight = 112;
 
-void Pump(DWORD milliseconds) {
-    const DWORD end = ::GetTickCount() + milliseconds;
-    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::Sleep(10);
-    }
-}
+using namespace std::chrono_literals;
+using websaver::testing::PumpMessagesFor;
 
 struct Found {
     DWORD ownProcess;
@@ -63,7 +56,7 @@ std::string Check(const std::string& saver) {
 
     Found found { ::GetCurrentProcessId(), nullptr };
     for (int i = 0; i < 100 && !found.child; ++i) {
-        Pump(100);
+        PumpMessagesFor(100ms);
         ::EnumChildWindows(host, FindForeignChild, reinterpret_cast<LPARAM>(&found));
     }
     std::string result = "PASS";

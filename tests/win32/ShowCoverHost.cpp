@@ -7,19 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "win32/PumpMessages.h"
+
 namespace {
 
-void Pump(DWORD milliseconds) {
-    const DWORD end = ::GetTickCount() + milliseconds;
-    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::Sleep(10);
-    }
-}
+using namespace std::chrono_literals;
+using websaver::testing::PumpMessagesFor;
 
 std::string Describe(const RECT& area) {
     return std::to_string(area.left) + "," + std::to_string(area.top) + " " + std::to_string(area.right - area.left) +
@@ -29,12 +22,12 @@ std::string Describe(const RECT& area) {
 std::string Check(HWND host, HANDLE saver) {
     HWND form = nullptr;
     for (int i = 0; i < 100 && !form; ++i) {
-        Pump(100);
+        PumpMessagesFor(100ms);
         form = ::FindWindowA("websaver.WebFullscreenForm", nullptr);
     }
     if (!form)
         return "the show's form never came";
-    Pump(300);
+    PumpMessagesFor(300ms);
     RECT area {};
     ::GetWindowRect(form, &area);
     const RECT virtualScreen { ::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -52,7 +45,7 @@ std::string Check(HWND host, HANDLE saver) {
     ::PostMessageA(form, WM_KEYDOWN, 'A', 1);
     if (::WaitForSingleObject(saver, 10000) != WAIT_OBJECT_0)
         return "a key did not end the show";
-    Pump(300);
+    PumpMessagesFor(300ms);
     if (::GetForegroundWindow() != host)
         return "the foreground did not come back to the window that had it";
     return "PASS";
@@ -76,7 +69,7 @@ int main(int argc, char** argv) {
     HWND above = ::CreateWindowA("ShowCoverHost", "Other program", WS_OVERLAPPEDWINDOW, 80, 80, 300, 200, nullptr,
                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ::SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    Pump(200);
+    PumpMessagesFor(200ms);
     if (::GetForegroundWindow() != host) {
         std::puts("the host window cannot take the foreground");
         return 1;

@@ -17,11 +17,13 @@
 #include "core/show/ShowFakes.h"
 #include "platform/win32/NativeWindow.h"
 #include "win32/FakeWebBrowserControl.h"
+#include "win32/PumpMessages.h"
 #include "win32/show/ShowForm.h"
 #include "win32/show/WebBrowserHost.h"
 
 using namespace websaver;
 using namespace websaver::testing_fakes;
+using websaver::testing::PumpMessagesUntil;
 using namespace std::chrono_literals;
 
 namespace {
@@ -56,25 +58,12 @@ protected:
         settings.WebShowStatus = true;
     }
 
-    // Runs the show's message loop, the form's filter first, until the condition holds or the time is up.
-    bool PumpUntil(ShowForm& form, std::chrono::milliseconds limit, const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            MSG message;
-            while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (!form.FilterMessage(message)) {
-                    ::TranslateMessage(&message);
-                    ::DispatchMessageA(&message);
-                }
-            }
-            ::Sleep(5);
-        }
-        return true;
+    // The show's message loop, the form's filter first.
+    static bool PumpUntil(ShowForm& form, std::chrono::milliseconds limit, const std::function<bool()>& done) {
+        return PumpMessagesUntil(limit, done, [&form](const MSG& message) { return form.FilterMessage(message); });
     }
 
-    void PumpFor(ShowForm& form, std::chrono::milliseconds duration) {
+    static void PumpFor(ShowForm& form, std::chrono::milliseconds duration) {
         PumpUntil(form, duration, [] { return false; });
     }
 

@@ -4,26 +4,13 @@
 
 #include <chrono>
 
+#include "win32/PumpMessages.h"
 #include "win32/app/Win32Timer.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;
 
-namespace {
-
-void PumpMessagesFor(std::chrono::milliseconds duration) {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::Sleep(5);
-    }
-}
-
-} // namespace
+using websaver::testing::PumpMessagesFor;
 
 TEST(Win32Timer, FiresFromTheMessageLoopWhileEnabledAndNeverAtAnIntervalOfZero) {
     Win32Timer timer;
