@@ -182,20 +182,20 @@ void FakeWebBrowserControl::RaiseDocumentComplete() {
     Raise(DISPID_DOCUMENTCOMPLETE, arguments, 2);
 }
 
-void FakeWebBrowserControl::RaiseStatusTextChange(const wchar_t* text) {
+void FakeWebBrowserControl::RaiseText(DISPID id, const wchar_t* text) {
     VARIANT argument;
     argument.vt = VT_BSTR;
     argument.bstrVal = ::SysAllocString(text);
-    Raise(DISPID_STATUSTEXTCHANGE, &argument, 1);
+    Raise(id, &argument, 1);
     ::VariantClear(&argument);
 }
 
+void FakeWebBrowserControl::RaiseStatusTextChange(const wchar_t* text) {
+    RaiseText(DISPID_STATUSTEXTCHANGE, text);
+}
+
 void FakeWebBrowserControl::RaiseTitleChange(const wchar_t* text) {
-    VARIANT argument;
-    argument.vt = VT_BSTR;
-    argument.bstrVal = ::SysAllocString(text);
-    Raise(DISPID_TITLECHANGE, &argument, 1);
-    ::VariantClear(&argument);
+    RaiseText(DISPID_TITLECHANGE, text);
 }
 
 bool FakeWebBrowserControl::RaiseNewWindow2() {

@@ -166,6 +166,7 @@ private:
     uint32_t AskDownloadWord();
     uint32_t AskHostFlags();
     void Raise(DISPID id, VARIANT* argumentsLastFirst, UINT count);
+    void RaiseText(DISPID id, const wchar_t* text);
 
     ULONG m_references { 1 };
     FakeControlLog& m_log;
