@@ -46,6 +46,11 @@ public:
     // whole, reads as empty.
     FileRead ReadState();
 
+    // Between these, every read takes the file as the first of them found it: many keys read as one
+    // consistent reading, with the disk asked once instead of once for each key. Holds may nest.
+    void HoldReads();
+    void ReleaseReads();
+
     // Throws ProfileWriteError when the file cannot be replaced, or was not read whole, so that writing it
     // would lose what was not read; the pending writes are then dropped and the file stays as it was.
     void Flush();

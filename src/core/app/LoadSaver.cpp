@@ -13,6 +13,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     LoadedSaver saver;
     saver.Paths = InitSaverPaths(programPath, localMachine, fallbacks);
     saver.SettingsIni = std::make_unique<IniFile>(saver.Paths.SettingsFile);
+    IniFile::ConsistentReads reading(*saver.SettingsIni);
     const MediaFolders folders { saver.Paths.ExeFolder, saver.Paths.InstallFolder };
     ReadMediaSection(*saver.SettingsIni, "Music", MediaListKind::Music, folders, saver.SaverSettings.MusicList, report);
     ReadMediaSection(*saver.SettingsIni, "Web", MediaListKind::Web, folders, saver.SaverSettings.WebList, report);

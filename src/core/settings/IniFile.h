@@ -40,6 +40,18 @@ public:
     // regular file, or unreadable; nothing when it was read whole or does not exist.
     std::optional<std::string> ReadProblem();
 
+    // While one lives, the file's reads are one consistent reading of it, as the first of them found it.
+    class ConsistentReads {
+    public:
+        explicit ConsistentReads(IniFile& ini) : m_profile(ini.m_profile) { m_profile.HoldReads(); }
+        ~ConsistentReads() { m_profile.ReleaseReads(); }
+        ConsistentReads(const ConsistentReads&) = delete;
+        ConsistentReads& operator=(const ConsistentReads&) = delete;
+
+    private:
+        ProfileFile& m_profile;
+    };
+
 private:
     ProfileFile m_profile;
 };

@@ -42,10 +42,16 @@ struct ProfileFile::Impl {
     FileRead loadedState { FileRead::Missing };
     bool loaded { false };
     bool pendingWrites { false };
+    int readHolds { 0 };
+    // Set by the first read of a hold, which looked at the disk.
+    bool heldReadDone { false };
 
     const IniDocument& Current() {
         if (pendingWrites)
             return document;
+        if (loaded && readHolds > 0 && heldReadDone)
+            return document;
+        heldReadDone = readHolds > 0;
         if (loaded && StampOfRegularFile(path) == loadedStamp)
             return document;
         RegularFileContents contents = ReadRegularFile(path, largestFile);
@@ -112,6 +118,16 @@ bool ProfileFile::DeleteKey(std::string_view section, std::string_view key) {
 FileRead ProfileFile::ReadState() {
     m_impl->Current();
     return m_impl->loadedState;
+}
+
+void ProfileFile::HoldReads() {
+    if (m_impl->readHolds++ == 0)
+        m_impl->heldReadDone = false;
+}
+
+void ProfileFile::ReleaseReads() {
+    if (m_impl->readHolds > 0)
+        --m_impl->readHolds;
 }
 
 // A file that was not read whole is never written: its new text would lose whatever was not read.

@@ -27,6 +27,27 @@ TEST(ProfileFile, EveryReadSeesTheFileAsItIsNow) {
     EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "default");
 }
 
+TEST(ProfileFile, HeldReadsAreOneReadingOfTheFileAsTheFirstOfThemFoundIt) {
+    TempFolder folder;
+    const std::string path = folder / "s.002";
+    WriteBytes(path, "[Set]\r\nA=first\r\n");
+    ProfileFile profile(path);
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "first");
+
+    // The file changed before the hold: its first read looks at the disk.
+    WriteBytes(path, "[Set]\r\nA=again\r\n");
+    profile.HoldReads();
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "again");
+    WriteBytes(path, "[Set]\r\nA=third\r\nB=new\r\n");
+    profile.HoldReads();
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "again");
+    profile.ReleaseReads();
+    EXPECT_EQ(profile.GetKeyNames("Set", 16384), std::vector<std::string> { "A" }) << "released while still held";
+    profile.ReleaseReads();
+    EXPECT_EQ(profile.GetString("Set", "A", "default", 2048), "third");
+    EXPECT_EQ(profile.GetString("Set", "B", "default", 2048), "new");
+}
+
 TEST(ProfileFile, RemovesOnePairOfQuotesAndCutsToTheBuffer) {
     TempFolder folder;
     WriteBytes(folder / "s.002", "[Set]\r\nD=\"quoted text\"\r\nS='single'\r\nMixed=\"x'\r\nTwo=\"\"a\"\"\r\n"
