@@ -192,15 +192,14 @@ void ConfigDialog::CreateControls() {
         case DialogControlKind::Spin: {
             // The edit and its arrows share the spin edit's place between them. Aligned by the arrows
             // themselves, they would overlap the edit's border and end short of it; given their buddy,
-            // they take a width of their own, so they are put back in their place after it.
+            // they take a width of their own, so they are placed after that.
             const int arrowsWidth = ::GetSystemMetrics(SM_CXVSCROLL);
             control = ::CreateWindowExA(
                 WS_EX_CLIENTEDGE, "EDIT", "10", visible | ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, left, top,
                 row.width - arrowsWidth, row.height, parent, menuId, ::GetModuleHandleA(nullptr), nullptr);
             m_spinButtons = ::CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
                                               WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                                              left + row.width - arrowsWidth, top, arrowsWidth, row.height, parent,
-                                              nullptr, ::GetModuleHandleA(nullptr), nullptr);
+                                              0, 0, 0, 0, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
             ::SendMessageA(m_spinButtons, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
             ::MoveWindow(m_spinButtons, left + row.width - arrowsWidth, top, arrowsWidth, row.height, FALSE);
             ::SendMessageA(m_spinButtons, UDM_SETRANGE32, IntervalMinimum, IntervalMaximum);
