@@ -9,9 +9,7 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "core/show/BrowserOptions.h"
 #include "core/show/ShowFakes.h"
