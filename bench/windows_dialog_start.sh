@@ -9,20 +9,9 @@ cd "$(dirname "$0")/.."
 . tests/win32/wine_display.sh
 bin=build-windows/bin
 runs="${RUNS:-5}"
-work="$(mktemp -d)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-boot_wine_prefix
-relay_main_start
-start_xvfb "$work" 1024x768
+prepare_start_benchmark
 cp "$bin/websaver.scr" "$work/Ocean.scr"
 printf '[Set]\r\nScrName=Ocean\r\n' >"$work/Ocean.002"
-wine explorer /desktop=bench,1024x768 cmd /c exit >/dev/null 2>&1 || true
 
 # The dialog is centred on the work area; its title strip is the dark grey 72,72,72.
 python3 - "$work" "$runs" <<'PY'

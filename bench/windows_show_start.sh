@@ -9,22 +9,10 @@ cd "$(dirname "$0")/.."
 . tests/win32/wine_display.sh
 bin=build-windows/bin
 runs="${RUNS:-5}"
-work="$(mktemp -d)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-boot_wine_prefix
-relay_main_start
-start_xvfb "$work" 1024x768
+prepare_start_benchmark
 cp "$bin/websaver.scr" "$work/Show.scr"
 # Nothing listens on port 9: the figure ends at the call, before any network.
 printf '[Set]\r\nPlayMusic=0\r\nWebInterval=30\r\n[Web]\r\nhttp://127.0.0.1:9/a=1\r\n' >"$work/Show.002"
-# The desktop is made once, so that each run measures the saver alone.
-wine explorer /desktop=bench,1024x768 cmd /c exit >/dev/null 2>&1 || true
 
 trace_time() { grep -m1 "$1" "$work/trace" | cut -d: -f1; }
 for run in $(seq "$runs"); do

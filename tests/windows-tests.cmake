@@ -5,24 +5,7 @@ add_library(websaver_test_support STATIC support/TempFolder.cpp)
 target_include_directories(websaver_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(websaver_test_support PUBLIC websaver_core)
 
-add_executable(websaver_core_tests
-    core/app/ChangeSaverPasswordTest.cpp
-    core/app/CommandLineTest.cpp
-    core/app/ReadmeTest.cpp
-    core/app/ShowGuardsTest.cpp
-    core/app/StartupPlanTest.cpp
-    core/forms/ConfigDialogRulesTest.cpp
-    core/settings/IniFileTest.cpp
-    core/settings/MediaListsTest.cpp
-    core/settings/SaverPathsTest.cpp
-    core/settings/SaverSettingsFileTest.cpp
-    core/show/BrowserOptionsTest.cpp
-    core/show/WebShowTest.cpp
-    platform/ini/IniDocumentTest.cpp
-    platform/ini/ProfileFileTest.cpp
-    util/DiagnosticsTest.cpp
-    util/IntegerTextTest.cpp
-)
+add_executable(websaver_core_tests ${portable_core_tests})
 target_link_libraries(websaver_core_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
 gtest_discover_tests(websaver_core_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 

@@ -29,9 +29,17 @@ boot_wine_prefix() {
     )
 }
 
-# relay_main_start: makes Wine trace one call, the saver's first of its own (the instance lock's
-# CreateMutexA, at the start of main), when run with WINEDEBUG=+timestamp,+relay. Wine's trace times are
+# prepare_start_benchmark: for the start benchmarks, a folder of their own in $work (removed at exit) with a
+# Wine prefix booted there, an Xvfb of 1024x768 and the virtual desktop "bench" made once, so that each run
+# measures the saver alone. Wine traces one call, the saver's first of its own (the instance lock's
+# CreateMutexA, at the start of main), when run with WINEDEBUG=+timestamp,+relay; its trace times are
 # seconds of CLOCK_MONOTONIC_RAW, to the millisecond.
-relay_main_start() {
+prepare_start_benchmark() {
+    work="$(mktemp -d)"
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+    trap 'wineserver -k 2>/dev/null || true; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$work"' EXIT
+    boot_wine_prefix
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d kernel32.CreateMutexA /f >/dev/null 2>&1
+    start_xvfb "$work" 1024x768
+    wine explorer /desktop=bench,1024x768 cmd /c exit >/dev/null 2>&1 || true
 }

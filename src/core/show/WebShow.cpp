@@ -40,6 +40,17 @@ bool WebShow::CreateBrowser() {
     return false;
 }
 
+BrowserEvents WebShow::BrowserEventHandlers() {
+    BrowserEvents events;
+    events.OnNewWindow2 = [this](bool& cancel) { IE1NewWindow2(cancel); };
+    events.OnDocumentComplete = [this] { IE1DocumentComplete(); };
+    events.OnStatusTextChange = [this](const std::string& text) { IE1StatusTextChange(text); };
+    events.OnTitleChange = [this](const std::string& text) { IE1StatusTextChange(text); };
+    events.OnRenderProcessGone = [this] { IE1RenderProcessGone(); };
+    events.OnShowDialog = [this](WindowHandle dialog) { IE1ShowDialog(dialog); };
+    return events;
+}
+
 void WebShow::FormShow() {
     m_state.ExitCountdown = MouseMoveTolerance;
     if (!CreateBrowser())

@@ -34,6 +34,9 @@ public:
     void MouseTimerTimer();
     void FormClose();
 
+    // The browser's events, each handed to its handler here; a title change shows as status text too.
+    BrowserEvents BrowserEventHandlers();
+
     ShowBrowser* IE1() const { return m_browser.get(); }
     bool CheckingPassword() const { return m_checkingPassword; }
 

@@ -93,14 +93,7 @@ void TWebFullscreenForm::FollowHost() {
 TWebFullscreenForm::~TWebFullscreenForm() = default;
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
-    BrowserEvents events;
-    events.OnNewWindow2 = [this](bool& cancel) { m_show.IE1NewWindow2(cancel); };
-    events.OnDocumentComplete = [this] { m_show.IE1DocumentComplete(); };
-    events.OnStatusTextChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
-    events.OnTitleChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
-    events.OnRenderProcessGone = [this] { m_show.IE1RenderProcessGone(); };
-    events.OnShowDialog = [this](WindowHandle dialog) { m_show.IE1ShowDialog(dialog); };
-    auto browser = std::make_unique<QtShowBrowser>(this, std::move(events), m_profileFolder);
+    auto browser = std::make_unique<QtShowBrowser>(this, m_show.BrowserEventHandlers(), m_profileFolder);
     m_browser = browser.get();
     m_browser->View()->show();
     LayOut();

@@ -95,12 +95,7 @@ bool ShowForm::FilterMessage(const MSG& message) {
 }
 
 std::unique_ptr<ShowBrowser> ShowForm::CreateBrowser() {
-    BrowserEvents events;
-    events.OnNewWindow2 = [this](bool& cancel) { m_show.IE1NewWindow2(cancel); };
-    events.OnDocumentComplete = [this] { m_show.IE1DocumentComplete(); };
-    events.OnStatusTextChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
-    events.OnTitleChange = [this](const std::string& text) { m_show.IE1StatusTextChange(text); };
-    auto browser = std::make_unique<WebBrowserHost>(m_window, std::move(events));
+    auto browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers());
     m_browser = browser.get();
     LayOut();
     return browser;
