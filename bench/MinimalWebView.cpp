@@ -1,8 +1,13 @@
-// The barest program that shows a page full screen with QtWebEngine: the yardstick for the show's start-up
-// time and memory. Nothing is set up that QtWebEngine does not ask for.
+// The barest programs that show a page with QtWebEngine: the yardsticks for the show's start-up time and
+// memory. Nothing is set up that QtWebEngine does not ask for.
 //
-// minimal_webview --in-form URL puts the same view inside a full-screen window of its own, as the show's
-// form holds its browser beside the status bar, to tell what that arrangement costs apart from the rest.
+// minimal_webview URL           a top-level view, showFullScreen, then load. With Qt 6.4 on X11 the view's
+//                               window is made anew for the page's GL surface at the first load, and the new
+//                               window is never mapped: the program shows nothing, which the benchmark checks.
+// minimal_webview --sized URL   the same view given the screen's size and shown as a plain window: the barest
+//                               program that does show the page.
+// minimal_webview --in-form URL the same view inside a window of the screen's size, as the show's form holds
+//                               its browser beside the status bar.
 #include <QApplication>
 #include <QScreen>
 #include <QUrl>
@@ -11,12 +16,16 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const bool inForm = argc > 2 && std::strcmp(argv[1], "--in-form") == 0;
+    const char* mode = argc > 2 ? argv[1] : "";
     QWidget form;
-    QWebEngineView view(inForm ? &form : nullptr);
-    if (inForm) {
-        form.showFullScreen();
-        view.setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
+    QWebEngineView view(std::strcmp(mode, "--in-form") == 0 ? &form : nullptr);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (std::strcmp(mode, "--in-form") == 0) {
+        form.resize(screen);
+        view.resize(screen);
+        form.show();
+    } else if (std::strcmp(mode, "--sized") == 0) {
+        view.resize(screen);
         view.show();
     } else {
         view.showFullScreen();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Whole-process figures of the web show, under a private Xvfb with pages from a web server on 127.0.0.1:
 start to the first page's document complete and the memory then (the show and its hack mode against the
-barest QWebEngineView program, alone and inside a full-screen form), CPU while a static page is shown, memory after 50 and after 500 page changes, and the time from a key press to the
-process gone. Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)]"""
+barest QWebEngineView programs, each checked for the page on the screen), CPU while a static page is shown,
+memory after 50 and after 500 page changes, and the time from a key press to the process gone.
+Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)]"""
 import http.server
 import os
 import shutil
@@ -31,6 +32,8 @@ EVENTS_LOCK = threading.Lock()
 
 PAGE = ("<title>Static</title><body style='background:#246;color:#fff;font:40px sans-serif'"
         " onload=\"fetch('/loaded')\">A static page</body>")
+PAGE_COLOUR = "224466"
+SCREEN = (1280, 720)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -116,6 +119,14 @@ def resident_megabytes(group):
     return total / 1024
 
 
+def page_on_screen(env):
+    """Whether the middle of the screen shows the page's background, as a user would see it."""
+    pixel = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (SCREEN[0] // 2, SCREEN[1] // 2),
+                            "-depth", "8", "-format", "%[hex:p{0,0}]", "info:-"],
+                           env=env, capture_output=True, text=True).stdout.strip()
+    return pixel.lower() == PAGE_COLOUR
+
+
 def night(saver, settings, start, stop):
     """A night in an hour: NIGHT page changes, a page a second, each with an image and a script; the
     process tree's memory and open descriptors after a tenth of them and after all."""
@@ -142,7 +153,7 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = server.server_address[1]
     # Xvfb picks a free display and names it only once it accepts clients.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     display = ":" + xvfb.stdout.readline().strip()
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=work, HOME=work, WEBSAVER_AUDIO_OUTPUT="dummy",
@@ -178,10 +189,16 @@ def main():
         settings("WebInterval=600\r\n", ["/page-start"])
         url = "http://127.0.0.1:%d/page-start" % port
         minimal = os.path.join(BIN, "minimal_webview")
-        commands = {"show": [saver, "/s"], "hack mode (--root)": [saver, "--root"], "barest program": [minimal, url],
-                    "barest program, view inside a full-screen form": [minimal, "--in-form", url]}
+        # The yardstick is the barest program that shows the page; a program whose page never reaches the
+        # screen does less work than one that paints it, and is reported but not compared against.
+        yardstick = "barest program, view given the screen's size"
+        commands = {"show": [saver, "/s"], "hack mode (--root)": [saver, "--root"],
+                    yardstick: [minimal, "--sized", url],
+                    "barest program, view inside a form of that size": [minimal, "--in-form", url],
+                    "barest program, showFullScreen": [minimal, url]}
         times = {name: [] for name in commands}
         memory = {name: [] for name in commands}
+        shown = {name: True for name in commands}
         for _ in range(runs):
             for name, command in commands.items():
                 begin = time.monotonic()
@@ -189,14 +206,16 @@ def main():
                 times[name].append(wait_for(begin, "/loaded") - begin)
                 time.sleep(2)
                 memory[name].append(resident_megabytes(process.pid))
+                shown[name] = shown[name] and page_on_screen(env)
                 stop(process)
                 time.sleep(0.5)
-        barest_time = statistics.median(times["barest program"])
-        barest_memory = statistics.median(memory["barest program"])
+        barest_time = statistics.median(times[yardstick])
+        barest_memory = statistics.median(memory[yardstick])
         for name in commands:
             took, held = statistics.median(times[name]), statistics.median(memory[name])
-            print("%-48s %.3f s (ratio %.2f), process tree 2 s after the page %.0f MB (ratio %.2f)"
-                  % (name, took, took / barest_time, held, held / barest_memory))
+            print("%-48s %.3f s (ratio %.2f), process tree 2 s after the page %.0f MB (ratio %.2f)%s"
+                  % (name, took, took / barest_time, held, held / barest_memory,
+                     "" if shown[name] else ", PAGE NOT ON THE SCREEN"))
 
         if START_ONLY:
             return
