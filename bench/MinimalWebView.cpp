@@ -17,16 +17,14 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const char* mode = argc > 2 ? argv[1] : "";
+    const bool inForm = std::strcmp(mode, "--in-form") == 0;
     QWidget form;
-    QWebEngineView view(std::strcmp(mode, "--in-form") == 0 ? &form : nullptr);
+    QWebEngineView view(inForm ? &form : nullptr);
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (std::strcmp(mode, "--in-form") == 0) {
+    if (inForm || std::strcmp(mode, "--sized") == 0) {
+        view.resize(screen);
         form.resize(screen);
-        view.resize(screen);
-        form.show();
-    } else if (std::strcmp(mode, "--sized") == 0) {
-        view.resize(screen);
-        view.show();
+        (inForm ? static_cast<QWidget&>(form) : view).show();
     } else {
         view.showFullScreen();
     }
