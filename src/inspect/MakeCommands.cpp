@@ -241,11 +241,27 @@ int EditLists(const SaverPaths& paths, const std::string& command, const std::ve
     return 0;
 }
 
+// The saver's program as the programs list names it: its folder with every link and ".." resolved, so that
+// one saver is one entry however its path was written.
+std::string CanonicalProgram(const SaverPaths& paths) {
+    std::error_code error;
+    std::string folder = std::filesystem::weakly_canonical(paths.ExeFolder, error).string();
+    if (error)
+        throw MakeError("cannot resolve the folder " + paths.ExeFolder + ": " + error.message());
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + paths.SaverName;
+}
+
 int Install(const SaverPaths& paths, bool install) {
     const std::string file = XscreensaverFile();
-    const std::string program = paths.ExeFolder + paths.SaverName;
-    if (install && !FileExists(AbsolutePath(program)))
+    const std::string program = CanonicalProgram(paths);
+    if (auto problem = ProgramsListProblem(paths.SaverName, program))
+        throw MakeError(*problem + ": " + program);
+    if (install && !FileExists(program))
         throw MakeError("there is no saver " + program);
+    // Two editors of the list at once would each write over the other's change.
+    InstanceLock listLock("websaver-make-xscreensaver", InstanceLock::Waiting::UntilFree);
     const RegularFileContents contents = ReadRegularFile(file, 1 << 20);
     if (contents.state != FileRead::Whole && (install || contents.state != FileRead::Missing))
         throw MakeError(file + " cannot be read; start xscreensaver-settings once so that it writes one");

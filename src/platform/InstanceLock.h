@@ -10,8 +10,10 @@ namespace websaver {
 class InstanceLock {
 public:
     enum class Outcome { Acquired, HeldByAnother, Unavailable };
+    // Whether a lock that another process holds is waited for, or reported at once.
+    enum class Waiting { No, UntilFree };
 
-    explicit InstanceLock(const std::string& name);
+    explicit InstanceLock(const std::string& name, Waiting waiting = Waiting::No);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -21,6 +23,8 @@ public:
 private:
     Outcome m_outcome { Outcome::Unavailable };
     intptr_t m_handle { -1 };
+    // Where the system's lock has an owner that must give it back (a mutex waited for).
+    bool m_owned { false };
 };
 
 } // namespace websaver

@@ -54,6 +54,8 @@ public:
     // Throws ProfileWriteError when the file cannot be replaced, or was not read whole, so that writing it
     // would lose what was not read; the pending writes are then dropped and the file stays as it was.
     void Flush();
+    // Drops the writes not yet flushed: an edit that was refused halfway never reaches the disk.
+    void DiscardWrites();
 
 private:
     struct Impl;

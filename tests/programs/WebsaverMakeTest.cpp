@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "core/make/XscreensaverPrograms.h"
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverPaths.h"
 #include "platform/InstanceLock.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
+#include "util/TextReplace.h"
 
 using namespace websaver;
 using support::ReadBytes;
@@ -196,4 +198,82 @@ TEST_F(WebsaverMake, LogoutDeletesTheSaversProfileOnly) {
     ASSERT_EQ(Make("logout savers/One").exitCode, 0) << Errors();
     EXPECT_FALSE(std::filesystem::exists(oneFolder));
     EXPECT_TRUE(std::filesystem::exists(twoFolder + "/Cookies"));
+}
+
+namespace {
+
+const std::string XscreensaverFile = "programs:\t\t\\\n\t\t\t\tmaze -root\t\t\t    \\n\\\n"
+                                     "\t\t\t\tdeco -root\t\t\t    \\n\n"
+                                     "pointerPollTime:\t0:00:05\n";
+
+// The command that the programs list holds for the saver, as xscreensaver hands it to /bin/sh.
+std::string CommandOfInstalledLine(const std::string& file, const std::string& name) {
+    const size_t named = file.find("\"" + name + "\"");
+    if (named == std::string::npos)
+        return "";
+    const size_t begin = named + name.size() + 2;
+    return file.substr(begin, file.find(" \\n\\\n", begin) - begin);
+}
+
+} // namespace
+
+// Whatever the saver's name and folder hold, the line that install writes runs the saver's program, whole,
+// with "--root", and nothing else; a name that the file cannot hold is refused.
+TEST_F(WebsaverMake, TheInstalledLineRunsTheSaverAndNothingElse) {
+    WriteBytes(Path("home/.xscreensaver"), XscreensaverFile);
+    const std::string recorder = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$RECORD\"\n";
+    for (const std::string saver : { "savers/b$(cd;id>pwned)", "My Savers/Sea", "savers/ann's \"best\"",
+                                     "savers/a`touch pwned`b", "savers/semi;touch pwned" }) {
+        SCOPED_TRACE(saver);
+        WriteBytes(Path(saver), recorder);
+        ::chmod(Path(saver).c_str(), 0755);
+        auto installed = Make("install " + ShellQuoted(saver));
+        ASSERT_EQ(installed.exitCode, 0) << Errors();
+        const std::string name = saver.substr(saver.find('/') + 1);
+        const std::string command =
+            CommandOfInstalledLine(ReadBytes(Path("home/.xscreensaver")), ReplaceEvery(name, "\"", "'"));
+        ASSERT_NE(command, "");
+        const auto run =
+            support::RunCommand("cd '" + m_root.Path() + "home' && HOME='" + m_root.Path() + "home' RECORD='" +
+                                m_root.Path() + "record' /bin/sh -c " + ShellQuoted(command));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadBytes(Path("record")), Path(saver) + "\n--root\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("home/pwned")));
+        ASSERT_EQ(Make("uninstall " + ShellQuoted(saver)).exitCode, 0) << Errors();
+        EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), XscreensaverFile);
+    }
+    for (const std::string saver : { "line\nbreak/Sea", "savers/Se\na", "savers/back\\nslash" }) {
+        WriteBytes(Path(saver), recorder);
+        EXPECT_EQ(Make("install " + ShellQuoted(saver)).exitCode, 2) << saver;
+        EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), XscreensaverFile);
+    }
+}
+
+// One saver is one entry however its path is written, and installs that run at once lose no entry.
+TEST_F(WebsaverMake, InstallsAtOnceAndPathsWrittenOtherwiseKeepOneEntryEach) {
+    WriteBytes(Path("home/.xscreensaver"), XscreensaverFile);
+    std::string installAll;
+    std::string uninstallAll;
+    for (int i = 0; i < 12; ++i) {
+        const std::string saver = "savers/S" + std::to_string(i);
+        WriteBytes(Path(saver), "program");
+        installAll += "'" WEBSAVER_MAKE_PROGRAM "' install " + saver + " >/dev/null & ";
+        uninstallAll += "'" WEBSAVER_MAKE_PROGRAM "' uninstall " + saver + " >/dev/null & ";
+    }
+    const std::string inRoot = "cd '" + m_root.Path() + "' || exit 1; export HOME='" + m_root.Path() + "home'; ";
+    ASSERT_EQ(support::RunCommand(inRoot + installAll + "wait").exitCode, 0);
+    std::string file = ReadBytes(Path("home/.xscreensaver"));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NE(file.find(Path("savers/S" + std::to_string(i)) + " --root"), std::string::npos) << i;
+
+    auto again = Make("install savers/../savers/S3");
+    EXPECT_EQ(again.exitCode, 0) << Errors();
+    EXPECT_NE(again.output.find("already"), std::string::npos) << again.output;
+    EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), file);
+
+    ASSERT_EQ(support::RunCommand(inRoot + uninstallAll + "wait").exitCode, 0);
+    EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), XscreensaverFile);
+    auto gone = Make("uninstall savers/S3");
+    EXPECT_EQ(gone.exitCode, 0);
+    EXPECT_NE(gone.output.find("is not in"), std::string::npos) << gone.output;
 }

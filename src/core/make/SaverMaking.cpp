@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/settings/SaverSettingsFile.h"
 #include "platform/FileQueries.h"
@@ -81,19 +82,53 @@ std::vector<ListedEntry> ListEntries(IniFile& ini, std::string_view section) {
     return listed;
 }
 
+namespace {
+
+// The key of the list that the settings file would take for this one: keys compare without regard to case.
+std::optional<std::string> KeyOfTheSameName(const std::vector<std::string>& keys, std::string_view key) {
+    const auto found = std::find_if(keys.begin(), keys.end(),
+                                    [&](const std::string& listed) { return EqualsIgnoringAsciiCase(listed, key); });
+    if (found == keys.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::string SameNameProblem(std::string_view entry, const std::string& listedKey) {
+    return "\"" + std::string(entry) + "\" differs only in case from \"" + EntryOfKey(listedKey) +
+           "\" in the list, and a settings file cannot tell the two apart";
+}
+
+} // namespace
+
 void AddEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries) {
-    for (const std::string& entry : entries)
-        ini.WriteString(section, EntryKey(entry), "1");
+    for (const std::string& entry : entries) {
+        const std::string key = EntryKey(entry);
+        const auto listed = KeyOfTheSameName(ini.ReadEveryKey(section), key);
+        if (listed && *listed != key) {
+            ini.DiscardWrites();
+            throw MakeError(SameNameProblem(entry, *listed));
+        }
+        ini.WriteString(section, key, "1");
+    }
+    // The saver reads the list's keys through a buffer of fixed size and loses those beyond it.
+    if (ini.ReadSection(section).size() != ini.ReadEveryKey(section).size()) {
+        ini.DiscardWrites();
+        throw MakeError("the " + std::string(section) + " list would need more than the " +
+                        std::to_string(IniFile::KeyListBufferSize) +
+                        " bytes that a saver reads of it, and the saver would not see every entry");
+    }
 }
 
 void RemoveEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries) {
-    const std::vector<std::string> keys = ini.ReadSection(section);
+    const std::vector<std::string> keys = ini.ReadEveryKey(section);
     for (const std::string& entry : entries) {
         const std::string key = EntryKey(entry);
-        const bool listed = std::any_of(keys.begin(), keys.end(),
-                                        [&](const std::string& k) { return EqualsIgnoringAsciiCase(k, key); });
-        if (!listed)
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
             throw MakeError("\"" + entry + "\" is not in the " + std::string(section) + " list");
+        for (const std::string& listed : keys) {
+            if (listed != key && EqualsIgnoringAsciiCase(listed, key))
+                throw MakeError(SameNameProblem(entry, listed));
+        }
     }
     for (const std::string& entry : entries) {
         while (ini.DeleteKey(section, EntryKey(entry))) {

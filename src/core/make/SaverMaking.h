@@ -32,8 +32,10 @@ struct ListedEntry {
 };
 std::vector<ListedEntry> ListEntries(IniFile& ini, std::string_view section);
 // Adds entries that are not in the list yet, switched on; an entry that is there already is switched on.
+// Throws, with every write not yet flushed dropped, for an entry that differs only in case from one of the
+// list, and for a list that the saver's key buffer would no longer hold whole.
 void AddEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries);
-// Removes every line of each entry; throws when an entry is not in the list.
+// Removes every line of each entry; throws when an entry is not in the list exactly as given.
 void RemoveEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries);
 
 // "KEY=VALUE" for a key of the settings table or the saver's own option, with the value checked against

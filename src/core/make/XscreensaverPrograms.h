@@ -6,15 +6,26 @@
 
 namespace websaver {
 
-// The line of the programs list of ~/.xscreensaver that runs a saver, in the form xscreensaver 6 runs
-// hacks: its name in quotes, the program, "--root".
+// Why a saver cannot go into the programs list of ~/.xscreensaver as it is named: a control character
+// would end the line or the resource, and a backslash is an escape of the file's own syntax. Nothing when
+// it can.
+std::optional<std::string> ProgramsListProblem(std::string_view saverName, std::string_view programPath);
+
+// The text as /bin/sh reads it back whole and runs nothing of it: as it is when it holds only characters
+// that the shell takes literally, else in single quotes.
+std::string ShellQuoted(std::string_view text);
+
+// The line of the programs list that runs a saver, in the form xscreensaver 6 runs hacks: its name in
+// quotes, the program as the shell reads it back, "--root". xscreensaver's name ends at the next double
+// quote, so one inside the name is written as a single quote.
 std::string XscreensaverProgramLine(std::string_view saverName, std::string_view programPath);
 
 // The file's text with the saver's line added to its programs list, every other byte kept; the text as it
-// was when a line runs that program already. Nothing when the file has no programs list to add to.
+// was when an entry of the list runs that program already. Nothing when the file has no programs list.
 std::optional<std::string> WithSaverInstalled(std::string_view file, std::string_view saverName,
                                               std::string_view programPath);
-// The file's text without the lines of the programs list that run that program, every other byte kept.
+// The file's text without the entries of the programs list whose command is that program, wherever they
+// stand in the list, every other byte kept.
 std::string WithSaverUninstalled(std::string_view file, std::string_view programPath);
 
 } // namespace websaver

@@ -1,5 +1,7 @@
 #include "core/settings/IniFile.h"
 
+#include <limits>
+
 #include "util/IntegerText.h"
 
 namespace websaver {
@@ -24,6 +26,10 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) {
     return m_profile.GetKeyNames(section, KeyListBufferSize);
+}
+
+std::vector<std::string> IniFile::ReadEveryKey(std::string_view section) {
+    return m_profile.GetKeyNames(section, std::numeric_limits<size_t>::max());
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

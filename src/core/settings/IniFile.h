@@ -29,6 +29,8 @@ public:
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue);
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue);
     std::vector<std::string> ReadSection(std::string_view section);
+    // Every key of the section, however long the list: what an editor must see before it adds one.
+    std::vector<std::string> ReadEveryKey(std::string_view section);
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
@@ -36,6 +38,7 @@ public:
     bool DeleteKey(std::string_view section, std::string_view key) { return m_profile.DeleteKey(section, key); }
     // Puts the written keys on disk; throws ProfileWriteError when that fails.
     void UpdateFile() { m_profile.Flush(); }
+    void DiscardWrites() { m_profile.DiscardWrites(); }
     // Why the file gives only defaults and is never written, when it is larger than LargestFile, not a
     // regular file, or unreadable; nothing when it was read whole or does not exist.
     std::optional<std::string> ReadProblem();

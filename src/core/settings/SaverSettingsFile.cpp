@@ -70,6 +70,10 @@ std::vector<const SettingRow*> RowsInSaveOrder() {
 void ReadSaverSettings(IniFile& ini, std::string_view installFolder, TSaverSetting& settings) {
     for (const SettingRow& row : SaverSettingTable())
         ReadRow(ini, row, installFolder, settings);
+    // Below a second, the show would change pages on every tick of its timer: the dialog's least value
+    // holds.
+    settings.WebInterval = std::max(settings.WebInterval, 1);
+    settings.WebMaxInterval = std::max(settings.WebMaxInterval, 1);
     std::string& imageFile = settings.Back_Image_Filename;
     if (!imageFile.empty() && !IsAbsolutePath(imageFile))
         imageFile.insert(0, installFolder);

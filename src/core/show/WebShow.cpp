@@ -211,8 +211,13 @@ void WebShow::FormClose() {
     m_browser.reset();
     if (m_mode == RunMode::Show)
         m_view.HideForm();
-    if (!m_settings.nagText.empty() && m_guards.MayShowClosingMessage())
+    if (!m_settings.nagText.empty() && m_guards.MayShowClosingMessage() && !m_terminating)
         m_view.ShowInformationMessage("Information", ClosingMessageText(m_settings.nagText));
+}
+
+void WebShow::TerminationRequested() {
+    m_terminating = true;
+    m_view.CloseForm();
 }
 
 } // namespace websaver

@@ -33,6 +33,9 @@ public:
     void RequestClose();
     void MouseTimerTimer();
     void FormClose();
+    // The system asks the program to end (a session that goes away, a host that takes the screen back): the
+    // show closes at once, without the closing message, which is for a user who ended the show.
+    void TerminationRequested();
 
     // The browser's events, each handed to its handler here; a title change shows as status text too.
     BrowserEvents BrowserEventHandlers();
@@ -53,6 +56,7 @@ private:
     RunMode m_mode;
     std::unique_ptr<ShowBrowser> m_browser;
     bool m_checkingPassword { false };
+    bool m_terminating { false };
     // Ticks left in which keys and clicks are not taken as a request to end: what was typed and queued while
     // the password dialog closed must not open it again by itself.
     int32_t m_quietTicks { 0 };

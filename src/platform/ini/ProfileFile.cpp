@@ -148,4 +148,9 @@ void ProfileFile::Flush() {
         throw ProfileWriteError("The settings file could not be written: " + m_impl->path);
 }
 
+void ProfileFile::DiscardWrites() {
+    m_impl->pendingWrites = false;
+    m_impl->loaded = false;
+}
+
 } // namespace websaver

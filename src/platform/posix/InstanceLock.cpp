@@ -22,7 +22,7 @@ std::string LockFilePath(const std::string& name) {
 
 } // namespace
 
-InstanceLock::InstanceLock(const std::string& name) {
+InstanceLock::InstanceLock(const std::string& name, Waiting waiting) {
     // The lock file may lie in a shared temporary folder: never follow a link there, and never use a
     // file that another user owns. The descriptor is not inherited, so helper processes such as the
     // browser's do not keep the lock after the saver ends.
@@ -36,7 +36,11 @@ InstanceLock::InstanceLock(const std::string& name) {
         m_handle = -1;
         return;
     }
-    if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0) {
+    int result = 0;
+    do
+        result = ::flock(m_handle, waiting == Waiting::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) {
         m_outcome = Outcome::Acquired;
         return;
     }

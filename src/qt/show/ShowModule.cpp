@@ -41,7 +41,7 @@ public:
             std::lock_guard guard(Lock());
             if (TWebFullscreenForm* form = Form())
                 QMetaObject::invokeMethod(
-                    form, [form] { form->EndShow(); }, Qt::QueuedConnection);
+                    form, [form] { form->EndShowOnTermination(); }, Qt::QueuedConnection);
         });
         (void)watching;
     }

@@ -136,6 +136,15 @@ void TWebFullscreenForm::EndShow() {
     close();
 }
 
+void TWebFullscreenForm::EndShowOnTermination() {
+    if (!m_closed) {
+        m_show.TerminationRequested();
+        return;
+    }
+    if (QWidget* message = QApplication::activeModalWidget())
+        message->close();
+}
+
 void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();

@@ -42,6 +42,9 @@ public:
     // Ends the show without asking: the show's own decision, the host's window gone, or the system asking
     // the program to end.
     void EndShow();
+    // The system asks the program to end: the show closes without its closing message, and a message that
+    // is up already goes away.
+    void EndShowOnTermination();
 
     WebShow& Show() { return m_show; }
     QtShowBrowser* Browser() const { return m_browser; }

@@ -3,6 +3,8 @@
 
 #include <objbase.h>
 
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "core/app/ChangeSaverPassword.h"
@@ -23,7 +25,6 @@
 #include "platform/ScreenSavePassword.h"
 #include "platform/ScreensaverSuspension.h"
 #include "platform/win32/NativeWindow.h"
-#include "util/Diagnostics.h"
 #include "win32/app/Win32Timer.h"
 #include "win32/app/WindowClass.h"
 #include "win32/forms/ConfigDialog.h"
@@ -77,6 +78,19 @@ int RunPreview(const StartupPlan& plan, const LoadedSaver& saver, const char* ar
     return 0;
 }
 
+// A form that cannot be made (no desktop to make its window on) ends the program with a line that says
+// why, rather than a crash.
+int RunReportingFailure(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "websaver: %s\n", failure.what());
+    } catch (...) {
+        std::fputs("websaver: the window cannot be made\n", stderr);
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,19 +111,13 @@ int main(int argc, char** argv) {
         ChangeSaverPassword(plan.parentWindow, RunSystemPasswordChange);
         break;
     case StartupAction::WebShow:
-        // A show that cannot even start (no desktop to make its window on) ends quietly.
-        try {
-            exitCode = RunShow(saver);
-        } catch (...) {
-            DiagnoseSwallowedError("starting the show");
-            exitCode = 1;
-        }
+        exitCode = RunReportingFailure([&] { return RunShow(saver); });
         break;
     case StartupAction::Preview:
         exitCode = RunPreview(plan, saver, argc > 0 ? argv[0] : nullptr);
         break;
     case StartupAction::ConfigurationDialog:
-        exitCode = RunConfigurationDialog(saver);
+        exitCode = RunReportingFailure([&] { return RunConfigurationDialog(saver); });
         break;
     case StartupAction::Nothing:
     case StartupAction::NoDisplay:

@@ -107,6 +107,61 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
     EXPECT_EQ(ListEntries(ini, "Web").size(), 2u);
 }
 
+// Entries are told apart exactly; one that the settings file would take for another of a different case is
+// refused, whether it is added or removed.
+TEST(SaverMaking, EntriesThatDifferOnlyInCaseAreRefused) {
+    TempFolder folder;
+    IniFile ini(folder / "Ocean.002");
+    AddEntries(ini, "Web", { "https://example.org/Page" });
+    EXPECT_THROW(AddEntries(ini, "Web", { "https://example.org/page" }), MakeError);
+    EXPECT_THROW(AddEntries(ini, "Web", { "https://a.example/X", "https://a.example/x" }), MakeError);
+    EXPECT_THROW(RemoveEntries(ini, "Web", { "https://EXAMPLE.org/PAGE" }), MakeError);
+    AddEntries(ini, "Web", { "https://example.org/Page" });
+    RemoveEntries(ini, "Web", { "https://example.org/Page" });
+    EXPECT_TRUE(ListEntries(ini, "Web").empty());
+}
+
+// The saver reads a list's keys through a buffer of 16,384 bytes: an edit after which it would no longer see
+// every entry is refused before anything reaches the disk.
+TEST(SaverMaking, AListThatOutgrowsTheSaversKeyBufferIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "Ocean.002";
+    WriteBytes(path, "[Web]\r\nhttp://a.example/=1\r\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> pages;
+        bool fits;
+    };
+    const auto pagesOf = [](size_t count, size_t length) {
+        std::vector<std::string> pages;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            pages.push_back("http://b.example/" + std::string(length - 17 - number.size(), 'p') + number);
+        }
+        return pages;
+    };
+    const Case cases[] = {
+        { "300 pages of 80 characters", pagesOf(300, 80), false },
+        { "one page of 20,000 characters", pagesOf(1, 20000), false },
+        { "one page of 70,000 characters", pagesOf(1, 70000), false },
+        { "199 pages of 80 characters", pagesOf(199, 80), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            IniFile ini(path);
+            if (c.fits) {
+                AddEntries(ini, "Web", c.pages);
+                EXPECT_EQ(ListEntries(ini, "Web").size(), c.pages.size() + 1);
+            } else {
+                EXPECT_THROW(AddEntries(ini, "Web", c.pages), MakeError);
+            }
+        }
+        const bool unchanged = ReadBytes(path) == "[Web]\r\nhttp://a.example/=1\r\n";
+        EXPECT_EQ(unchanged, !c.fits);
+    }
+}
+
 TEST(SaverMaking, ANewSaverHoldsEveryOptionThenItsLists) {
     TempFolder folder;
     WriteBytes(folder / "music/a.mp3", "x");

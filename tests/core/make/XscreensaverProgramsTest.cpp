@@ -48,3 +48,77 @@ TEST(XscreensaverPrograms, AListOnTheHeadersOwnLineAndNoListAtAll) {
     const std::string crlf = "programs:\t\\\r\n\tmaze -root \\n\r\n";
     EXPECT_EQ(WithSaverUninstalled(*WithSaverInstalled(crlf, "Ocean", "/s/Ocean"), "/s/Ocean"), crlf);
 }
+
+// Whatever the name and the folder hold, /bin/sh reads the program back whole and runs nothing else.
+TEST(XscreensaverPrograms, ThePathIsQuotedForTheShell) {
+    struct Case {
+        std::string path;
+        std::string written;
+    };
+    const Case cases[] = {
+        { "/home/ann/savers/Ocean", "/home/ann/savers/Ocean" },
+        { "/home/ann/My Savers/Sea", "'/home/ann/My Savers/Sea'" },
+        { "/s/b$(cd;id>pwned)", "'/s/b$(cd;id>pwned)'" },
+        { "/s/a`id`b", "'/s/a`id`b'" },
+        { "/s/ann's \"best\"", "'/s/ann'\"'\"'s \"best\"'" },
+        { "/s/*?[x]~&;|<>", "'/s/*?[x]~&;|<>'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ShellQuoted(c.path), c.written);
+        EXPECT_FALSE(ProgramsListProblem("Sea", c.path));
+        // What the file holds is found again as the same program.
+        const auto installed = WithSaverInstalled(Written, "Sea", c.path);
+        ASSERT_TRUE(installed);
+        EXPECT_EQ(WithSaverInstalled(*installed, "Sea", c.path), installed);
+        EXPECT_EQ(WithSaverUninstalled(*installed, c.path), Written);
+    }
+    EXPECT_EQ(XscreensaverProgramLine("Say \"hi\"", "/s/Say \"hi\""), "\t\t\"Say 'hi'\"  '/s/Say \"hi\"' --root \\n\\");
+}
+
+TEST(XscreensaverPrograms, NamesThatTheFileCannotHoldAreRefused) {
+    for (const std::string path : { "/s/a\nnewLoginCommand: x", "/s/a\rb", "/s/tab\there", "/s/a\x7f", "/s/a\\nb" }) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(ProgramsListProblem("Sea", path));
+    }
+    EXPECT_TRUE(ProgramsListProblem("Sea\n", "/s/Sea"));
+    EXPECT_FALSE(ProgramsListProblem("Café", "/s/Café"));
+}
+
+// Uninstall takes away exactly the entries whose command is the program: first, last or on the header's own
+// line, and never a line where the path is only an argument of another program.
+TEST(XscreensaverPrograms, UninstallRemovesOnlyTheSaversOwnEntries) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        { "the last line of the list",
+          "programs:\t\\\n\tmaze -root \\n\\\n\t\"Ocean\"  /s/Ocean --root \\n\nmode:\tone\n",
+          "programs:\t\\\n\tmaze -root \\n\nmode:\tone\n" },
+        { "the only line below the header", "programs:\t\\\n\t\"Ocean\"  /s/Ocean --root \\n\nmode:\tone\n",
+          "programs:\t\nmode:\tone\n" },
+        { "the header's own line, the list going on",
+          "programs:\t\"Ocean\"  /s/Ocean --root \\n\\\n\tmaze -root \\n\nmode:\tone\n",
+          "programs:\t\t\\\n\tmaze -root \\n\nmode:\tone\n" },
+        { "the header's own line alone", "programs: \"Ocean\" /s/Ocean --root \\n\nmode:\tone\n",
+          "programs:\nmode:\tone\n" },
+        { "switched off, with a visual", "programs:\t\\\n  - GL: \"Ocean\"  /s/Ocean --root \\n\\\n\tmaze \\n\n",
+          "programs:\t\\\n\tmaze \\n\n" },
+        { "quoted, as an older entry is not", "programs:\t\\\n\t\"Ocean\" '/s/Ocean' --root \\n\\\n\tmaze \\n\n",
+          "programs:\t\\\n\tmaze \\n\n" },
+        { "an argument of another program",
+          "programs:\t\\\n\t\"Backup\" /usr/bin/mybackup --source /s/Ocean \\n\\\n\tmaze \\n\n",
+          "programs:\t\\\n\t\"Backup\" /usr/bin/mybackup --source /s/Ocean \\n\\\n\tmaze \\n\n" },
+        { "another program of a longer name", "programs:\t\\\n\t/s/Ocean2 --root \\n\\\n\tmaze \\n\n",
+          "programs:\t\\\n\t/s/Ocean2 --root \\n\\\n\tmaze \\n\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WithSaverUninstalled(c.before, "/s/Ocean"), c.after);
+    }
+    // The backup line does not count as the saver being there.
+    const std::string backup = cases[6].before;
+    EXPECT_NE(WithSaverInstalled(backup, "Ocean", "/s/Ocean"), backup);
+}

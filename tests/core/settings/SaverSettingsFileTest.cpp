@@ -167,6 +167,12 @@ TEST(SaverSettingsFile, ReadingRulesOfSingleKeys) {
         { "[set]\nwebinterval=25\n[Set]\nWebInterval=3\n", [](auto& s) { EXPECT_EQ(s.WebInterval, 25); } },
         { "[Caption]\nWebInterval=3\n", [](auto& s) { EXPECT_EQ(s.WebInterval, 10); } },
         { "WebInterval=3\n[Set]\n", [](auto& s) { EXPECT_EQ(s.WebInterval, 10); } },
+        // Intervals below a second read as one second.
+        { "[Set]\nWebInterval=-1\nWebMaxInterval=0\n",
+          [](auto& s) {
+              EXPECT_EQ(s.WebInterval, 1);
+              EXPECT_EQ(s.WebMaxInterval, 1);
+          } },
     };
     for (const Case& c : cases) {
         WriteBytes(folder / "s.002", c.file);

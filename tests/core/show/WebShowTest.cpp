@@ -347,6 +347,17 @@ TEST_F(WebShowTest, AHostedShowEndsWithoutItsClosingMessage) {
     EXPECT_EQ(m_log.calls.back(), "hide");
 }
 
+// A session that goes away ends the show at once: no password, no message waiting for an OK.
+TEST_F(WebShowTest, ATerminationRequestEndsTheShowWithoutItsClosingMessage) {
+    m_settings.WebList = { "a" };
+    m_settings.nagText = "Thank you";
+    m_show.FormShow();
+    m_log.calls.clear();
+    m_show.TerminationRequested();
+    EXPECT_EQ(m_log.calls, (Pages { "close", "running off cursor", "tick off", "music clear", "music stop",
+                                    "browser freed", "hide" }));
+}
+
 TEST(ClosingMessageText, DollarPairsBecomeLineBreaks) {
     EXPECT_EQ(ClosingMessageText("a$$b"), "a\r\nb");
     EXPECT_EQ(ClosingMessageText("a$$$b"), "a\r\n$b");
