@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "integration/OtherClient.h"
@@ -128,4 +129,141 @@ TEST(SeveralMonitors, EveryMonitorIsCoveredAlsoOneAddedDuringTheShow) {
     ASSERT_TRUE(xorg.SetMonitor(2, 1024, 768, 2048, 0));
     EXPECT_EQ(other.WaitForPixel(2560, 384, Black, 5s), Black) << "the monitor added is not covered";
     EXPECT_EQ(other.PixelAt(512, 384), PageRed);
+}
+
+namespace {
+
+constexpr const char* LockUser = "websaver-lock-test";
+// Unlike any page of the test's web server.
+constexpr unsigned long DesktopMagenta = 0xCC00CC;
+constexpr const char* LockPassword = "Lock-Test-Pw1";
+
+// A locked show as a user made for the test, with a password of its own, on two monitors of a real X
+// server; a second client is the attacker.
+class LockedShow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_xorg.Available())
+            GTEST_SKIP() << "Xorg with the dummy driver runs as root only";
+        ASSERT_TRUE(m_show.ServerStarted());
+        support::RunCommand(std::string("userdel -r ") + LockUser + " >/dev/null 2>&1");
+        ASSERT_EQ(support::RunCommand(std::string("useradd --create-home ") + LockUser + " && echo '" + LockUser + ":" +
+                                      LockPassword + "' | chpasswd")
+                      .exitCode,
+                  0);
+        RunOn(Display(), std::string("xhost +SI:localuser:") + LockUser);
+        ASSERT_TRUE(m_xorg.SetMonitor(0, 1024, 768, 0, 0));
+        ASSERT_TRUE(m_xorg.SetMonitor(1, 1024, 768, 1024, 0));
+        RunOn(Display(), "xsetroot -solid '#cc00cc'");
+        m_show.RequirePassword();
+        m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n",
+                        { m_show.Page("/a"), m_show.Page("/b") });
+        m_show.StartShowAs(LockUser, Display());
+        ASSERT_TRUE(m_show.WaitForRequests(1, 30s));
+        ASSERT_TRUE(m_other.Connected());
+        ASSERT_EQ(m_other.WaitForPixel(512, 384, PageRed, 10s), PageRed) << "the page does not show";
+    }
+    void TearDown() override {
+        if (!m_xorg.Available())
+            return;
+        m_show.StopShow();
+        support::RunCommand(std::string("pkill -KILL -u ") + LockUser + "; sleep 0.5; userdel -r " + LockUser +
+                            " >/dev/null 2>&1");
+    }
+
+    const std::string& Display() const { return m_xorg.Name(); }
+
+    // The lock as an attacker finds it: the show runs, no other client gets the keyboard or the pointer,
+    // and no pixel of the desktop shows at the middle of any monitor.
+    void ExpectLocked(const std::vector<std::pair<int, int>>& middles) {
+        EXPECT_TRUE(m_show.ShowRunning()) << "the lock ended";
+        EXPECT_EQ(m_other.GrabKeyboard(), AlreadyGrabbed);
+        EXPECT_EQ(m_other.GrabPointer(), AlreadyGrabbed);
+        for (auto [x, y] : middles)
+            EXPECT_NE(m_other.PixelAt(x, y), DesktopMagenta) << "the desktop shows at " << x << "," << y;
+    }
+
+    void TypePassword(const std::string& password) {
+        m_show.XDoToolOn(Display(), "key a");
+        ASSERT_FALSE(ShowHarness::WaitForWindowOn(Display(), "Password", 10s).empty()) << "no password dialog";
+        m_show.XDoToolOn(Display(), "type --delay 20 '" + password + "'");
+        m_show.XDoToolOn(Display(), "key Return");
+    }
+
+    support::DummyXorgDisplay m_xorg { 3072, 768 };
+    ShowHarness m_show;
+    OtherClient m_other { m_xorg.Name() };
+};
+
+const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } };
+
+} // namespace
+
+// Whatever ends the process that shows the pages, and whatever happens to the monitors, the screens stay
+// covered, the input stays held, and only the user's password ends the show.
+TEST_F(LockedShow, NoCrashAndNoMonitorChangeOpensTheLock) {
+    ExpectLocked(TwoMiddles);
+    for (const char* signal : { "SEGV", "KILL" }) {
+        SCOPED_TRACE(signal);
+        m_show.ForgetRequests();
+        ASSERT_EQ(
+            support::RunCommand(std::string("pkill -") + signal + " -u " + LockUser + " -f -- --page-browser").exitCode,
+            0);
+        std::this_thread::sleep_for(1s);
+        ExpectLocked(TwoMiddles);
+        EXPECT_TRUE(m_show.WaitForRequests(1, 20s)) << "no page after the browser process ended";
+    }
+    struct Change {
+        const char* what;
+        std::string xrandr;
+        std::vector<std::pair<int, int>> middles;
+    };
+    const Change changes[] = {
+        { "the second output off", "--output DUMMY1 --off", { { 512, 384 } } },
+        { "the second output on", "--output DUMMY1 --mode 1024x768 --pos 1024x0", TwoMiddles },
+        { "the primary output off", "--output DUMMY0 --off", { { 1536, 384 } } },
+        { "the primary output on", "--output DUMMY0 --mode 1024x768 --pos 0x0 --primary", TwoMiddles },
+        { "a monitor set by hand, the framebuffer resized",
+          "--setmonitor HALF 512/100x768/100+0+0 none && DISPLAY=" + Display() + " xrandr --fb 3072x768", TwoMiddles },
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        RunOn(Display(), "xrandr " + change.xrandr);
+        std::this_thread::sleep_for(1500ms);
+        ExpectLocked(change.middles);
+    }
+    ASSERT_TRUE(m_xorg.SetMonitor(2, 1024, 768, 2048, 0));
+    std::this_thread::sleep_for(1500ms);
+    ExpectLocked({ { 512, 384 }, { 1536, 384 }, { 2560, 384 } });
+
+    TypePassword("not-the-password");
+    std::this_thread::sleep_for(5s);
+    ExpectLocked(TwoMiddles);
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+}
+
+// Another client that unmaps, moves, resizes or lowers a window of the lock finds it back in place, above
+// the desktop and holding the input, within half a second.
+TEST_F(LockedShow, AnotherClientCannotUncoverTheLock) {
+    // The show's form and its cover are the windows on the screen.
+    const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    for (const unsigned long id : windows) {
+        const std::pair<const char*, std::function<void()>> attacks[] = {
+            { "unmapped", [&] { m_other.Unmap(id); } },
+            { "moved", [&] { m_other.Move(id, 300, 200); } },
+            { "resized", [&] { m_other.Resize(id, 200, 100); } },
+            { "lowered", [&] { m_other.Lower(id); } },
+        };
+        for (const auto& [what, attack] : attacks) {
+            SCOPED_TRACE(std::string(what) + " " + std::to_string(id));
+            attack();
+            std::this_thread::sleep_for(500ms);
+            EXPECT_TRUE(m_other.Viewable(id));
+            ExpectLocked(TwoMiddles);
+        }
+    }
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s));
 }

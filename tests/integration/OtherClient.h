@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace websaver::support {
 
@@ -68,10 +69,42 @@ public:
         XSync(m_display, False);
     }
 
+    // What another program can do to any window of the screen.
+    void Unmap(unsigned long window) { Sync(XUnmapWindow(m_display, window)); }
+    void Move(unsigned long window, int x, int y) { Sync(XMoveWindow(m_display, window, x, y)); }
+    void Resize(unsigned long window, unsigned width, unsigned height) {
+        Sync(XResizeWindow(m_display, window, width, height));
+    }
+    void Lower(unsigned long window) { Sync(XLowerWindow(m_display, window)); }
+    bool Viewable(unsigned long window) {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    // The windows that show on the screen, directly on its root.
+    std::vector<unsigned long> ViewableTopLevelWindows() {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<unsigned long> viewable;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return viewable;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (Viewable(children[i]))
+                viewable.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return viewable;
+    }
+
     int ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
     int ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
 
 private:
+    void Sync(int) { XSync(m_display, False); }
+
     Display* m_display;
 };
 

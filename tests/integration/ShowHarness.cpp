@@ -45,6 +45,21 @@ void ShowHarness::StartShowOn(const std::string& display) {
                                                      EnvironmentOn(display));
 }
 
+void ShowHarness::StartShowAs(const std::string& user, const std::string& display) {
+    // The build's folder may be closed to other users: the saver gets a copy of the program, its libraries
+    // and its show module.
+    const std::string bin = std::filesystem::path(WEBSAVER_PROGRAM).parent_path().string();
+    std::filesystem::create_directories(m_root / "bin");
+    support::RunCommand("cp '" + bin + "/websaver' '" + bin + "'/lib*.so '" + m_root.Path() + "bin/'");
+    std::filesystem::remove(m_root / "Show.scr");
+    std::filesystem::create_symlink(m_root / "bin/websaver", m_root / "Show.scr");
+    support::RunCommand("chown -R '" + user + ":' '" + m_root.Path() + "' && chmod 0700 '" + m_root.Path() + "'");
+    m_show = std::make_unique<support::ChildProcess>(std::vector<std::string> { "setpriv", "--reuid=" + user,
+                                                                                "--regid=" + user, "--init-groups",
+                                                                                m_root / "Show.scr", "/s" },
+                                                     EnvironmentOn(display));
+}
+
 int ShowHarness::XDoToolOn(const std::string& display, const std::string& arguments) const {
     return support::RunCommand("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").exitCode;
 }

@@ -33,6 +33,9 @@ public:
 
     std::map<std::string, std::string> EnvironmentOn(const std::string& display) const;
     void StartShowOn(const std::string& display);
+    // The show as another user of the machine (root only), whose password the lock then asks for; the
+    // saver's folder becomes that user's.
+    void StartShowAs(const std::string& user, const std::string& display);
     int XDoToolOn(const std::string& display, const std::string& arguments) const;
     // The id of a window on screen whose title is exactly name, waited for up to limit; "" when none came.
     static std::string WaitForWindowOn(const std::string& display, const std::string& name,
@@ -44,6 +47,9 @@ public:
     std::vector<std::string> RequestedPaths() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
+    bool ShowRunning() { return m_show && m_show->Running(); }
+    // Ends the show and everything it started.
+    void StopShow() { m_show.reset(); }
 
 protected:
     support::TempFolder m_root;

@@ -110,4 +110,28 @@ bool ParseHackArguments(const std::vector<std::string>& arguments, const char* e
     return true;
 }
 
+namespace {
+
+constexpr const char* PageBrowserFlag = "--page-browser";
+
+} // namespace
+
+std::vector<std::string> PageBrowserCommandLine(const PageBrowserArguments& browser) {
+    std::vector<std::string> line { PageBrowserFlag, std::to_string(browser.window) };
+    if (!browser.profileFolder.empty())
+        line.push_back(browser.profileFolder);
+    return line;
+}
+
+std::optional<PageBrowserArguments> ParsePageBrowserArguments(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments[0] != PageBrowserFlag)
+        return std::nullopt;
+    PageBrowserArguments browser;
+    if (arguments.size() > 1)
+        browser.window = WindowIdFromText(arguments[1]).value_or(0);
+    if (arguments.size() > 2)
+        browser.profileFolder = arguments[2];
+    return browser;
+}
+
 } // namespace websaver

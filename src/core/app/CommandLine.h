@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ bool IsHackCommandLine(const std::vector<std::string>& arguments);
 
 bool ParseHackArguments(const std::vector<std::string>& arguments, const char* environmentWindow,
                         const std::function<WindowHandle()>& rootWindow, StartupState& state);
+
+// A show that holds a lock runs its pages in a browser process of its own, started as the program with
+// "--page-browser", the window to draw into (decimal) and, for a saver that keeps its sign-ins, its profile
+// folder. The lock's process passes it; nobody else has a use for it.
+struct PageBrowserArguments {
+    WindowHandle window { 0 };
+    std::string profileFolder;
+};
+std::vector<std::string> PageBrowserCommandLine(const PageBrowserArguments& browser);
+// Nothing when the arguments are not a browser process's; a window of 0 when its window is no number.
+std::optional<PageBrowserArguments> ParsePageBrowserArguments(const std::vector<std::string>& arguments);
 
 // The screensaver command line: the second character of the first argument chooses the mode, and with
 // "A" and "P" the second argument is a window. The foreground window is asked for only in show mode.

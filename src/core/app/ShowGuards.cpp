@@ -19,9 +19,9 @@ void SystemShowGuards::SetSaverRunning(bool stop, bool changeCursor) {
         m_services.cursor.ShowCursor(stop);
 }
 
-bool SystemShowGuards::ReadPasswordSetting() const {
+bool PasswordRequiredBy(const RegistryView& currentUser) {
     try {
-        auto value = m_services.currentUser.ReadValue("Control Panel\\desktop", "ScreenSaveUsePassword");
+        auto value = currentUser.ReadValue("Control Panel\\desktop", "ScreenSaveUsePassword");
         // A value of another type than a 32-bit integer cannot be read as one: no password then.
         return value && value->type == RegistryValue::Type::Dword && value->dword != 0;
     } catch (...) {
@@ -32,7 +32,7 @@ bool SystemShowGuards::ReadPasswordSetting() const {
 
 bool SystemShowGuards::PasswordRequired() {
     if (!m_passwordRequired)
-        m_passwordRequired = ReadPasswordSetting();
+        m_passwordRequired = PasswordRequiredBy(m_services.currentUser);
     return *m_passwordRequired;
 }
 

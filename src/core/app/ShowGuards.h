@@ -34,6 +34,10 @@ private:
     int m_count { 0 };
 };
 
+// Whether the user's settings ask for the password before a show may end ("ScreenSaveUsePassword"). A value
+// that cannot be read as a 32-bit integer asks for none.
+bool PasswordRequiredBy(const RegistryView& currentUser);
+
 // The services behind the show's guards.
 struct ScreensaverServices {
     // Tells the system that a screensaver runs (true) or no longer runs (false).
@@ -55,7 +59,6 @@ private:
     // once, when the show starts (or at the first check of a show that never started): a setting that
     // becomes unreadable or goes away during the show must not unlock it.
     bool PasswordRequired();
-    bool ReadPasswordSetting() const;
 
     ScreensaverServices m_services;
     std::optional<bool> m_passwordRequired;

@@ -14,4 +14,13 @@ WindowHandle TopmostWindow() {
     return 0;
 }
 
+bool WindowViewable(WindowHandle window) {
+    return ::IsWindowVisible(static_cast<HWND>(NativeWindow(window))) != FALSE;
+}
+
+void RestoreWindow(WindowHandle window, const WindowRectangle& place) {
+    HWND native = static_cast<HWND>(NativeWindow(window));
+    ::SetWindowPos(native, HWND_TOPMOST, place.left, place.top, place.width, place.height, SWP_SHOWWINDOW);
+}
+
 } // namespace websaver

@@ -29,4 +29,25 @@ WindowHandle TopmostWindow() {
     return topmost;
 }
 
+bool WindowViewable(WindowHandle window) {
+    Display* display = SharedDisplay();
+    if (!display || window == 0)
+        return false;
+    IgnoredXErrors ignored(display);
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The requests are done when this returns (the errors' guard syncs), so that a grab asked for next over
+// another connection finds the window viewable.
+void RestoreWindow(WindowHandle window, const WindowRectangle& place) {
+    Display* display = SharedDisplay();
+    if (!display || window == 0)
+        return;
+    IgnoredXErrors ignored(display);
+    XMoveResizeWindow(display, window, place.left, place.top, static_cast<unsigned>(place.width),
+                      static_cast<unsigned>(place.height));
+    XMapRaised(display, window);
+}
+
 } // namespace websaver

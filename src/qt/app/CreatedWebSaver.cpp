@@ -27,6 +27,12 @@ constexpr int ExitBadWindow = 2;
 int main(int argc, char** argv) {
     EnsureStandardStreamsOpen();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+    // The browser process of a locked show belongs to that show, which holds the lock.
+    if (auto browser = ParsePageBrowserArguments(arguments)) {
+        const int exitCode = QtCanShowWindows() ? RunPageBrowserProcess(argc, argv, *browser) : ExitNoDisplay;
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
     // A hack's host owns its instances instead.
     std::optional<InstanceLock> lock;

@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "core/app/Readme.h"
+#include "core/app/ShowGuards.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "platform/DisplayServer.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramPath.h"
+#include "platform/Registry.h"
 #include "qt/forms/OtherPreviewFormP.h"
 #include "qt/forms/WebConfigFormP.h"
+#include "qt/show/PageProcessBrowser.h"
 #include "qt/show/ShowModule.h"
+#include "qt/show/ShowRun.h"
 #include "util/PathText.h"
 
 namespace websaver {
@@ -41,7 +45,9 @@ int RunPreview(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& sav
 }
 
 // The show module lies beside the program in a build, and in the program's library folder once installed.
-int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
+// It stays loaded until the process ends: Qt and the web engine leave threads and handlers behind that
+// must not outlive their code.
+void* ShowModuleEntry(const char* symbol) {
     const std::string programFolder(FolderPart(ProgramPath(nullptr)));
     const std::string name = LibraryFileName("websaver-show");
     const std::vector<std::string> folders { programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/",
@@ -55,23 +61,40 @@ int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& 
             break;
         reasons += "\n  " + load.error;
     }
-    auto run = module ? reinterpret_cast<RunWebShowFunction>(module->Symbol(RunWebShowSymbol)) : nullptr;
-    if (!run) {
-        const std::string why = module ? "\n  it has no entry point " + std::string(RunWebShowSymbol) : reasons;
+    void* entry = module ? module->Symbol(symbol) : nullptr;
+    if (!entry) {
+        const std::string why = module ? "\n  it has no entry point " + std::string(symbol) : reasons;
         std::fprintf(stderr, "websaver: the web show module %s cannot be loaded:%s\n", name.c_str(), why.c_str());
-        return ExitShowMissing;
+        return nullptr;
     }
-    ShowModuleCall call { &argc, argv, &plan, &saver };
-    const int result = run(&call);
-    // Qt and the web engine leave threads and handlers behind that must not outlive their code.
     module->Forget();
-    return result;
+    return entry;
+}
+
+// A show that holds a lock keeps the web engine out of its own process: the pages run in a browser process
+// of their own, whose crash or hang never opens the lock. Any other show is one process.
+int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
+    ShowModuleCall call { &argc, argv, &plan, &saver };
+    if (plan.guards == ShowGuardKind::System && PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser))) {
+        const bool cursorHidden = !saver.SaverSettings.ShowCursor;
+        return RunShow(call, [cursorHidden](QWidget* form, BrowserEvents events, const std::string& profileFolder) {
+            return std::make_unique<PageProcessBrowser>(form, std::move(events), profileFolder, cursorHidden);
+        });
+    }
+    auto run = reinterpret_cast<RunWebShowFunction>(ShowModuleEntry(RunWebShowSymbol));
+    return run ? run(&call) : ExitShowMissing;
 }
 
 } // namespace
 
 bool QtCanShowWindows() {
     return DisplayServerNamed() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& browser) {
+    auto run = reinterpret_cast<RunPageBrowserFunction>(ShowModuleEntry(RunPageBrowserSymbol));
+    PageBrowserCall call { &argc, argv, &browser };
+    return run ? run(&call) : ExitShowMissing;
 }
 
 int RunModeForm(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {

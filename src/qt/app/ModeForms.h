@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/CommandLine.h"
 #include "core/app/LoadSaver.h"
 #include "core/app/StartupPlan.h"
 
@@ -7,6 +8,9 @@ namespace websaver {
 
 // Creates the one form of the plan as the main window and runs until it closes; returns the exit code.
 int RunModeForm(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver);
+
+// The browser process of a show that holds a lock; returns when the show no longer needs it.
+int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& browser);
 
 // Whether Qt has somewhere to show windows: a display server, or a platform plug-in chosen by hand (the
 // tests' offscreen one).

@@ -9,6 +9,7 @@
 
 #include "core/show/ShowBrowser.h"
 #include "platform/WindowHandle.h"
+#include "qt/show/FormBrowser.h"
 
 class QWebEngineProfile;
 
@@ -47,7 +48,7 @@ private:
 
 // The show's browser over QtWebEngine: a view that fills the form, on a profile that keeps nothing on
 // disk, or, for a saver that keeps its login, on the saver's own profile in profileFolder.
-class QtShowBrowser final : public QObject, public ShowBrowser {
+class QtShowBrowser final : public QObject, public FormBrowser {
 public:
     QtShowBrowser(QWidget* parent, BrowserEvents events, const std::string& profileFolder = {});
     ~QtShowBrowser() override;
@@ -57,7 +58,7 @@ public:
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
 
-    QWebEngineView* View() const { return m_view; }
+    QWebEngineView* View() const override { return m_view; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,163 +2,93 @@
 #include "websaver_show_export.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QEventLoop>
-#include <QScreen>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <unistd.h>
 
-#include "core/app/ShowGuards.h"
-#include "core/music/BackgroundMusic.h"
-#include "core/music/MPEGPlay.h"
+#include "core/show/BrowserChannel.h"
 #include "platform/ForeignWindow.h"
-#include "platform/ScreenSavePassword.h"
-#include "platform/ScreensaverSuspension.h"
-#include "platform/TerminationRequests.h"
-#include "platform/UserFolders.h"
-#include "qt/app/PasswordDialog.h"
-#include "qt/app/QtTimer.h"
-#include "qt/music/QtMediaControlPlayer.h"
-#include "qt/show/WebFullscreenFormP.h"
+#include "qt/show/HostWindowFollower.h"
+#include "qt/show/PageWindows.h"
+#include "qt/show/QtShowBrowser.h"
+#include "qt/show/ScreenCovers.h"
+#include "qt/show/ShowRun.h"
 #include "qt/web/WebEngineStart.h"
-#include "util/Diagnostics.h"
 
 using namespace websaver;
 
 namespace {
 
-// xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
-// the lock released. A request comes on a thread of its own and is handed to the GUI thread, for as long as
-// the form exists.
-class CloseOnTerminationRequests {
-public:
-    explicit CloseOnTerminationRequests(TWebFullscreenForm& form) {
-        std::lock_guard guard(Lock());
-        Form() = &form;
-        static const bool watching = WatchTerminationRequests([] {
-            std::lock_guard guard(Lock());
-            if (TWebFullscreenForm* form = Form())
-                QMetaObject::invokeMethod(
-                    form, [form] { form->EndShowOnTermination(); }, Qt::QueuedConnection);
-        });
-        (void)watching;
-    }
-    ~CloseOnTerminationRequests() {
-        std::lock_guard guard(Lock());
-        Form() = nullptr;
-    }
-    CloseOnTerminationRequests(const CloseOnTerminationRequests&) = delete;
-    CloseOnTerminationRequests& operator=(const CloseOnTerminationRequests&) = delete;
-
-private:
-    static std::mutex& Lock() {
-        static std::mutex lock;
-        return lock;
-    }
-    static TWebFullscreenForm*& Form() {
-        static TWebFullscreenForm* form = nullptr;
-        return form;
-    }
-};
-
-// Qt and the web engine report their set-up on standard error at every start, which a screensaver host
-// collects in its log; they say so only when the diagnostics switch asks for it, and real errors always.
-void QuietenToolkitReports() {
-    if (DiagnosticsEnabled())
-        return;
-    static const QtMessageHandler toolkitHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtCriticalMsg && type != QtFatalMsg)
-            return;
-        if (toolkitHandler)
-            toolkitHandler(type, context, message);
-        else
-            std::fputs((qFormatLogMessage(type, context, message) + '\n').toLocal8Bit().constData(), stderr);
-    });
+void PrepareTheWebEngine() {
+    QuietenToolkitReports();
+    AllowTheWebEngineToStart();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-// The system's password check runs on a thread of its own, so that the show goes on while it takes its
-// time (PAM waits seconds after a wrong password); a dialog that it asks for comes up on the GUI thread.
-std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& owner) {
-    std::optional<bool> result;
-    std::exception_ptr error;
-    QEventLoop waiting;
-    std::thread checker([&] {
-        const PasswordPrompt prompt = [&](WindowHandle) {
-            std::optional<std::string> typed;
-            QMetaObject::invokeMethod(
-                qApp, [&] { typed = AskForPassword(owner); }, Qt::BlockingQueuedConnection);
-            return typed;
-        };
-        try {
-            result = VerifyScreenSavePassword(window, prompt);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    waiting.exec();
-    checker.join();
-    if (error)
-        std::rethrow_exception(error);
-    return result;
-}
-
-void ApplyCursorVisibility(bool visible) {
-    if (visible)
-        QGuiApplication::restoreOverrideCursor();
-    else
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+// A report that cannot reach the show has nobody left to show pages to.
+void Report(const std::string& line) {
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t count = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            std::_Exit(0);
+        written += static_cast<size_t>(count);
+    }
 }
 
 } // namespace
 
 extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
-    const StartupPlan& plan = *call->plan;
-    const bool hosted = plan.guards == ShowGuardKind::Host;
-    // A host window that is gone before the show starts leaves nothing to draw into.
-    if (hosted && !ForeignWindowRectangle(plan.hostWindow))
+    PrepareTheWebEngine();
+    return RunShow(*call, [](QWidget* form, BrowserEvents events, const std::string& profileFolder) {
+        return std::make_unique<QtShowBrowser>(form, std::move(events), profileFolder);
+    });
+}
+
+extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
+    const PageBrowserArguments& arguments = *call->browser;
+    if (!ForeignWindowRectangle(arguments.window))
         return 0;
-    QuietenToolkitReports();
-    AllowTheWebEngineToStart();
-    UseDependableMediaBackend();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareTheWebEngine();
     QApplication application(*call->argc, call->argv);
     application.setQuitOnLastWindowClosed(false);
 
-    const TSaverSetting& settings = call->saver->SaverSettings;
-    ShowState state;
-    BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(QtTimer::Factory()); },
-                            [] { return std::make_unique<QtMediaControlPlayer>(); } });
-    music.UseMciForMp3 = settings.MediaPlayerMp3;
+    QWidget window;
+    FillBlack(window);
+    BrowserSwitches switches;
+    QtShowBrowser browser(
+        &window,
+        ReportingBrowserEvents(Report, switches,
+                               [&window](WindowHandle dialog) { CloseWindowOfThePage(dialog, &window); }),
+        arguments.profileFolder);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser.View());
+    HostWindowFollower follower(window, arguments.window, [] { QCoreApplication::exit(0); });
 
-    ScreensaverSuspension suspension;
-    CursorDisplayCount cursor(ApplyCursorVisibility);
-    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
-    QWidget* owner = nullptr;
-    SystemShowGuards systemGuards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
-                                    [&](WindowHandle window) { return CheckPasswordBesideTheShow(window, owner); } });
-    HostedShowGuards hostedGuards;
-    ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
-
-    TWebFullscreenForm form(settings, state, music, guards, plan.holdInput, plan.hostWindow);
-    owner = &form;
-    if (!call->saver->BrowserProfileFolder.empty() && MakePrivateFolder(call->saver->BrowserProfileFolder))
-        form.KeepBrowserDataIn(call->saver->BrowserProfileFolder);
-    CloseOnTerminationRequests closeOnTermination(form);
-    if (hosted) {
-        form.show();
-    } else {
-        // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            form.setGeometry(screen->geometry());
-        form.showFullScreen();
-    }
+    std::string received;
+    QSocketNotifier requests(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&requests, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            return;
+        // The show is gone: so is the reason for showing pages.
+        if (count <= 0) {
+            requests.setEnabled(false);
+            QCoreApplication::exit(0);
+        }
+        received.append(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
+        for (const std::string& line : TakeLines(received))
+            ApplyShowRequest(line, browser, switches);
+        window.setCursor(switches.cursorHidden ? Qt::BlankCursor : Qt::ArrowCursor);
+    });
+    follower.Follow();
+    window.show();
     application.exec();
-    // Whatever happened, the cursor is visible again when the show is gone.
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/CommandLine.h"
 #include "core/app/LoadSaver.h"
 #include "core/app/StartupPlan.h"
 
@@ -16,5 +17,16 @@ struct ShowModuleCall {
 
 using RunWebShowFunction = int (*)(ShowModuleCall* call);
 constexpr const char* RunWebShowSymbol = "RunWebShow";
+
+// The browser process of a show that holds a lock: the pages in the window it is given, on the show's
+// requests from standard input, with its reports on standard output.
+struct PageBrowserCall {
+    int* argc;
+    char** argv;
+    const PageBrowserArguments* browser;
+};
+
+using RunPageBrowserFunction = int (*)(PageBrowserCall* call);
+constexpr const char* RunPageBrowserSymbol = "RunPageBrowser";
 
 } // namespace websaver

@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/ForeignWindow.h"
 #include "platform/WindowStacking.h"
+#include "qt/show/PageWindows.h"
 #include "qt/show/ScreenCovers.h"
 
 namespace websaver {
@@ -22,11 +22,12 @@ constexpr int StackingWatchMilliseconds = 200;
 } // namespace
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
-                                       ShowGuards& guards, bool holdInput, WindowHandle hostWindow)
+                                       ShowGuards& guards, FormBrowserFactory makeBrowser, bool holdInput,
+                                       WindowHandle hostWindow)
     : QWidget(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_show(
           settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
-      m_holdInput(holdInput), m_hostWindow(hostWindow) {
+      m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
     FillBlack(*this);
@@ -52,48 +53,19 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
         m_show.ApplicationEvents1Message(message, handled);
     };
     if (m_hostWindow != 0)
-        EmbedIntoHost();
+        m_host = std::make_unique<HostWindowFollower>(*this, m_hostWindow, [this] { EndShow(); });
     else
         ApplicationEvents1.Enable();
-    if (m_holdInput)
+    if (m_holdInput) {
         connect(&m_stackingWatch, &QTimer::timeout, this, [this] { KeepOnTopAndHoldInput(); });
-}
-
-namespace {
-
-constexpr int HostWatchMilliseconds = 250;
-
-} // namespace
-
-void TWebFullscreenForm::EmbedIntoHost() {
-    setWindowFlags(Qt::FramelessWindowHint);
-    m_host = QWindow::fromWinId(m_hostWindow);
-    FollowHost();
-    connect(&m_hostWatch, &QTimer::timeout, this, [this] { FollowHost(); });
-    m_hostWatch.start(HostWatchMilliseconds);
-}
-
-// The show takes the host window's size, and ends when the host destroys the window.
-void TWebFullscreenForm::FollowHost() {
-    auto host = ForeignWindowRectangle(m_hostWindow);
-    if (!host) {
-        m_hostWatch.stop();
-        QTimer::singleShot(0, this, [this] { EndShow(); });
-        return;
+        qApp->installEventFilter(this);
     }
-    // The browser turns the form into an OpenGL window, which Qt makes anew; the new one goes back into
-    // the host as well.
-    winId();
-    if (m_host && windowHandle() && windowHandle()->parent() != m_host)
-        windowHandle()->setParent(m_host);
-    if (geometry() != QRect(0, 0, host->width, host->height))
-        setGeometry(0, 0, host->width, host->height);
 }
 
 TWebFullscreenForm::~TWebFullscreenForm() = default;
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
-    auto browser = std::make_unique<QtShowBrowser>(this, m_show.BrowserEventHandlers(), m_profileFolder);
+    auto browser = m_makeBrowser(this, m_show.BrowserEventHandlers(), m_profileFolder);
     m_browser = browser.get();
     m_browser->View()->show();
     LayOut();
@@ -127,8 +99,8 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
     }
     m_show.FormShow();
     LayOut();
-    if (m_hostWindow != 0)
-        FollowHost();
+    if (m_host)
+        m_host->Follow();
 }
 
 void TWebFullscreenForm::EndShow() {
@@ -189,20 +161,9 @@ void TWebFullscreenForm::HideForm() {
         cover->hide();
 }
 
-// The browser's script dialogs are answered without being shown (see ShowPage); a window of the page's own
-// that is about to show is hidden at once and cancelled once its opener has returned.
+// The browser's script dialogs are answered without being shown (see ShowPage); its other windows are closed.
 void TWebFullscreenForm::CloseDialogWindow(WindowHandle dialog) {
-    QWidget* window = QWidget::find(static_cast<WId>(dialog));
-    if (!window || window == this)
-        return;
-    window->hide();
-    QPointer<QWidget> cancelled(window);
-    QTimer::singleShot(0, this, [cancelled] {
-        if (auto* box = qobject_cast<QDialog*>(cancelled.data()))
-            box->reject();
-        else if (cancelled)
-            cancelled->close();
-    });
+    CloseWindowOfThePage(dialog, this);
 }
 
 void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
@@ -224,9 +185,13 @@ void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, cons
 // Every screen but the form's own gets a black cover; the form covers the primary screen.
 void TWebFullscreenForm::CoverEveryScreen() {
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        if (geometry() != primary->geometry())
-            setGeometry(primary->geometry());
+        m_place = primary->geometry();
+        if (geometry() != m_place)
+            setGeometry(m_place);
         m_covers = CoverScreensBesides(primary, ShowWindowFlags(m_holdInput));
+        m_coverPlaces.clear();
+        for (const auto& cover : m_covers)
+            m_coverPlaces.push_back(cover->geometry());
     }
 }
 
@@ -247,13 +212,19 @@ void TWebFullscreenForm::FollowScreens() {
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, recover);
 }
 
-// Other windows may come up over the show (a panel, an always-on-top window, one that opens later), and
-// the grabs fail while the window is not yet viewable and end when Qt makes its native window anew; so
-// both are checked a few times a second and taken again. While the password dialog is open, it holds the
-// input itself.
+// Other windows may come up over the show (a panel, an always-on-top window, one that opens later), another
+// program may unmap, move, resize or lower the show's windows, and the grabs fail while the window is not yet
+// viewable, end with an unmapped window and end when Qt makes its native window anew. So all of it is checked
+// at each change of the show's windows, and a few times a second besides, and put right. While the password
+// dialog is open, it holds the input itself and stays above the show.
 void TWebFullscreenForm::KeepOnTopAndHoldInput() {
     if (m_closed || !isVisible() || !windowHandle())
         return;
+    if (RestorePlaces()) {
+        m_grabbingWindow = 0;
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->raise();
+    }
     if (m_show.CheckingPassword()) {
         m_grabbingWindow = 0;
         return;
@@ -274,6 +245,39 @@ void TWebFullscreenForm::KeepOnTopAndHoldInput() {
         const bool pointer = windowHandle()->setMouseGrabEnabled(true);
         m_grabbingWindow = keyboard && pointer ? winId() : 0;
     }
+}
+
+// True when a window was not where it belongs, or not shown, and was put back.
+bool TWebFullscreenForm::RestorePlaces() {
+    bool restored = false;
+    const auto restore = [&restored](QWidget& window, const QRect& place) {
+        const auto handle = static_cast<WindowHandle>(window.winId());
+        const auto now = ForeignWindowRectangle(handle);
+        if (place.isEmpty() ||
+            (WindowViewable(handle) && now && QRect(now->left, now->top, now->width, now->height) == place))
+            return;
+        RestoreWindow(handle, { place.x(), place.y(), place.width(), place.height() });
+        restored = true;
+    };
+    restore(*this, m_place);
+    for (size_t i = 0; i < m_covers.size() && i < m_coverPlaces.size(); ++i)
+        restore(*m_covers[i], m_coverPlaces[i]);
+    return restored;
+}
+
+bool TWebFullscreenForm::IsShowWindow(const QObject* window) const {
+    if (window == windowHandle())
+        return true;
+    return std::any_of(m_covers.begin(), m_covers.end(),
+                       [window](const auto& cover) { return window == cover->windowHandle(); });
+}
+
+bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) && watched->isWindowType() &&
+        m_shown && IsShowWindow(watched))
+        QTimer::singleShot(0, this, [this] { KeepOnTopAndHoldInput(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace websaver

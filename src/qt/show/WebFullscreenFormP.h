@@ -9,8 +9,9 @@
 
 #include "core/show/WebShow.h"
 #include "qt/app/QtTimer.h"
+#include "qt/show/FormBrowser.h"
+#include "qt/show/HostWindowFollower.h"
 #include "qt/show/QtApplicationEvents.h"
-#include "qt/show/QtShowBrowser.h"
 
 namespace websaver {
 
@@ -22,7 +23,7 @@ public:
     // screen locker does. hostWindow: a window of another program to draw into, as a screensaver host gives
     // one; the host then watches the input, so the show does not.
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
-                       bool holdInput, WindowHandle hostWindow = 0);
+                       FormBrowserFactory makeBrowser, bool holdInput, WindowHandle hostWindow = 0);
     ~TWebFullscreenForm() override;
     // The browser keeps the saver's sign-ins in this folder; without it, it forgets everything at the end.
     void KeepBrowserDataIn(const std::string& profileFolder) { m_profileFolder = profileFolder; }
@@ -47,21 +48,21 @@ public:
     void EndShowOnTermination();
 
     WebShow& Show() { return m_show; }
-    QtShowBrowser* Browser() const { return m_browser; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<ShowBrowser> CreateBrowser();
     void LayOut();
-    void EmbedIntoHost();
-    void FollowHost();
     void CoverEveryScreen();
     void FollowScreens();
     void KeepOnTopAndHoldInput();
+    bool RestorePlaces();
+    bool IsShowWindow(const QObject* window) const;
 
     QLabel* StatusBar1;
     QtTimer Timer1;
@@ -69,13 +70,16 @@ private:
     WebShow m_show;
     // After the show, so that the filter is gone before the show it reports to.
     QtApplicationEvents ApplicationEvents1;
-    QtShowBrowser* m_browser { nullptr };
+    FormBrowserFactory m_makeBrowser;
+    FormBrowser* m_browser { nullptr };
     std::vector<std::unique_ptr<QWidget>> m_covers;
+    // Where the form and each cover belong, whatever another program does to them.
+    QRect m_place;
+    std::vector<QRect> m_coverPlaces;
     bool m_holdInput;
     WindowHandle m_hostWindow;
     std::string m_profileFolder;
-    QWindow* m_host { nullptr };
-    QTimer m_hostWatch;
+    std::unique_ptr<HostWindowFollower> m_host;
     QTimer m_stackingWatch;
     // The native window that holds the grabs; 0 until they are taken, and again once they are lost.
     WId m_grabbingWindow { 0 };

@@ -120,3 +120,18 @@ TEST(IsHackCommandLine, OnlyTheHostsFirstArgumentsMakeAHack) {
     EXPECT_FALSE(IsHackCommandLine({ "/p", "--root" }));
     EXPECT_FALSE(IsHackCommandLine({ "-rooted" }));
 }
+
+TEST(PageBrowserArguments, TheLocksBrowserProcessReadsBackWhatItWasGiven) {
+    for (const PageBrowserArguments& given : { PageBrowserArguments { 0x2a00007, "" },
+                                               PageBrowserArguments { 12, "/home/ann/.local/share/websaver/p x" } }) {
+        const auto read = ParsePageBrowserArguments(PageBrowserCommandLine(given));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->window, given.window);
+        EXPECT_EQ(read->profileFolder, given.profileFolder);
+    }
+    EXPECT_FALSE(ParsePageBrowserArguments({ "/s" }));
+    EXPECT_FALSE(ParsePageBrowserArguments({}));
+    EXPECT_EQ(ParsePageBrowserArguments({ "--page-browser", "nonsense" })->window, 0u);
+    // The show's own command line never reads it as a browser process: it stays a show.
+    EXPECT_EQ(ParseCommandLine({ "/s", "--page-browser" }, nullptr).SaverMode, RunMode::Show);
+}

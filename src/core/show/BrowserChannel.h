@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/show/ShowBrowser.h"
+
+namespace websaver {
+
+// The show's browser in a process of its own, so that whatever the web engine does (a crash, a hang at a
+// screen change) never reaches the process that holds the lock. The two speak one message a line: a word,
+// a blank and a text in which backslash, line feed and carriage return are escaped.
+
+// The show's side: each operation goes to the browser process as a line. A new process is set up with
+// SetupLines before the show's next request reaches it.
+class ChannelBrowser final : public ShowBrowser {
+public:
+    using Send = std::function<void(const std::string& line)>;
+    // popupsStopped: the show's answer to every new window, which a browser in another process cannot ask for
+    // while the page waits. cursorHidden: the browser's window hides the pointer, as the show's do.
+    ChannelBrowser(Send send, bool popupsStopped, bool cursorHidden);
+
+    void SetDownloadOptions(uint32_t downloadControl) override;
+    void SetUserInterfaceOptions(uint32_t hostFlags) override;
+    void SetOffline(bool offline) override;
+    void Navigate(const std::string& address) override;
+
+    // What a new browser process must hear first: the switches and the options as last sent.
+    std::string SetupLines() const;
+
+private:
+    Send m_send;
+    bool m_popupsStopped;
+    bool m_cursorHidden;
+    std::string m_downloadLine;
+    std::string m_interfaceLine;
+    std::string m_offlineLine;
+};
+
+// The show's side: a line from the browser process, handed to the show's handler. Unknown lines are passed
+// over, so that nothing the process prints can do more than a report can.
+void DeliverBrowserReport(std::string_view line, const BrowserEvents& events);
+
+// The browser process's side: what the show has asked for so far, beyond the browser's own options.
+struct BrowserSwitches {
+    bool popupsStopped { true };
+    bool cursorHidden { false };
+};
+// A line from the show, carried out on the browser; false for a line that it does not know.
+bool ApplyShowRequest(std::string_view line, ShowBrowser& browser, BrowserSwitches& switches);
+// The lines that report the browser's events to the show; new windows and the page's own dialogs are
+// answered in the browser process.
+BrowserEvents ReportingBrowserEvents(const ChannelBrowser::Send& send, const BrowserSwitches& switches,
+                                     std::function<void(WindowHandle dialog)> closeDialog);
+
+// Takes the complete lines off the front of buffer, without their line feeds.
+std::vector<std::string> TakeLines(std::string& buffer);
+
+} // namespace websaver

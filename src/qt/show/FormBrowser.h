@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/show/ShowBrowser.h"
+
+class QWidget;
+
+namespace websaver {
+
+// The show form's browser: what the show asks of a browser, and the widget that fills the form's page area.
+class FormBrowser : public ShowBrowser {
+public:
+    virtual QWidget* View() const = 0;
+};
+
+// Makes the browser as a child of the form, reporting to the show. profileFolder keeps the saver's sign-ins;
+// empty, the browser forgets everything at the end.
+using FormBrowserFactory =
+    std::function<std::unique_ptr<FormBrowser>(QWidget* form, BrowserEvents events, const std::string& profileFolder)>;
+
+} // namespace websaver

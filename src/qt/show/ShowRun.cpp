@@ -1,0 +1,160 @@
+#include "qt/show/ShowRun.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QScreen>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "core/app/ShowGuards.h"
+#include "core/music/BackgroundMusic.h"
+#include "core/music/MPEGPlay.h"
+#include "platform/ForeignWindow.h"
+#include "platform/ScreenSavePassword.h"
+#include "platform/ScreensaverSuspension.h"
+#include "platform/TerminationRequests.h"
+#include "platform/UserFolders.h"
+#include "qt/app/PasswordDialog.h"
+#include "qt/app/QtTimer.h"
+#include "qt/music/QtMediaControlPlayer.h"
+#include "qt/show/WebFullscreenFormP.h"
+#include "util/Diagnostics.h"
+
+namespace websaver {
+
+namespace {
+
+// xscreensaver ends a hack with SIGTERM; the show then closes as on any other end, the music stopped and
+// the lock released. A request comes on a thread of its own and is handed to the GUI thread, for as long as
+// the form exists.
+class CloseOnTerminationRequests {
+public:
+    explicit CloseOnTerminationRequests(TWebFullscreenForm& form) {
+        std::lock_guard guard(Lock());
+        Form() = &form;
+        static const bool watching = WatchTerminationRequests([] {
+            std::lock_guard guard(Lock());
+            if (TWebFullscreenForm* form = Form())
+                QMetaObject::invokeMethod(
+                    form, [form] { form->EndShowOnTermination(); }, Qt::QueuedConnection);
+        });
+        (void)watching;
+    }
+    ~CloseOnTerminationRequests() {
+        std::lock_guard guard(Lock());
+        Form() = nullptr;
+    }
+    CloseOnTerminationRequests(const CloseOnTerminationRequests&) = delete;
+    CloseOnTerminationRequests& operator=(const CloseOnTerminationRequests&) = delete;
+
+private:
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static TWebFullscreenForm*& Form() {
+        static TWebFullscreenForm* form = nullptr;
+        return form;
+    }
+};
+
+// The system's password check runs on a thread of its own, so that the show goes on while it takes its
+// time (PAM waits seconds after a wrong password); a dialog that it asks for comes up on the GUI thread.
+std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& owner) {
+    std::optional<bool> result;
+    std::exception_ptr error;
+    QEventLoop waiting;
+    std::thread checker([&] {
+        const PasswordPrompt prompt = [&](WindowHandle) {
+            std::optional<std::string> typed;
+            QMetaObject::invokeMethod(
+                qApp, [&] { typed = AskForPassword(owner); }, Qt::BlockingQueuedConnection);
+            return typed;
+        };
+        try {
+            result = VerifyScreenSavePassword(window, prompt);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    checker.join();
+    if (error)
+        std::rethrow_exception(error);
+    return result;
+}
+
+void ApplyCursorVisibility(bool visible) {
+    if (visible)
+        QGuiApplication::restoreOverrideCursor();
+    else
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+} // namespace
+
+void QuietenToolkitReports() {
+    if (DiagnosticsEnabled())
+        return;
+    static const QtMessageHandler toolkitHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtCriticalMsg && type != QtFatalMsg)
+            return;
+        if (toolkitHandler)
+            toolkitHandler(type, context, message);
+        else
+            std::fputs((qFormatLogMessage(type, context, message) + '\n').toLocal8Bit().constData(), stderr);
+    });
+}
+
+int RunShow(ShowModuleCall& call, FormBrowserFactory makeBrowser) {
+    const StartupPlan& plan = *call.plan;
+    const bool hosted = plan.guards == ShowGuardKind::Host;
+    // A host window that is gone before the show starts leaves nothing to draw into.
+    if (hosted && !ForeignWindowRectangle(plan.hostWindow))
+        return 0;
+    QuietenToolkitReports();
+    UseDependableMediaBackend();
+    QApplication application(*call.argc, call.argv);
+    application.setQuitOnLastWindowClosed(false);
+
+    const TSaverSetting& settings = call.saver->SaverSettings;
+    ShowState state;
+    BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(QtTimer::Factory()); },
+                            [] { return std::make_unique<QtMediaControlPlayer>(); } });
+    music.UseMciForMp3 = settings.MediaPlayerMp3;
+
+    ScreensaverSuspension suspension;
+    CursorDisplayCount cursor(ApplyCursorVisibility);
+    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
+    QWidget* owner = nullptr;
+    SystemShowGuards systemGuards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
+                                    [&](WindowHandle window) { return CheckPasswordBesideTheShow(window, owner); } });
+    HostedShowGuards hostedGuards;
+    ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
+
+    TWebFullscreenForm form(settings, state, music, guards, std::move(makeBrowser), plan.holdInput, plan.hostWindow);
+    owner = &form;
+    if (!call.saver->BrowserProfileFolder.empty() && MakePrivateFolder(call.saver->BrowserProfileFolder))
+        form.KeepBrowserDataIn(call.saver->BrowserProfileFolder);
+    CloseOnTerminationRequests closeOnTermination(form);
+    if (hosted) {
+        form.show();
+    } else {
+        // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            form.setGeometry(screen->geometry());
+        form.showFullScreen();
+    }
+    application.exec();
+    // Whatever happened, the cursor is visible again when the show is gone.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    return 0;
+}
+
+} // namespace websaver

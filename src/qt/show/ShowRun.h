@@ -1,0 +1,16 @@
+#pragma once
+
+#include "qt/show/FormBrowser.h"
+#include "qt/show/ShowModule.h"
+
+namespace websaver {
+
+// The show of the Qt front end: the application, the music, the guards and the full-screen form, with pages
+// in the browsers that makeBrowser makes. It returns when the show has ended.
+int RunShow(ShowModuleCall& call, FormBrowserFactory makeBrowser);
+
+// Qt and the web engine report their set-up on standard error at every start, which a screensaver host
+// collects in its log; they say so only when the diagnostics switch asks for it, and real errors always.
+void QuietenToolkitReports();
+
+} // namespace websaver
