@@ -129,6 +129,17 @@ TEST(SeveralMonitors, EveryMonitorIsCoveredAlsoOneAddedDuringTheShow) {
     ASSERT_TRUE(xorg.SetMonitor(2, 1024, 768, 2048, 0));
     EXPECT_EQ(other.WaitForPixel(2560, 384, Black, 5s), Black) << "the monitor added is not covered";
     EXPECT_EQ(other.PixelAt(512, 384), PageRed);
+
+    // Monitors that go away and come back leave the show running and covering them.
+    for (const char* change :
+         { "--output DUMMY1 --off", "--output DUMMY0 --off", "--output DUMMY0 --mode 1024x768 --pos 0x0 --primary",
+           "--output DUMMY1 --mode 1024x768 --pos 1024x0" }) {
+        RunOn(xorg.Name(), std::string("xrandr ") + change);
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(show.ShowRunning()) << change;
+    }
+    EXPECT_EQ(other.WaitForPixel(512, 384, PageRed, 5s), PageRed);
+    EXPECT_EQ(other.WaitForPixel(1536, 384, Black, 5s), Black);
 }
 
 namespace {

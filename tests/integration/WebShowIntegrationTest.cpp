@@ -393,6 +393,27 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// A session that goes away ends the show at once: the closing message is for a user who ended the show, and
+// one waiting for OK would hold the lock that every later start needs.
+TEST_F(WebShowIntegrationTest, ATerminationRequestEndsTheShowWithoutItsClosingMessage) {
+    Settings("nagText=Thanks$$for watching\r\nWebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    ::kill(m_show->Pid(), SIGTERM);
+    EXPECT_TRUE(ShowEndsWithin(5s)) << "a termination request did not end the show";
+    EXPECT_TRUE(WaitForWindow("Information", 0s).empty());
+
+    // A closing message already up goes away with it.
+    ForgetRequests();
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(1s);
+    XDoTool("key a");
+    ASSERT_FALSE(WaitForWindow("Information", 5s).empty()) << "no closing message";
+    ::kill(m_show->Pid(), SIGTERM);
+    EXPECT_TRUE(ShowEndsWithin(5s)) << "the closing message held the show";
+}
+
 TEST_F(WebShowIntegrationTest, AKilledRendererDoesNotEndTheShow) {
     Settings("WebRandom=0\r\nWebInterval=30\r\n", { Page("/a"), Page("/b") });
     StartShow();
@@ -578,6 +599,11 @@ TEST_F(WebShowIntegrationTest, AKeptLoginReachesTheNextShowOnlyWithTheOptionOn) 
     EXPECT_EQ(std::filesystem::status(*std::filesystem::directory_iterator(profiles)).permissions() &
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+    // What the engine writes for the saver stays in its profile, which logging out removes whole.
+    std::vector<std::string> dataFolders;
+    for (const auto& entry : std::filesystem::directory_iterator(m_root / "home/.local/share"))
+        dataFolders.push_back(entry.path().filename().string());
+    EXPECT_EQ(dataFolders, std::vector<std::string> { "websaver" });
 }
 
 // Signing in once in websaver-make's login window serves every later show of the saver.
