@@ -69,6 +69,11 @@ set_tests_properties(WindowsPreviewUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL T
 add_test(NAME WindowsDialogUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/dialog_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsDialogUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
+# The dialog and the show where no window can be made, in a Wine prefix of the test's own.
+add_test(NAME WindowsWithoutWindowsUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/no_window_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+set_tests_properties(WindowsWithoutWindowsUnderWine PROPERTIES TIMEOUT 120)
+
 # The installer's silent install and uninstall, in a Wine prefix of the test's own.
 add_executable(DialogProbe win32/DialogProbe.cpp)
 if(WEBSAVER_MAKENSIS)

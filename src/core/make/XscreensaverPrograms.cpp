@@ -162,7 +162,10 @@ std::string ShellQuoted(std::string_view text) {
     if (literal)
         return std::string(text);
     // A quote cannot stand inside single quotes: it is closed, given in double quotes, and opened again.
-    return "'" + ReplaceEvery(text, "'", "'\"'\"'") + "'";
+    std::string quoted(1, '\'');
+    quoted += ReplaceEvery(text, "'", "'\"'\"'");
+    quoted += '\'';
+    return quoted;
 }
 
 std::string XscreensaverProgramLine(std::string_view saverName, std::string_view programPath) {
