@@ -14,6 +14,7 @@
 #include "core/make/SaverMaking.h"
 #include "core/make/XscreensaverPrograms.h"
 #include "core/settings/BrowserProfile.h"
+#include "core/settings/MediaLists.h"
 #include "core/settings/SaverPaths.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "platform/AtomicFileWrite.h"
@@ -96,6 +97,10 @@ std::vector<std::string> PagesFromFile(const std::string& path) {
     return CheckedPages(pages);
 }
 
+std::string Counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string XscreensaverFile() {
     const char* home = std::getenv("HOME");
     if (!home || *home != '/')
@@ -143,8 +148,12 @@ int MakeNewSaver(const std::vector<std::string>& args) {
             saver.options.push_back(ParseOptionAssignment("WebMaxInterval=" + value()));
         else if (option == "--shuffle")
             saver.options.push_back(ParseOptionAssignment("WebRandom=1"));
+        else if (option == "--order")
+            saver.options.push_back(ParseOptionAssignment("WebRandom=0"));
         else if (option == "--status-bar")
             saver.options.push_back(ParseOptionAssignment("WebShowStatus=1"));
+        else if (option == "--no-status-bar")
+            saver.options.push_back(ParseOptionAssignment("WebShowStatus=0"));
         else if (option == "--link")
             link = true;
         else
@@ -176,17 +185,31 @@ int MakeNewSaver(const std::vector<std::string>& args) {
         fs::remove(paths.SettingsFile, error);
         throw MakeError(failure.what());
     }
-    std::printf("made %s with %zu pages and %zu music entries; its settings are %s\n", program.c_str(),
-                saver.pages.size(), saver.music.size(), paths.SettingsFile.c_str());
+    std::printf("made %s with %s and %s; its settings are %s\n", program.c_str(),
+                Counted(saver.pages.size(), "page", "pages").c_str(),
+                Counted(saver.music.size(), "music entry", "music entries").c_str(), paths.SettingsFile.c_str());
+    if (saver.pages.empty())
+        std::fprintf(stderr,
+                     "websaver-make: note: the saver has no pages and shows black; add some with "
+                     "websaver-make add-page %s ADDRESS\n",
+                     program.c_str());
     return 0;
 }
 
 int List(const SaverPaths& paths) {
     auto ini = OpenSettings(paths);
-    for (const char* section : { "Web", "Music" }) {
-        std::printf("[%s]\n", section);
-        for (const ListedEntry& listed : ListEntries(*ini, section))
-            std::printf("%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)");
+    for (const std::string section : { "Web", "Music" }) {
+        std::printf("[%s]\n", section.c_str());
+        for (const ListedEntry& listed : ListEntries(*ini, section)) {
+            // A music folder plays the audio files in it.
+            std::string tracks;
+            if (section == "Music" && FolderExists(listed.entry)) {
+                std::vector<std::string> files;
+                AddAudioFolder(listed.entry, files);
+                tracks = "  (" + Counted(files.size(), "audio file", "audio files") + ")";
+            }
+            std::printf("%s%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)", tracks.c_str());
+        }
     }
     std::puts("[Options]");
     const std::string keepLogin = ini->ReadString(OwnSection, KeepLoginKey, "");

@@ -15,12 +15,13 @@ namespace {
 
 const std::map<std::string, std::string> CommandHelp = {
     { "new", "new DIR/NAME [--page ADDRESS]... [--pages-from FILE] [--music PATH]... [--interval SECONDS]\n"
-             "    [--max-load SECONDS] [--shuffle] [--status-bar] [--link]\n"
+             "    [--max-load SECONDS] [--shuffle | --order] [--status-bar | --no-status-bar] [--link]\n"
              "  Makes the saver NAME in DIR: a copy of the program (a symbolic link with --link) and NAME.002\n"
              "  with every option at its default but those given. Pages are http, https or file addresses;\n"
              "  --pages-from reads one a line (blank lines and lines starting with # are skipped). Music is\n"
-             "  files and folders. --interval is how long a page stays (WebInterval), --max-load how long it\n"
-             "  may load (WebMaxInterval), --shuffle shows the pages in random order, --status-bar shows one.\n" },
+             "  files, and folders whose audio files play in name order. --interval is how long a page stays\n"
+             "  (WebInterval), --max-load how long it may load (WebMaxInterval). The pages come in random\n"
+             "  order and the status bar shows, unless --order and --no-status-bar say otherwise.\n" },
     { "list", "list NAME\n  Prints the saver's pages, music and options that differ from the defaults.\n" },
     { "add-page", "add-page NAME ADDRESS...\n  Adds http, https or file addresses to the saver's pages.\n" },
     { "remove-page", "remove-page NAME ADDRESS...\n  Removes addresses from the saver's pages.\n" },

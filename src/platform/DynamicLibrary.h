@@ -29,6 +29,10 @@ public:
 
 const LibraryLoader& SystemLibraryLoader();
 
+// The folder, with a final separator, of the file that holds the core: its shared library, or the program
+// where the core is linked in. The libraries that belong with it lie there.
+std::string CoreFolder();
+
 // The file name of a library of ours on this platform: "libNAME.so" or "NAME.dll".
 std::string LibraryFileName(const std::string& name);
 

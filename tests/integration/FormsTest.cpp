@@ -69,7 +69,8 @@ const ExpectedControl DialogControls[] = {
 TEST(ConfigurationForm, ControlsFollowTheDialogsTable) {
     TSaverSetting settings;
     ApplySettingDefaults(settings, "/");
-    TDistributeConfigForm form(settings, std::nullopt, [](const TSaverSetting&) {});
+    TDistributeConfigForm form(settings, std::nullopt,
+                               [](const TSaverSetting&) { return std::optional<std::string>(); });
     EXPECT_EQ(form.size(), QSize(442, 342));
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
     for (const ExpectedControl& expected : DialogControls) {

@@ -81,6 +81,11 @@ public:
         return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
     }
 
+    int WindowHeight(unsigned long window) {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(m_display, window, &attributes) ? attributes.height : 0;
+    }
+
     // The windows that show on the screen, directly on its root.
     std::vector<unsigned long> ViewableTopLevelWindows() {
         Window root = 0;

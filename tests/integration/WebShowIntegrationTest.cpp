@@ -163,7 +163,8 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
 }
 
 // The lock as a person at the keyboard meets it: a key asks for the password, a wrong one leaves the show
-// up, and the dialog does not come back by itself.
+// up, the dialog does not come back by itself, and when a key brings it back it says that the password was
+// wrong (a line more than the first time).
 TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     RequirePassword();
     Settings("WebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\n", { Page("/a") });
@@ -177,7 +178,9 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     EXPECT_EQ(other.GrabKeyboard(), AlreadyGrabbed);
     EXPECT_EQ(other.GrabPointer(), AlreadyGrabbed);
     XDoTool("key a");
-    ASSERT_FALSE(WaitForWindow("Password", 5s).empty()) << "no password dialog";
+    const std::string first = WaitForWindow("Password", 5s);
+    ASSERT_FALSE(first.empty()) << "no password dialog";
+    const int firstHeight = other.WindowHeight(std::stoul(first));
     XDoTool("type --delay 20 wrong-password");
     XDoTool("key Return");
     bool gone = false;
@@ -189,6 +192,14 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(passwordDialog().empty()) << "the dialog came back by itself";
     EXPECT_TRUE(m_show->Running()) << "a wrong password ended the lock";
+
+    // The system's check answers a wrong password only after a delay (pam_faildelay), and input meanwhile is
+    // not taken as a new request.
+    std::this_thread::sleep_for(3s);
+    XDoTool("key a");
+    const std::string again = WaitForWindow("Password", 5s);
+    ASSERT_FALSE(again.empty()) << "no password dialog the second time";
+    EXPECT_GT(other.WindowHeight(std::stoul(again)), firstHeight) << "the dialog does not say the password was wrong";
 }
 
 // A page's file and colour choosers never come up over the show, so nobody at the keyboard can hand a page

@@ -20,6 +20,10 @@ test -f /usr/lib/*/websaver/libwebsaver-show.so
 test -f /usr/share/websaver/readme.txt
 test -L /usr/libexec/xscreensaver/websaver-demo
 test -f /usr/share/xscreensaver/config/websaver-demo.xml
+test -f /usr/share/doc/websaver/copyright
+for page in websaver websaver-make websaver-inspect; do
+    zcat "/usr/share/man/man1/$page.1.gz" | grep -q "^\.SH NAME"
+done
 /usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^/usr/share/websaver/demo/welcome.html$'
 /usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^InstallFolder=/usr/share/websaver/$'
 

@@ -69,22 +69,35 @@ TEST_F(WebsaverMake, ANewSaverIsReadWithExactlyThePagesAndOptionsGiven) {
                                     "https://dash.example/b\n" }) {
         EXPECT_NE(report.output.find(line), std::string::npos) << line << "\n" << report.output;
     }
-    EXPECT_NE(report.output.find("[MusicList]\n" + Path("music/") + "\n" + Path("music/one.mp3") + "\n"),
+    // The folder plays its audio files; the saver and the tool say what it stands for.
+    EXPECT_NE(report.output.find("[MusicList]\n" + Path("music/one.mp3") + "\n" + Path("music/one.mp3") + "\n"),
               std::string::npos)
         << report.output;
+    EXPECT_NE(made.output.find("with 3 pages and 2 music entries;"), std::string::npos) << made.output;
 
     auto listed = Make("list savers/Dash");
     ASSERT_EQ(listed.exitCode, 0);
     EXPECT_NE(listed.output.find("[Web]\nfile:///srv/welcome.html\n"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("[Music]\n" + Path("music/") + "  (1 audio file)\n"), std::string::npos)
+        << listed.output;
     EXPECT_NE(listed.output.find("WebInterval=30\n"), std::string::npos) << listed.output;
 
     // Music is removed by the path as the user gave it, the folder without its final "/" too.
     ASSERT_EQ(Make("remove-music savers/Dash music music/one.mp3").exitCode, 0) << Errors();
     EXPECT_NE(Make("list savers/Dash").output.find("[Music]\n[Options]"), std::string::npos);
 
-    // A link instead of a copy.
-    ASSERT_EQ(Make("new savers/Linked --link --page http://a.example/").exitCode, 0) << Errors();
+    // A link instead of a copy, the pages in list order and no status bar.
+    auto linked = Make("new savers/Linked --link --page http://a.example/ --order --no-status-bar");
+    ASSERT_EQ(linked.exitCode, 0) << Errors();
     EXPECT_TRUE(std::filesystem::is_symlink(Path("savers/Linked")));
+    EXPECT_NE(linked.output.find("with 1 page and 0 music entries;"), std::string::npos) << linked.output;
+    const std::string options = Make("list savers/Linked").output;
+    EXPECT_NE(options.find("WebRandom=0\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("WebShowStatus=0\n"), std::string::npos) << options;
+
+    // A saver without pages is made, with a word that it shows nothing.
+    ASSERT_EQ(Make("new savers/Empty").exitCode, 0) << Errors();
+    EXPECT_NE(Errors().find("no pages"), std::string::npos) << Errors();
 }
 
 TEST_F(WebsaverMake, EditsKeepEveryOtherByteOfAMakersFile) {

@@ -87,7 +87,7 @@ protected:
 
 // As made, before the settings are shown in it.
 TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
-    ConfigDialog dialog(settings, std::nullopt, [](const TSaverSetting&) {});
+    ConfigDialog dialog(settings, std::nullopt, [](const TSaverSetting&) { return std::optional<std::string>(); });
     RECT client {};
     ::GetClientRect(dialog.Window(), &client);
     EXPECT_EQ(client.right, 442);
@@ -150,7 +150,7 @@ TEST_F(ConfigDialogTest, TheCaptionNamesTheSaverAndTheControlsShowItsSettings) {
     settings.WebInterval = 25;
     settings.MouseMove = true;
     settings.KeyboardPress = false;
-    ConfigDialog dialog(settings, std::nullopt, [](const TSaverSetting&) {});
+    ConfigDialog dialog(settings, std::nullopt, [](const TSaverSetting&) { return std::optional<std::string>(); });
     dialog.Show();
     EXPECT_EQ(TextOf(dialog.Window()), "Web Saver Setting - Deep Blue");
     EXPECT_TRUE(dialog.Checked("WebShuffleRadio"));
@@ -161,7 +161,8 @@ TEST_F(ConfigDialogTest, TheCaptionNamesTheSaverAndTheControlsShowItsSettings) {
 }
 
 TEST_F(ConfigDialogTest, TheReadmeShowsInTheMemoWithWindowsLineBreaks) {
-    ConfigDialog dialog(settings, std::string("Deep Blue\nA saver of the sea.\n"), [](const TSaverSetting&) {});
+    ConfigDialog dialog(settings, std::string("Deep Blue\nA saver of the sea.\n"),
+                        [](const TSaverSetting&) { return std::optional<std::string>(); });
     dialog.Show();
     EXPECT_EQ(TextOf(dialog.Control("Memo1")), "Deep Blue\r\nA saver of the sea.\r\n");
 }

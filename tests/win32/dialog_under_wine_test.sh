@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # websaver.scr /c under Wine on Xvfb, driven by real key presses: Esc leaves the dialog open, Enter saves
-# the 79 keys and closes it, and a read-only settings file stays as it was.
+# the 79 keys and closes it, and a read-only settings file stays as it was, with a message that says so.
 set -euo pipefail
 . "$(dirname "$0")/wine_display.sh"
 bin="$1"
@@ -44,6 +44,11 @@ cp "$work/original.002" "$work/Ocean.002"
 (cd "$work" && wine attrib +r Ocean.002) >/dev/null 2>&1
 open_dialog
 xdotool key Return
-ended_within 10 || { echo "Enter did not close the dialog over a read-only file"; exit 1; }
+# The save that failed says so in a box of its own, which waits for OK; then the dialog closes.
+if ended_within 3; then echo "the failed save closed the dialog without a word"; exit 1; fi
+box="$(xdotool search --name '^Error$' | head -1)"
+[ -n "$box" ] || { echo "no message for the failed save"; exit 1; }
+xdotool key Return
+ended_within 10 || { echo "the dialog did not close after the message"; exit 1; }
 dialog=""
 cmp -s "$work/Ocean.002" "$work/original.002" || { echo "the read-only settings file changed"; exit 1; }

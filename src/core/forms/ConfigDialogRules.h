@@ -20,10 +20,13 @@ public:
     // readme: the text of the installation's readme.txt, when it exists.
     void FormShow(const std::optional<std::string>& readme);
     void ShowCursorCheckClick();
-    // Copies the controls into the settings, saves them through `save`, and closes.
+    // Copies the controls into the settings, saves them through `save`, and closes. A save that fails says
+    // so, with the file and the reason that `save` gives, before the dialog closes: the user would otherwise
+    // believe the changes kept.
     template <typename Save> void BtnOKClick(Save save) {
         CopyControlsToSettings();
-        save(m_settings);
+        if (const std::optional<std::string> problem = save(m_settings))
+            m_view.ShowSaveProblem("The settings were not saved. " + *problem);
         m_view.CloseDialog();
     }
     void Button1Click() { m_view.CloseDialog(); }

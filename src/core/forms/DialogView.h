@@ -31,6 +31,8 @@ public:
     virtual void SetTabVisible(int page, bool visible) = 0;
     virtual void SetHintDelay(int milliseconds) = 0;
     virtual void CloseDialog() = 0;
+    // A message box over the dialog, waiting for OK.
+    virtual void ShowSaveProblem(const std::string& text) = 0;
 };
 
 } // namespace websaver

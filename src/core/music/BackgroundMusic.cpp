@@ -99,24 +99,41 @@ void BackgroundMusic::NextTrack() {
         set.PlayedCount = -1;
 }
 
+// A track that cannot start (missing, not a regular file, not audio, no library to play it) is passed over
+// at once; once every track of the list has failed in a row, the music ends.
 void BackgroundMusic::PlayNext() {
-    NextTrack();
-    const std::string file = MusicSet.CurrentFile;
-    // A pipe or a device named as a track would make the player wait for ever on the show's thread: it
-    // counts as missing.
-    if (!RegularFileExists(file))
-        return;
-    try {
-        if (IsMp3(file) && !UseMciForMp3)
-            PlayMp3File(file);
-        else
-            PlayMciFile(file);
-    } catch (...) {
-        DiagnoseSwallowedError("playing the next track");
+    for (;;) {
+        NextTrack();
+        const std::string file = MusicSet.CurrentFile;
+        if (file.empty())
+            return;
+        if (StartTrack(file))
+            return;
+        if (EveryTrackFailed())
+            return;
     }
 }
 
-void BackgroundMusic::PlayMp3File(const std::string& file) {
+bool BackgroundMusic::StartTrack(const std::string& file) {
+    // A pipe or a device named as a track would make the player wait for ever on the show's thread: it
+    // counts as missing.
+    if (!RegularFileExists(file)) {
+        Diagnose("the track " + file + " cannot play: it is not a file");
+        return false;
+    }
+    return IsMp3(file) && !UseMciForMp3 ? PlayMp3File(file) : PlayMciFile(file);
+}
+
+bool BackgroundMusic::EveryTrackFailed() {
+    const size_t tracks = MusicSet.Playlist ? MusicSet.Playlist->size() : 0;
+    if (++m_failuresInARow < tracks)
+        return false;
+    m_failuresInARow = 0;
+    MusicSet.CurrentFile.clear();
+    return true;
+}
+
+bool BackgroundMusic::PlayMp3File(const std::string& file) {
     try {
         if (!m_mp3Player) {
             CreateMp3Player();
@@ -125,12 +142,14 @@ void BackgroundMusic::PlayMp3File(const std::string& file) {
         m_mp3Player->SetStreamName(file);
         m_mp3Player->Open();
         m_mp3Player->Play();
+        return true;
     } catch (...) {
-        DiagnoseSwallowedError("playing an MP3 track");
+        DiagnoseSwallowedError("the track " + file + " cannot play");
+        return false;
     }
 }
 
-void BackgroundMusic::PlayMciFile(const std::string& file) {
+bool BackgroundMusic::PlayMciFile(const std::string& file) {
     try {
         if (!m_mciPlayer)
             CreateMciPlayer();
@@ -138,8 +157,10 @@ void BackgroundMusic::PlayMciFile(const std::string& file) {
         m_mciPlayer->SetFileName(file);
         m_mciPlayer->OpenDevice();
         m_mciPlayer->Play();
+        return true;
     } catch (...) {
-        DiagnoseSwallowedError("playing a track through the media player");
+        DiagnoseSwallowedError("the track " + file + " cannot play");
+        return false;
     }
 }
 
@@ -156,7 +177,10 @@ void BackgroundMusic::CreateMp3Player() {
     player.SetStartPos(0);
     player.SetEndPos(0);
     player.SetPathToDLL("");
-    player.SetOnPlayEnd([this](MpegPlayerControl&) { PlayNext(); });
+    player.SetOnPlayEnd([this](MpegPlayerControl&) {
+        m_failuresInARow = 0;
+        PlayNext();
+    });
 }
 
 void BackgroundMusic::CreateMciPlayer() {
@@ -166,12 +190,9 @@ void BackgroundMusic::CreateMciPlayer() {
         // send the music round its playlist many times a second: once every track in a row has failed,
         // the music ends. A track that fails among good ones is passed over.
         if (end == PlayEnd::Failed) {
-            const size_t tracks = MusicSet.Playlist ? MusicSet.Playlist->size() : 0;
-            if (++m_failuresInARow >= tracks) {
-                m_failuresInARow = 0;
-                MusicSet.CurrentFile.clear();
+            Diagnose("the track " + MusicSet.CurrentFile + " failed as it played");
+            if (EveryTrackFailed())
                 return;
-            }
         } else {
             m_failuresInARow = 0;
         }

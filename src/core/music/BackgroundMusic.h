@@ -29,7 +29,8 @@ struct MusicPlayerFactory {
 };
 
 // The background music of a show: its own copy of the track list, the order, shuffle and loop rules, and
-// the choice of player by file type. It never reports a failure: a track that cannot play ends the music.
+// the choice of player by file type. It never reports a failure: a track that cannot play is passed over,
+// and the music ends when every track of the list has failed in a row.
 class BackgroundMusic final : public ShowMusic {
 public:
     explicit BackgroundMusic(MusicPlayerFactory players) : m_players(std::move(players)) {}
@@ -46,8 +47,9 @@ public:
     void SetPlaylist(const std::vector<std::string>& list, bool shuffle, bool loop);
     void NextTrack();
     void PlayNext();
-    void PlayMp3File(const std::string& file);
-    void PlayMciFile(const std::string& file);
+    // True when the track started.
+    bool PlayMp3File(const std::string& file);
+    bool PlayMciFile(const std::string& file);
     void CreateMp3Player();
     void CreateMciPlayer();
 
@@ -55,6 +57,10 @@ public:
     MediaControlPlayer* MciPlayer() const { return m_mciPlayer.get(); }
 
 private:
+    bool StartTrack(const std::string& file);
+    // Counts one more failure in a row; true, with the music ended, once every track has failed.
+    bool EveryTrackFailed();
+
     MusicPlayerFactory m_players;
     std::unique_ptr<MpegPlayerControl> m_mp3Player;
     std::unique_ptr<MediaControlPlayer> m_mciPlayer;

@@ -86,7 +86,10 @@ void ReadMediaSection(IniFile& ini, std::string_view section, MediaListKind kind
             continue;
         }
         if (kind == MediaListKind::Music) {
-            list.push_back(entry);
+            if (FolderExists(entry))
+                AddAudioFolder(entry, list);
+            else
+                list.push_back(entry);
         } else if (FolderExists(entry)) {
             AddShortcutFolder(entry, list);
         } else if (entry.rfind(ResourcePrefix, 0) == 0) {
@@ -106,6 +109,27 @@ void AddShortcutFolder(const std::string& folder, std::vector<std::string>& list
         std::string address = ShortcutAddress(JoinPath(folder, name));
         if (!address.empty())
             list.push_back(std::move(address));
+    }
+}
+
+namespace {
+
+bool IsAudioFileName(std::string_view name) {
+    static const std::string_view extensions[] = { ".mp3", ".mp2", ".mpa", ".wav",  ".wma",  ".mid", ".midi",
+                                                   ".rmi", ".ogg", ".oga", ".opus", ".flac", ".m4a", ".aac" };
+    const std::string extension = AsciiLowered(ExtensionOf(name));
+    return std::find(std::begin(extensions), std::end(extensions), extension) != std::end(extensions);
+}
+
+} // namespace
+
+void AddAudioFolder(const std::string& folder, std::vector<std::string>& list) {
+    std::vector<std::string> names;
+    FindFiles(folder, "*", names);
+    for (const std::string& name : names) {
+        std::string path = JoinPath(folder, name);
+        if (IsAudioFileName(name) && RegularFileExists(path))
+            list.push_back(std::move(path));
     }
 }
 

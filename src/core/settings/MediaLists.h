@@ -27,6 +27,9 @@ void ReadMediaSection(IniFile& ini, std::string_view section, MediaListKind kind
                       std::vector<std::string>& list, const DroppedEntryReport& report = {});
 bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders);
 void AddShortcutFolder(const std::string& folder, std::vector<std::string>& list);
+// A folder of the Music section stands for the audio files in it, in name order; the folder itself is no
+// track that could play.
+void AddAudioFolder(const std::string& folder, std::vector<std::string>& list);
 void FindFiles(const std::string& folder, std::string_view mask, std::vector<std::string>& names);
 
 } // namespace websaver

@@ -80,14 +80,18 @@ void ReadSaverSettings(IniFile& ini, std::string_view installFolder, TSaverSetti
 }
 
 bool SaveSaverSettings(IniFile& ini, const TSaverSetting& settings) {
+    return !SaveSaverSettingsProblem(ini, settings);
+}
+
+std::optional<std::string> SaveSaverSettingsProblem(IniFile& ini, const TSaverSetting& settings) {
     static const std::vector<const SettingRow*> rows = RowsInSaveOrder();
     try {
         for (const SettingRow* row : rows)
             WriteRow(ini, *row, settings);
         ini.UpdateFile();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
+    } catch (const std::exception& failure) {
+        return std::string(failure.what());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/settings/IniFile.h"
@@ -11,8 +13,10 @@ namespace websaver {
 void ReadSaverSettings(IniFile& ini, std::string_view installFolder, TSaverSetting& settings);
 
 // Writes the saved keys in their fixed order. A save that cannot reach the disk changes nothing there
-// and nothing in the record, and says nothing: a running saver never stops for a settings file.
+// and nothing in the record, and throws nothing: a running saver never stops for a settings file.
 // Returns whether the file was written.
 bool SaveSaverSettings(IniFile& ini, const TSaverSetting& settings);
+// The same save; why the file could not be written, naming it, or nothing when it was.
+std::optional<std::string> SaveSaverSettingsProblem(IniFile& ini, const TSaverSetting& settings);
 
 } // namespace websaver

@@ -39,6 +39,14 @@ const LibraryLoader& SystemLibraryLoader() {
     return loader;
 }
 
+std::string CoreFolder() {
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&CoreFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    std::string path = info.dli_fname;
+    return path.substr(0, path.rfind('/') + 1);
+}
+
 std::string LibraryFileName(const std::string& name) {
     return "lib" + name + ".so";
 }

@@ -43,6 +43,19 @@ const LibraryLoader& SystemLibraryLoader() {
     return loader;
 }
 
+std::string CoreFolder() {
+    HMODULE module = nullptr;
+    if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              reinterpret_cast<LPCSTR>(&CoreFolder), &module))
+        return {};
+    char path[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameA(module, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    const std::string file(path, length);
+    return file.substr(0, file.find_last_of("\\/") + 1);
+}
+
 std::string LibraryFileName(const std::string& name) {
     return name + ".dll";
 }

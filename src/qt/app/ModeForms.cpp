@@ -28,8 +28,9 @@ constexpr int ExitShowMissing = 4;
 int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
     QApplication application(argc, argv);
     IniFile& ini = *saver.SettingsIni;
-    TDistributeConfigForm form(saver.SaverSettings, ReadReadme(saver.Paths),
-                               [&ini](const TSaverSetting& settings) { SaveSaverSettings(ini, settings); });
+    TDistributeConfigForm form(saver.SaverSettings, ReadReadme(saver.Paths), [&ini](const TSaverSetting& settings) {
+        return SaveSaverSettingsProblem(ini, settings);
+    });
     QObject::connect(&form, &QDialog::finished, &application, &QApplication::quit);
     form.show();
     application.exec();
@@ -44,13 +45,14 @@ int RunPreview(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& sav
     return 0;
 }
 
-// The show module lies beside the program in a build, and in the program's library folder once installed.
-// It stays loaded until the process ends: Qt and the web engine leave threads and handlers behind that
-// must not outlive their code.
+// The show module lies beside the core library, in a build and once installed, also for a saver that is a
+// copy of the program in a folder of its own. It stays loaded until the process ends: Qt and the web
+// engine leave threads and handlers behind that must not outlive their code.
 void* ShowModuleEntry(const char* symbol) {
     const std::string programFolder(FolderPart(ProgramPath(nullptr)));
     const std::string name = LibraryFileName("websaver-show");
-    const std::vector<std::string> folders { programFolder, programFolder + "../" WEBSAVER_LIBRARY_DIR "/",
+    const std::vector<std::string> folders { CoreFolder(), programFolder,
+                                             programFolder + "../" WEBSAVER_LIBRARY_DIR "/",
                                              WEBSAVER_INSTALLED_LIBRARY_DIR "/" };
     std::unique_ptr<DynamicLibrary> module;
     std::string reasons;
@@ -64,7 +66,11 @@ void* ShowModuleEntry(const char* symbol) {
     void* entry = module ? module->Symbol(symbol) : nullptr;
     if (!entry) {
         const std::string why = module ? "\n  it has no entry point " + std::string(symbol) : reasons;
-        std::fprintf(stderr, "websaver: the web show module %s cannot be loaded:%s\n", name.c_str(), why.c_str());
+        std::fprintf(stderr,
+                     "websaver: the web show module %s cannot be loaded:%s\n"
+                     "  Install websaver (the Debian package, or cmake --install), or build it again where it was "
+                     "built, so that the module lies beside libwebsaver-core.so.\n",
+                     name.c_str(), why.c_str());
         return nullptr;
     }
     module->Forget();

@@ -17,10 +17,12 @@ constexpr int GrabRetryMilliseconds = 50;
 
 } // namespace
 
-std::optional<std::string> AskForPassword(QWidget* owner) {
+std::optional<std::string> AskForPassword(QWidget* owner, bool afterAWrongOne) {
     QDialog dialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint);
     dialog.setWindowTitle("Password");
     auto* layout = new QVBoxLayout(&dialog);
+    if (afterAWrongOne)
+        layout->addWidget(new QLabel("The password was wrong.", &dialog));
     layout->addWidget(new QLabel("Enter your password to end the screensaver:", &dialog));
     auto* field = new QLineEdit(&dialog);
     field->setEchoMode(QLineEdit::Password);

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -141,7 +142,7 @@ void ApplyLook(TDistributeConfigForm& form, const ControlRow& row) {
 } // namespace
 
 TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
-                                             std::function<void(const TSaverSetting&)> save)
+                                             std::function<std::optional<std::string>(const TSaverSetting&)> save)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings), m_readme(std::move(readme)),
       m_save(std::move(save)), m_rules(*this, settings) {
     setObjectName("DistributeConfigForm");
@@ -400,6 +401,10 @@ void TDistributeConfigForm::SetTabVisible(int page, bool visible) {
 
 void TDistributeConfigForm::SetHintDelay(int milliseconds) {
     m_hintStyle->m_delay = milliseconds;
+}
+
+void TDistributeConfigForm::ShowSaveProblem(const std::string& text) {
+    QMessageBox::warning(this, QStringLiteral("Error"), QString::fromStdString(text));
 }
 
 } // namespace websaver

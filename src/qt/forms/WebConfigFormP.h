@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QMap>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "core/forms/ConfigDialogRules.h"
 
@@ -21,7 +23,7 @@ class TDistributeConfigForm final : public QDialog, public DialogView {
 public:
     // save writes the settings to the settings file; readme is the installation's read-me text, if any.
     TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
-                          std::function<void(const TSaverSetting&)> save);
+                          std::function<std::optional<std::string>(const TSaverSetting&)> save);
 
     // DialogView
     bool Checked(const std::string& control) const override;
@@ -45,6 +47,7 @@ public:
     void SetTabVisible(int page, bool visible) override;
     void SetHintDelay(int milliseconds) override;
     void CloseDialog() override { done(Accepted); }
+    void ShowSaveProblem(const std::string& text) override;
 
     QWidget* Control(const std::string& name) const;
 
@@ -62,7 +65,7 @@ private:
 
     TSaverSetting& m_settings;
     std::optional<std::string> m_readme;
-    std::function<void(const TSaverSetting&)> m_save;
+    std::function<std::optional<std::string>(const TSaverSetting&)> m_save;
     ConfigDialogRules m_rules;
     WindowDrag m_drag;
     QMap<QString, QWidget*> m_controls;

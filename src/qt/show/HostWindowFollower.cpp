@@ -1,5 +1,6 @@
 #include "qt/show/HostWindowFollower.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,8 +18,18 @@ HostWindowFollower::HostWindowFollower(QWidget& widget, WindowHandle host, std::
     : m_widget(widget), m_hostWindow(host), m_host(QWindow::fromWinId(static_cast<WId>(host))),
       m_onHostGone(std::move(onHostGone)) {
     m_widget.setWindowFlags(Qt::FramelessWindowHint);
+    m_widget.installEventFilter(this);
     connect(&m_watch, &QTimer::timeout, this, [this] { Follow(); });
     m_watch.start(HostWatchMilliseconds);
+}
+
+// Qt makes the widget's native window anew when the browser needs an OpenGL one; the new window goes into the
+// host before it shows, never for a moment over the screen.
+bool HostWindowFollower::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_widget && event->type() == QEvent::WinIdChange && m_widget.windowHandle() && m_host &&
+        m_widget.windowHandle()->parent() != m_host)
+        m_widget.windowHandle()->setParent(m_host);
+    return QObject::eventFilter(watched, event);
 }
 
 bool HostWindowFollower::Follow() {

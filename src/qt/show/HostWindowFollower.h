@@ -19,6 +19,9 @@ public:
     // Puts the widget into the host window again and gives it the host's size; false once the host is gone.
     bool Follow();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget& m_widget;
     WindowHandle m_hostWindow;

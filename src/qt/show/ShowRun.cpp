@@ -63,15 +63,19 @@ private:
 
 // The system's password check runs on a thread of its own, so that the show goes on while it takes its
 // time (PAM waits seconds after a wrong password); a dialog that it asks for comes up on the GUI thread.
+// The next prompt after a refused password says that it was wrong.
 std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& owner) {
+    static bool lastOneWrong = false;
     std::optional<bool> result;
     std::exception_ptr error;
     QEventLoop waiting;
+    bool typedOne = false;
     std::thread checker([&] {
         const PasswordPrompt prompt = [&](WindowHandle) {
             std::optional<std::string> typed;
             QMetaObject::invokeMethod(
-                qApp, [&] { typed = AskForPassword(owner); }, Qt::BlockingQueuedConnection);
+                qApp, [&] { typed = AskForPassword(owner, lastOneWrong); }, Qt::BlockingQueuedConnection);
+            typedOne = typed.has_value();
             return typed;
         };
         try {
@@ -85,6 +89,7 @@ std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& ow
     checker.join();
     if (error)
         std::rethrow_exception(error);
+    lastOneWrong = typedOne && result == false;
     return result;
 }
 

@@ -65,7 +65,7 @@ int RunShow(const LoadedSaver& saver) {
 int RunConfigurationDialog(LoadedSaver& saver) {
     IniFile& ini = *saver.SettingsIni;
     ConfigDialog dialog(saver.SaverSettings, ReadReadme(saver.Paths),
-                        [&ini](const TSaverSetting& settings) { SaveSaverSettings(ini, settings); });
+                        [&ini](const TSaverSetting& settings) { return SaveSaverSettingsProblem(ini, settings); });
     dialog.Show();
     RunMessageLoop([&dialog](MSG& message) { return dialog.PreTranslate(message); });
     return 0;

@@ -77,7 +77,7 @@ void SizeToText(HWND control, HFONT font) {
 } // namespace
 
 ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
-                           std::function<void(const TSaverSetting&)> save)
+                           std::function<std::optional<std::string>(const TSaverSetting&)> save)
     : m_settings(settings), m_readme(std::move(readme)), m_save(std::move(save)), m_rules(*this, settings) {
     static const bool controlsReady = [] {
         INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES };
@@ -430,6 +430,10 @@ void ConfigDialog::SetTabVisible(int page, bool visible) {
 
 void ConfigDialog::SetHintDelay(int milliseconds) {
     ::SendMessageA(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, milliseconds);
+}
+
+void ConfigDialog::ShowSaveProblem(const std::string& text) {
+    ::MessageBoxA(m_window, text.c_str(), "Error", MB_OK | MB_ICONWARNING);
 }
 
 void ConfigDialog::CloseDialog() {

@@ -20,7 +20,7 @@ class ConfigDialog final : public DialogView {
 public:
     // save writes the settings to the settings file; readme is the installation's read-me text, if any.
     ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
-                 std::function<void(const TSaverSetting&)> save);
+                 std::function<std::optional<std::string>(const TSaverSetting&)> save);
     ~ConfigDialog() override;
     ConfigDialog(const ConfigDialog&) = delete;
     ConfigDialog& operator=(const ConfigDialog&) = delete;
@@ -52,6 +52,7 @@ public:
     void SetTabVisible(int page, bool visible) override;
     void SetHintDelay(int milliseconds) override;
     void CloseDialog() override;
+    void ShowSaveProblem(const std::string& text) override;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,7 +65,7 @@ private:
 
     TSaverSetting& m_settings;
     std::optional<std::string> m_readme;
-    std::function<void(const TSaverSetting&)> m_save;
+    std::function<std::optional<std::string>(const TSaverSetting&)> m_save;
     ConfigDialogRules m_rules;
     HWND m_window { nullptr };
     HWND m_tooltip { nullptr };

@@ -55,6 +55,7 @@ public:
     void SetTabVisible(int page, bool visible) override { tabVisible[page] = visible; }
     void SetHintDelay(int value) override { hintDelay = value; }
     void CloseDialog() override { closed = true; }
+    void ShowSaveProblem(const std::string& text) override { saveProblems.push_back(text); }
 
     std::map<std::string, bool> checked;
     std::set<std::string> disabled, hidden, links;
@@ -67,6 +68,7 @@ public:
     int activePage { -1 };
     int hintDelay { 500 };
     bool closed { false };
+    std::vector<std::string> saveProblems;
     const std::set<std::string> exitChecks { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck",
                                              "EscKeyCheck" };
     std::function<void()> onExitCheckChanged;
@@ -188,9 +190,20 @@ TEST(ConfigDialogRules, OkStoresEveryCheckHiddenOrDisabledAndSavesAndCloses) {
         EXPECT_FALSE(saved.KeyboardPress);
         EXPECT_TRUE(saved.OnlyEscKeyExit);
         EXPECT_EQ(saved.WebInterval, 1);
+        return std::optional<std::string>();
     });
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(d.view.closed);
+    EXPECT_TRUE(d.view.saveProblems.empty());
+
+    // A save that fails says why before the dialog closes.
+    Dialog readOnly;
+    readOnly.rules.FormShow(std::nullopt);
+    readOnly.rules.BtnOKClick(
+        [](const TSaverSetting&) { return std::optional<std::string>("The settings file is read-only: /s/O.002"); });
+    EXPECT_EQ(readOnly.view.saveProblems,
+              std::vector<std::string> { "The settings were not saved. The settings file is read-only: /s/O.002" });
+    EXPECT_TRUE(readOnly.view.closed);
 
     Dialog cancelled;
     cancelled.rules.FormShow(std::nullopt);

@@ -246,10 +246,13 @@ TEST_F(BackgroundMusicTest, TheFileTypeChoosesThePlayer) {
     EXPECT_EQ(m_log.events, (Names { "mci play " + Track("a.mp3"), "mci play " + Track("d.wav") }));
 }
 
-TEST_F(BackgroundMusicTest, AFailingTrackEndsTheMusicThere) {
-    Start({ "a.mp3", "missing.mp3", "b.MP3" }, false, false);
-    Mp3().End();
+// A track that cannot play (missing, a folder, not audio) is passed over at once; without a library for
+// MP3, a list of MP3 tracks ends after one round instead of trying for ever.
+TEST_F(BackgroundMusicTest, ATrackThatCannotPlayIsPassedOver) {
+    Start({ "missing.mp3", "dir.mp3", "a.mp3", "missing.wav", "b.MP3" }, false, false);
     EXPECT_EQ(Played(), (Names { "a.mp3" }));
+    Mp3().End();
+    EXPECT_EQ(Played(), (Names { "a.mp3", "b.MP3" }));
 
     m_log.events.clear();
     m_log.failLoad = true;
@@ -257,11 +260,10 @@ TEST_F(BackgroundMusicTest, AFailingTrackEndsTheMusicThere) {
     TSaverSetting settings;
     ApplySettingDefaults(settings, "/");
     settings.MusicList = { Track("a.mp3"), Track("b.MP3") };
+    settings.LoopMusic = true;
     music.StartBackgroundMusic(settings);
-    ASSERT_NE(music.Mp3Player(), nullptr); // created, but without a library
-    m_log.failLoad = false;
-    music.PlayNext();
-    EXPECT_TRUE(Played().empty()); // every later MP3 fails at Open
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(music.MusicSet.CurrentFile, "");
 }
 
 // A device that fails every play (no sound output) ends the looping music after one round, where going on
@@ -289,7 +291,7 @@ TEST_F(BackgroundMusicTest, APipeOrADeviceIsNoTrack) {
         ApplySettingDefaults(settings, "/");
         settings.MusicList = { track, Track("a.mp3") };
         m_music.StartBackgroundMusic(settings);
-        EXPECT_TRUE(Played().empty()) << track;
+        EXPECT_EQ(Played(), (Names { "a.mp3" })) << track;
         m_music.StopMusic();
     }
 }

@@ -73,10 +73,19 @@ TEST_F(MediaListsTest, SwitchesAndOrderOfEntries) {
 
     Entries music =
         Read("Music", MediaListKind::Music, "[Music]\r\n(Resource) a.html=1\r\n(Resource) gone.mp3=1\r\n./=1\r\n");
-    EXPECT_EQ(music, (Entries { "(Resource) a.html", "./" }));
+    EXPECT_EQ(music, (Entries { "(Resource) a.html" })) << "a folder of no audio files plays nothing";
 
     EXPECT_TRUE(Read("Web", MediaListKind::Web, "[Other]\r\na.html=1\r\n").empty());
     EXPECT_TRUE(Read("Web", MediaListKind::Web, "").empty());
+}
+
+TEST_F(MediaListsTest, AMusicFolderGivesItsAudioFilesInNameOrder) {
+    for (const char* name : { "b.mp3", "A.OGG", "c.wav", "notes.txt", "cover.jpg", "sub.mp3/inner.mp3", "d.flac" })
+        WriteBytes(Root("work/calm/") + name, "x");
+    WriteBytes(Root("work/one.mp3"), "x");
+    const std::string folder = Root("work/calm/");
+    Entries music = Read("Music", MediaListKind::Music, "[Music]\r\none.mp3=1\r\n" + folder + "=1\r\n");
+    EXPECT_EQ(music, (Entries { "one.mp3", folder + "A.OGG", folder + "b.mp3", folder + "c.wav", folder + "d.flac" }));
 }
 
 TEST_F(MediaListsTest, ShortcutFoldersGiveTheirAddressesInNameOrder) {
