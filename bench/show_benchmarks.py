@@ -3,7 +3,11 @@
 start to the first page's document complete and the memory then (the show and its hack mode against the
 barest QWebEngineView programs, each checked for the page on the screen), CPU while a static page is shown,
 memory after 50 and after 500 page changes, and the time from a key press to the process gone.
-Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)]"""
+Besides: --sound, start to the first page on a machine without a sound server, music off against music on;
+--lock, the start and the memory of a show that asks for the password (its pages in a process of their own)
+against one that does not.
+Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)] [--sound]
+[--lock]"""
 import http.server
 import os
 import shutil
@@ -20,6 +24,8 @@ BIN = os.path.join(ROOT, "build", "bin")
 QUICK = "--quick" in sys.argv
 START_ONLY = "--start" in sys.argv
 NIGHT = int(sys.argv[sys.argv.index("--night") + 1]) if "--night" in sys.argv else 0
+SOUND = "--sound" in sys.argv
+LOCK = "--lock" in sys.argv
 
 # A page of a night-long show: an image and a script, as dashboards have.
 NIGHT_PAGE = ("<title>Night %s</title><body style='background:#123;color:#fff'>"
@@ -146,6 +152,50 @@ def night(saver, settings, start, stop):
     print("memory ratio %.2f, descriptors %d -> %d" % (last[0] / first[0], first[1], last[1]))
 
 
+def compare_starts(work, env, saver, port, runs, start, stop):
+    """Start to the first page's document complete, and the memory 2 s later, of two kinds of show side by
+    side: without a sound server, music off and on; or without a password and with one."""
+    music = os.path.join(work, "tone.mp3")
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "support", "tone_wav.py"),
+                    os.path.join(work, "tone.wav"), "30", "440"], check=True)
+    subprocess.run(["lame", "--quiet", os.path.join(work, "tone.wav"), music], check=True)
+    registry = os.path.join(env["XDG_CONFIG_HOME"], "orvindale", "registry.ini")
+
+    def prepare(kind):
+        with open(os.path.join(work, "Bench.002"), "w", newline="") as f:
+            f.write("[Set]\r\nWebShowStatus=0\r\nPlayMusic=%d\r\nKeyboardPress=1\r\nWebInterval=600\r\n"
+                    "[Web]\r\nhttp://127.0.0.1:%d/page-start=1\r\n[Music]\r\n%s=1\r\n"
+                    % (1 if kind == "music on" else 0, port, music))
+        os.makedirs(os.path.dirname(registry), exist_ok=True)
+        with open(registry, "w") as f:
+            f.write("[Control Panel\\desktop]\nScreenSaveUsePassword=dword:0000000%d\n"
+                    % (1 if kind == "password" else 0))
+
+    kinds = ["music off", "music on"] if SOUND else ["no password", "password"]
+    if SOUND:
+        print("== Start to the first page without a sound server (median of %d, side by side)" % runs)
+        env.pop("WEBSAVER_AUDIO_OUTPUT", None)
+        env["PULSE_SERVER"] = "unix:/nonexistent"
+    else:
+        print("== Start to the first page, a show without and with a password (median of %d, side by side)" % runs)
+    times = {kind: [] for kind in kinds}
+    memory = {kind: [] for kind in kinds}
+    for _ in range(runs):
+        for kind in kinds:
+            prepare(kind)
+            begin = time.monotonic()
+            process = start([saver, "/s"])
+            times[kind].append(wait_for(begin, "/loaded") - begin)
+            time.sleep(2)
+            memory[kind].append(resident_megabytes(process.pid))
+            stop(process)
+            time.sleep(0.5)
+    for kind in kinds:
+        print("%-12s %.3f s (min %.3f, max %.3f), process tree 2 s after the page %.0f MB"
+              % (kind, statistics.median(times[kind]), min(times[kind]), max(times[kind]),
+                 statistics.median(memory[kind])))
+
+
 def main():
     work = tempfile.mkdtemp()
     os.chmod(work, 0o700)
@@ -185,6 +235,9 @@ def main():
             night(saver, settings, start, stop)
             return
         runs = 3 if QUICK else 7
+        if SOUND or LOCK:
+            compare_starts(work, env, saver, port, runs, start, stop)
+            return
         print("== Start to the first page's document complete (median of %d, side by side)" % runs)
         settings("WebInterval=600\r\n", ["/page-start"])
         url = "http://127.0.0.1:%d/page-start" % port

@@ -27,7 +27,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     pam/ScreenSavePassword.cpp
     null/PasswordChange.cpp
 )
-set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/ThreadPriority.cpp)
+set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/OutputModules.cpp posix/ThreadPriority.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123 libout123)
 set(WEBSAVER_DECODER_LIBRARIES PkgConfig::MPG123 ${CMAKE_DL_LIBS})

@@ -26,7 +26,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     win32/UserFolders.cpp
     win32/WindowStacking.cpp
 )
-set(WEBSAVER_DECODER_VARIANT_SOURCES win32/LibraryResidence.cpp win32/ThreadPriority.cpp)
+set(WEBSAVER_DECODER_VARIANT_SOURCES win32/LibraryResidence.cpp win32/OutputModules.cpp win32/ThreadPriority.cpp)
 set(WEBSAVER_PLATFORM_LIBRARIES shell32 advapi32 user32)
 
 # The programs are ANSI programs for Windows 7 and later.

@@ -3,6 +3,7 @@
 #include "mpegdll.h"
 
 #include "LibraryResidence.h"
+#include "OutputModules.h"
 #include "ThreadPriority.h"
 
 #include <algorithm>
@@ -62,9 +63,14 @@ public:
         // A short device buffer: a sound server drains what it holds before it lets go, so a long
         // buffer would make every stop wait.
         out123_param_float(output, OUT123_DEVICEBUFFER, 0.2);
-        if (out123_open(output, (module && *module) ? module : nullptr, (device && *device) ? device : nullptr) !=
-                OUT123_OK ||
-            out123_start(output, rate, channels, encoding) != OUT123_OK) {
+        bool opened = false;
+        {
+            QuietOutputModules quiet;
+            opened = out123_open(output, (module && *module) ? module : DefaultOutputModules(),
+                                 (device && *device) ? device : nullptr) == OUT123_OK &&
+                     out123_start(output, rate, channels, encoding) == OUT123_OK;
+        }
+        if (!opened) {
             out123_del(output);
             return nullptr;
         }

@@ -7,12 +7,27 @@
 
 namespace websaver {
 
-bool DiagnosticsEnabled() {
-    static const bool enabled = [] {
+namespace {
+
+// 0 off, 1 the saver's own diagnostics, 2 the toolkit's reports as well; any other text but 0 counts as 1.
+int DiagnosticsLevel() {
+    static const int level = [] {
         const char* value = std::getenv("WEBSAVER_DEBUG");
-        return value && *value && std::string_view(value) != "0";
+        if (!value || !*value || std::string_view(value) == "0")
+            return 0;
+        return std::atoi(value) >= 2 ? 2 : 1;
     }();
-    return enabled;
+    return level;
+}
+
+} // namespace
+
+bool DiagnosticsEnabled() {
+    return DiagnosticsLevel() >= 1;
+}
+
+bool ToolkitReportsEnabled() {
+    return DiagnosticsLevel() >= 2;
 }
 
 void Diagnose(std::string_view message) {

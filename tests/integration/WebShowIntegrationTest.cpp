@@ -5,12 +5,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +52,19 @@ protected:
 };
 
 using Paths = std::vector<std::string>;
+
+// A port of 127.0.0.1 on which nobody listens: connections to it are refused.
+int ClosedPort() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(listener);
+    return ntohs(address.sin_port);
+}
 
 } // namespace
 
@@ -635,4 +651,91 @@ TEST_F(WebShowIntegrationTest, ASignInInTheLoginWindowServesTheShows) {
     m_show->Kill();
     const std::vector<std::string> paths = RequestedPaths();
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/who?cookie=session=signed-in"), paths.end());
+}
+
+// The README's worked example as a new user follows it, before anything is installed: a saver copied from
+// the build by websaver-make, with a music folder, shows its first page and plays the folder's track on
+// the sound server.
+TEST_F(WebShowIntegrationTest, TheReadmesExampleShowsWithMusicBeforeInstalling) {
+    const auto server = support::RunCommand("pactl info 2>/dev/null | sed -n 's/^Server String: //p'").output;
+    if (server.empty())
+        GTEST_SKIP() << "no sound server (scripts/test starts one)";
+    std::filesystem::create_directories(m_root / "Music/calm");
+    std::filesystem::create_directories(m_root / "savers");
+    ASSERT_TRUE(support::MakeToneMp3(m_root / "Music/calm/tone.mp3", 20.0, 440)) << "lame is needed";
+    const auto made =
+        support::RunCommand("cd '" + m_root.Path() + "' && '" WEBSAVER_MAKE_PROGRAM "' new savers/Dashboards --page " +
+                            Page("/a") + " --page " + Page("/b") + " --music Music/calm --interval 60 --max-load 30");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_FALSE(std::filesystem::is_symlink(m_root / "savers/Dashboards"));
+
+    auto environment = Environment();
+    environment.erase("WEBSAVER_AUDIO_OUTPUT");
+    environment["PULSE_SERVER"] = server.substr(0, server.find('\n'));
+    const auto sinkInputs = [&] {
+        return support::RunCommand("pactl list short sink-inputs 2>/dev/null | wc -l").output;
+    };
+    const std::string before = sinkInputs();
+    m_show =
+        std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "savers/Dashboards", "/s" }, environment);
+    ASSERT_TRUE(WaitForRequests(1, 30s)) << "the saver shows no page";
+    bool playing = false;
+    for (int i = 0; i < 50 && !playing; ++i) {
+        std::this_thread::sleep_for(100ms);
+        playing = sinkInputs() != before;
+    }
+    EXPECT_TRUE(playing) << "no music reaches the sound server";
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Without a sound server the music cannot play: the show goes on without it, and the sound libraries'
+// complaints stay off standard error unless the diagnostics ask for them.
+TEST_F(WebShowIntegrationTest, WithoutASoundServerTheMusicKeepsQuiet) {
+    std::filesystem::create_directories(m_root / "Music");
+    ASSERT_TRUE(support::MakeToneMp3(m_root / "Music/tone.mp3", 5.0, 440)) << "lame is needed";
+    support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=0\r\nPlayMusic=1\r\nWebInterval=30\r\n"
+                                             "KeyboardPress=1\r\n[Web]\r\n" +
+                                                 Page("/a") + "=1\r\n[Music]\r\n" + m_root / "Music/tone.mp3" +
+                                                 "=1\r\n");
+    auto environment = Environment();
+    environment.erase("WEBSAVER_AUDIO_OUTPUT");
+    environment["PULSE_SERVER"] = "unix:/nonexistent";
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
+        environment);
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(1s);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+    std::istringstream errors(support::ReadBytes(m_root / "errors"));
+    for (std::string line; std::getline(errors, line);) {
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* library : { "alsa", "jack", "openal", "pulse", "portaudio" })
+            EXPECT_EQ(lower.find(library), std::string::npos) << line;
+    }
+}
+
+// With the diagnostics switch, each page that does not load says which and why, in a line of its own, and
+// the engine's own reports of its set-up wait for the switch's second level.
+TEST_F(WebShowIntegrationTest, DiagnosticsNameEachPageThatDidNotLoad) {
+    const std::vector<std::string> failing { "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/refused",
+                                             "http://no-such-host.invalid/", Page("/missing") };
+    Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=3\r\nKeyboardPress=1\r\n", failing);
+    auto environment = Environment();
+    environment["WEBSAVER_DEBUG"] = "1";
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
+        environment);
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(6s);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+    const std::string errors = support::ReadBytes(m_root / "errors");
+    for (const std::string& page : failing)
+        EXPECT_NE(errors.find("websaver: the page " + page + " did not load: "), std::string::npos) << page << "\n"
+                                                                                                    << errors;
+    EXPECT_NE(errors.find("did not load: HTTP status 404"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("GL Type"), std::string::npos) << "the engine's set-up is reported at the first level";
 }

@@ -76,6 +76,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", "text/html")
             # A session cookie: the kind that a browser forgets when it ends, unless told to keep it.
             self.send_header("Set-Cookie", "session=signed-in; Path=/")
+        elif self.path == "/missing":
+            body = b"<title>Not found</title><body>not found</body>"
+            self.send_response(404)
+            self.send_header("Content-Type", "text/html")
         elif self.path == "/auth":
             body = b"no"
             self.send_response(401)

@@ -10,6 +10,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
@@ -17,6 +18,7 @@
 #include "core/show/BrowserOptions.h"
 #include "platform/ProcessControl.h"
 #include "qt/web/PersistentProfile.h"
+#include "util/Diagnostics.h"
 
 namespace websaver {
 
@@ -35,6 +37,19 @@ bool IsShowableScheme(const QString& scheme) {
 bool IsLocalScheme(const QString& scheme) {
     static const QStringList schemes { "file", "data", "about", "blob", "qrc" };
     return schemes.contains(scheme.toLower());
+}
+
+// A page that did not load (refused, no such host, an HTTP error) says so with the diagnostics switch.
+void DiagnoseFailedPage(const QWebEngineLoadingInfo& loading) {
+    if (!DiagnosticsEnabled() || loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    const bool httpError =
+        loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && loading.errorCode() >= 400;
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus && !httpError)
+        return;
+    const QString reason =
+        httpError ? QStringLiteral("HTTP status %1").arg(loading.errorCode()) : loading.errorString();
+    Diagnose("the page " + loading.url().toString().toStdString() + " did not load: " + reason.toStdString());
 }
 
 } // namespace
@@ -158,6 +173,7 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::s
         if (m_events.OnDocumentComplete)
             m_events.OnDocumentComplete();
     });
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view, &DiagnoseFailedPage);
     QObject::connect(m_page, &QWebEnginePage::titleChanged, m_view, [this](const QString& title) {
         if (m_events.OnTitleChange)
             m_events.OnTitleChange(title.toStdString());

@@ -103,11 +103,13 @@ void ApplyCursorVisibility(bool visible) {
 } // namespace
 
 void QuietenToolkitReports() {
-    if (DiagnosticsEnabled())
+    if (ToolkitReportsEnabled())
         return;
     static const QtMessageHandler toolkitHandler = qInstallMessageHandler(nullptr);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtCriticalMsg && type != QtFatalMsg)
+        const bool shown =
+            type == QtCriticalMsg || type == QtFatalMsg || (type == QtWarningMsg && DiagnosticsEnabled());
+        if (!shown)
             return;
         if (toolkitHandler)
             toolkitHandler(type, context, message);

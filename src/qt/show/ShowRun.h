@@ -10,7 +10,8 @@ namespace websaver {
 int RunShow(ShowModuleCall& call, FormBrowserFactory makeBrowser);
 
 // Qt and the web engine report their set-up on standard error at every start, which a screensaver host
-// collects in its log; they say so only when the diagnostics switch asks for it, and real errors always.
+// collects in its log: real errors always reach it, warnings with the diagnostics switch, and the rest
+// (the engine's GL set-up) only at its second level.
 void QuietenToolkitReports();
 
 } // namespace websaver
