@@ -2,6 +2,8 @@
 // offscreen, and the real program under Xvfb for /c and /p.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -82,7 +84,12 @@ TEST(ConfigurationForm, ControlsFollowTheDialogsTable) {
             parent = parent->parentWidget();
         ASSERT_NE(parent, nullptr) << expected.name;
         EXPECT_EQ(parent->objectName().toStdString(), expected.parent) << expected.name;
-        EXPECT_EQ(control->pos(), QPoint(expected.left, expected.top)) << expected.name;
+        // The maker's address keeps a space after "- Powered by", whatever the width of the font in use.
+        if (std::string_view(expected.name) == "_TextWebsite") {
+            EXPECT_GE(control->x(), expected.left) << expected.name;
+        } else {
+            EXPECT_EQ(control->pos(), QPoint(expected.left, expected.top)) << expected.name;
+        }
         if (expected.width > 0) {
             EXPECT_EQ(control->size(), QSize(expected.width, expected.height)) << expected.name;
         }
@@ -103,6 +110,30 @@ TEST(ConfigurationForm, ControlsFollowTheDialogsTable) {
     EXPECT_EQ(pages->tabText(0), "Options");
     EXPECT_EQ(pages->tabText(1), "Exit Conditions");
     EXPECT_EQ(pages->tabText(2), "Readme");
+}
+
+// Every caption shows whole in the font in use, check boxes and radio buttons with their indicator; and
+// "- Powered by" stands apart from the maker's address.
+TEST(ConfigurationForm, EveryCaptionFitsItsControl) {
+    TSaverSetting settings;
+    ApplySettingDefaults(settings, "/");
+    settings.Website = "http://www.example.org/";
+    TDistributeConfigForm form(settings, std::nullopt,
+                               [](const TSaverSetting&) { return std::optional<std::string>(); });
+    form.show();
+    for (const ExpectedControl& expected : DialogControls) {
+        QWidget* control = form.Control(expected.name);
+        ASSERT_NE(control, nullptr) << expected.name;
+        const bool captioned = qobject_cast<QAbstractButton*>(control) ||
+                               (qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->text().isEmpty());
+        if (captioned && std::string_view(expected.qtClass) != "QPushButton") {
+            EXPECT_LE(control->sizeHint().width(), control->width())
+                << expected.name << " needs " << control->sizeHint().width() << " pixels";
+        }
+    }
+    const QRect powered = form.Control("_Textpalundo")->geometry();
+    const QRect maker = form.Control("_TextWebsite")->geometry();
+    EXPECT_GE(maker.left() - powered.right(), 3) << "\"- Powered by\" runs into the maker's address";
 }
 
 namespace {

@@ -102,7 +102,11 @@ TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
         HWND parent = *expected.parent ? dialog.Control(expected.parent) : dialog.Window();
         ASSERT_NE(parent, nullptr);
         const RECT place = PlaceIn(control, parent);
-        EXPECT_EQ(place.left, expected.left);
+        // The maker's address may stand further right, to keep a space after "- Powered by".
+        if (std::string(expected.name) == "_TextWebsite")
+            EXPECT_GE(place.left, expected.left);
+        else
+            EXPECT_EQ(place.left, expected.left);
         EXPECT_EQ(place.top, expected.top);
         if (expected.width > 0) {
             EXPECT_EQ(place.right - place.left, expected.width);
@@ -116,6 +120,10 @@ TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
             EXPECT_EQ(::SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED, expected.checked);
         }
     }
+
+    const RECT powered = PlaceIn(dialog.Control("_Textpalundo"), dialog.Window());
+    const RECT maker = PlaceIn(dialog.Control("_TextWebsite"), dialog.Window());
+    EXPECT_GE(maker.left - powered.right, 2) << "\"- Powered by\" runs into the maker's address";
 
     // The interval's edit and its arrows together take the spin edit's place.
     HWND edit = dialog.Control("WebIntervalSpin");

@@ -83,10 +83,14 @@ std::string FromWindows1252(std::string_view text) {
 } // namespace
 
 std::optional<std::string> ReadReadme(const SaverPaths& paths) {
-    RegularFileContents file = ReadRegularFile(paths.InstallFolder + "readme.txt", LargestReadme);
-    if (file.state == FileRead::Missing || file.state == FileRead::Refused)
-        return std::nullopt;
-    return ReadmeTextOf(file.bytes);
+    for (const std::string& folder : { paths.InstallFolder, paths.ExeFolder }) {
+        if (folder.empty())
+            continue;
+        RegularFileContents file = ReadRegularFile(folder + "readme.txt", LargestReadme);
+        if (file.state != FileRead::Missing && file.state != FileRead::Refused)
+            return ReadmeTextOf(file.bytes);
+    }
+    return std::nullopt;
 }
 
 std::string ReadmeTextOf(const std::string& bytes) {

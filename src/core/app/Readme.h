@@ -7,8 +7,9 @@
 
 namespace websaver {
 
-// The installation's "readme.txt" as the configuration dialog shows it, in UTF-8; nothing when there is
-// none. A read-me is a page of text: what lies beyond the first 4 MiB is not read.
+// The installation's "readme.txt" as the configuration dialog shows it, in UTF-8, else the one installed
+// beside the saver (a saver made outside the maker's folder has its own there); nothing when there is none.
+// A read-me is a page of text: what lies beyond the first 4 MiB is not read.
 std::optional<std::string> ReadReadme(const SaverPaths& paths);
 
 // The text of a read-me file in UTF-8: up to its first zero byte, taken as UTF-8 where it is that, else

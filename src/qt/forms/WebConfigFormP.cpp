@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -30,18 +31,19 @@ constexpr const char* FlatStyle =
     " font-family: 'MS Sans Serif', 'Liberation Sans', Arial; font-size: 11px; }"
     "QGroupBox { border: 1px solid rgb(143,143,143); margin-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"
-    "QCheckBox::indicator, QRadioButton::indicator { border: 1px solid rgb(143,143,143); width: 11px;"
-    " height: 11px; background: white; }"
-    "QCheckBox::indicator:checked { image: none; background: rgb(64,64,64); border: 3px solid white;"
-    " outline: 1px solid rgb(143,143,143); }"
-    "QRadioButton::indicator { border-radius: 6px; }"
+    "QCheckBox, QRadioButton { spacing: 4px; }"
+    "QRadioButton::indicator { border: 1px solid rgb(143,143,143); width: 11px; height: 11px; background: white;"
+    " border-radius: 6px; }"
     "QRadioButton::indicator:checked { background: rgb(64,64,64); }"
     "QCheckBox:disabled { color: rgb(143,143,143); }"
     "QSpinBox { border: 1px solid rgb(143,143,143); }";
 
-// Hints come after 100 milliseconds rather than the toolkit's default.
+constexpr int CheckIndicatorSize = 13;
+
 } // namespace
 
+// Hints come after the dialog's delay rather than the toolkit's default, and check boxes are drawn flat: a
+// white box with a thin grey border, and a dark tick when checked, the same size in either state.
 class HintDelayStyle final : public QProxyStyle {
 public:
     int m_delay { 500 };
@@ -50,6 +52,33 @@ public:
         if (hint == SH_ToolTip_WakeUpDelay)
             return m_delay;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight)
+            return CheckIndicatorSize;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QRect box = option->rect.adjusted(0, 0, -1, -1);
+        const bool enabled = option->state & State_Enabled;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(box, enabled ? Qt::white : QColor(240, 240, 240));
+        painter->setPen(QColor(143, 143, 143));
+        painter->drawRect(box);
+        if (option->state & State_On) {
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(QPen(enabled ? QColor(64, 64, 64) : QColor(143, 143, 143), 2));
+            const QPointF left(box.left() + 3, box.center().y()), bottom(box.left() + 5.5, box.bottom() - 3),
+                right(box.right() - 2.5, box.top() + 3);
+            painter->drawPolyline(QPolygonF { left, bottom, right });
+        }
+        painter->restore();
     }
 };
 
@@ -112,8 +141,6 @@ void ApplyLook(TDistributeConfigForm& form, const ControlRow& row) {
         comic.setPixelSize(19);
         control->setFont(comic);
     }
-    if (label && (row.look & AutoSized))
-        label->adjustSize();
     if (label && (row.look & RightAligned))
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (row.look & WebLink)
@@ -137,6 +164,9 @@ void ApplyLook(TDistributeConfigForm& form, const ControlRow& row) {
         button->setDefault(row.look & DefaultButton);
         button->setAutoDefault(row.look & DefaultButton);
     }
+    // Last, so that the label takes the size of its text in the font it shows.
+    if (label && (row.look & AutoSized))
+        label->adjustSize();
 }
 
 } // namespace
@@ -232,6 +262,12 @@ void TDistributeConfigForm::CreateControls() {
 
     for (const ControlRow& row : ConfigDialogControls)
         ApplyLook(*this, row);
+    // The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
+    QWidget* powered = Control("_Textpalundo");
+    QWidget* maker = Control("_TextWebsite");
+    const int makerLeft = powered->geometry().right() + 1 + powered->fontMetrics().horizontalAdvance(' ');
+    if (maker->x() < makerLeft)
+        maker->move(makerLeft, maker->y());
 
     for (const char* name : { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" })
         connect(static_cast<QCheckBox*>(Control(name)), &QCheckBox::toggled, this,

@@ -249,6 +249,28 @@ void ConfigDialog::CreateControls() {
         if (row.look & InitiallyChecked)
             SetChecked(row.name, true);
     }
+    KeepMakerLinkApart();
+}
+
+// The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
+void ConfigDialog::KeepMakerLinkApart() {
+    HWND powered = Control("_Textpalundo");
+    HWND maker = Control("_TextWebsite");
+    RECT poweredPlace {};
+    RECT makerPlace {};
+    ::GetWindowRect(powered, &poweredPlace);
+    ::GetWindowRect(maker, &makerPlace);
+    ::MapWindowPoints(HWND_DESKTOP, m_window, reinterpret_cast<POINT*>(&poweredPlace), 2);
+    ::MapWindowPoints(HWND_DESKTOP, m_window, reinterpret_cast<POINT*>(&makerPlace), 2);
+    HDC context = ::GetDC(powered);
+    HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageA(powered, WM_GETFONT, 0, 0)));
+    SIZE space {};
+    ::GetTextExtentPoint32A(context, " ", 1, &space);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(powered, context);
+    const LONG left = poweredPlace.right + space.cx;
+    if (makerPlace.left < left)
+        ::SetWindowPos(maker, nullptr, left, makerPlace.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 HWND ConfigDialog::Control(const std::string& name) const {

@@ -58,6 +58,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    void KeepMakerLinkApart();
     void ShowPage(int page);
     void RebuildTabs();
     std::string Hint(HWND control) const;

@@ -32,6 +32,12 @@ TEST(ConfigurationForm, ReadmeIsReadFromTheInstallFolderAndCutAtFourMebibytes) {
     paths.InstallFolder = folder.Path();
     EXPECT_EQ(ReadReadme(paths), std::nullopt);
 
+    // A saver outside the maker's folder shows the read-me that lies beside it; the maker's comes first.
+    support::TempFolder saver;
+    paths.ExeFolder = saver.Path();
+    support::WriteBytes(saver / "readme.txt", "the saver's own");
+    EXPECT_EQ(ReadReadme(paths), "the saver's own");
+
     support::WriteBytes(folder / "readme.txt", std::string(5 << 20, 'x'));
     auto text = ReadReadme(paths);
     ASSERT_TRUE(text);
