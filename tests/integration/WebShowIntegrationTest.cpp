@@ -633,16 +633,19 @@ TEST_F(WebShowIntegrationTest, AKeptLoginReachesTheNextShowOnlyWithTheOptionOn) 
     EXPECT_EQ(dataFolders, std::vector<std::string> { "websaver" });
 }
 
-// Signing in once in websaver-make's login window serves every later show of the saver.
+// Signing in once in websaver-make's login window, which fits the screen and says how to finish, serves every
+// later show of the saver.
 TEST_F(WebShowIntegrationTest, ASignInInTheLoginWindowServesTheShows) {
     Settings("WebRandom=0\r\nWebInterval=1\r\n[websaver]\r\nKeepLogin=1\r\n", { Page("/who") });
     ForgetRequests();
     support::ChildProcess login({ WEBSAVER_MAKE_PROGRAM, "login", m_root / "Show.scr", Page("/login") },
                                 EnvironmentOn(DisplayName()));
     ASSERT_TRUE(WaitForRequests(1, 30s));
-    const std::string window = WaitForWindow("Sign in for the saver - websaver", 15s);
+    const std::string window = WaitForWindow("Sign in for the saver, then close this window - websaver", 15s);
     ASSERT_FALSE(window.empty());
-    support::OtherClient(DisplayName()).SendCloseRequest(std::stoul(window));
+    support::OtherClient other(DisplayName());
+    EXPECT_LE(other.WindowHeight(std::stoul(window)), other.ScreenHeight()) << "the window is larger than the screen";
+    other.SendCloseRequest(std::stoul(window));
     EXPECT_EQ(login.Wait(15s), 0);
 
     ForgetRequests();

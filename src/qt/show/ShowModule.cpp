@@ -10,6 +10,7 @@
 
 #include "core/show/BrowserChannel.h"
 #include "platform/ForeignWindow.h"
+#include "qt/app/ToolkitReports.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/PageWindows.h"
 #include "qt/show/QtShowBrowser.h"

@@ -19,6 +19,7 @@
 #include "platform/UserFolders.h"
 #include "qt/app/PasswordDialog.h"
 #include "qt/app/QtTimer.h"
+#include "qt/app/ToolkitReports.h"
 #include "qt/music/QtMediaControlPlayer.h"
 #include "qt/show/WebFullscreenFormP.h"
 #include "util/Diagnostics.h"
@@ -101,22 +102,6 @@ void ApplyCursorVisibility(bool visible) {
 }
 
 } // namespace
-
-void QuietenToolkitReports() {
-    if (ToolkitReportsEnabled())
-        return;
-    static const QtMessageHandler toolkitHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        const bool shown =
-            type == QtCriticalMsg || type == QtFatalMsg || (type == QtWarningMsg && DiagnosticsEnabled());
-        if (!shown)
-            return;
-        if (toolkitHandler)
-            toolkitHandler(type, context, message);
-        else
-            std::fputs((qFormatLogMessage(type, context, message) + '\n').toLocal8Bit().constData(), stderr);
-    });
-}
 
 int RunShow(ShowModuleCall& call, FormBrowserFactory makeBrowser) {
     const StartupPlan& plan = *call.plan;
