@@ -75,12 +75,15 @@ TEST_F(CreatedWebSaverTest, ASecondStartEndsAtOnceWithoutReadingAnything) {
 }
 
 TEST_F(CreatedWebSaverTest, AShowWhoseModuleIsMissingSaysWhyAndWhereItLooked) {
-    // A copy of the program where no show module lies; it finds the core through the library path.
+    // A copy of the program and its core library where no show module lies: the module is looked for beside
+    // the core, beside the program and in the library folders.
     const std::string copy = m_savers / "Lonely.scr";
     std::filesystem::copy_file(WEBSAVER_PROGRAM, copy);
-    const std::string libraries = std::filesystem::path(WEBSAVER_PROGRAM).parent_path().string();
-    support::CommandResult run =
-        support::RunCommand("QT_QPA_PLATFORM=offscreen LD_LIBRARY_PATH='" + libraries + "' '" + copy + "' /s 2>&1");
+    const std::filesystem::path libraries = std::filesystem::path(WEBSAVER_PROGRAM).parent_path();
+    for (const char* library : { "libwebsaver-core.so", "libmpegdll.so" })
+        std::filesystem::copy_file(libraries / library, m_savers / library);
+    support::CommandResult run = support::RunCommand("QT_QPA_PLATFORM=offscreen LD_LIBRARY_PATH='" + m_savers.Path() +
+                                                     "' timeout 20 '" + copy + "' /s 2>&1");
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.output.find("libwebsaver-show.so cannot be loaded"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(m_savers / "libwebsaver-show.so: cannot open shared object file"), std::string::npos)
