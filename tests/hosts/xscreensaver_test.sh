@@ -5,8 +5,9 @@
 # xscreensaver refuses to run hacks as root, so the daemon runs as a user made for the test; making a user
 # and starting Xorg need root, so anywhere else the test is skipped.
 #
-# xscreensaver_test.sh SAVER_FOLDER: a folder holding the program, its libraries and the show module (a
-# build's bin/), copied into a saver. xscreensaver_test.sh --installed HACK: the installed hack as it is.
+# xscreensaver_test.sh SAVER_FOLDER: a folder holding the program, its libraries, the show module and
+# websaver-make (a build's bin/); the program is copied into a saver in a folder whose name has a blank, and
+# websaver-make installs it. xscreensaver_test.sh --installed HACK: the installed hack as it is.
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "not root: skipped"; exit 77; }
 command -v xscreensaver >/dev/null && command -v Xorg >/dev/null || { echo "no xscreensaver or Xorg: skipped"; exit 77; }
@@ -36,17 +37,21 @@ page="http://127.0.0.1:$(head -1 "$work/port")/a"
 
 if [ "${1:-}" = "--installed" ]; then
     hack="$2"
+    make_tool=/usr/bin/websaver-make
     # The installed saver's own settings stay as they are: its pages are local files, not asked of the
     # server.
     page_pattern=''
 else
-    mkdir -p "$work/saver"
-    cp "$1"/websaver "$1"/lib*.so "$work/saver/"
-    mv "$work/saver/websaver" "$work/saver/Ocean"
+    # A folder with a blank, which websaver-make writes quoted for the shell that xscreensaver runs it through.
+    saver="$work/My Savers"
+    mkdir -p "$saver"
+    cp "$1"/websaver "$1"/lib*.so "$saver/"
+    mv "$saver/websaver" "$saver/Ocean"
     printf '[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nnagText=Thank you$$for watching\r\n[Web]\r\n%s=1\r\n' \
-        "$page" >"$work/saver/Ocean.002"
-    chmod -R a+rX "$work/saver"
-    hack="$work/saver/Ocean"
+        "$page" >"$saver/Ocean.002"
+    chmod -R a+rX "$work"
+    hack="$saver/Ocean"
+    make_tool="$1/websaver-make"
     page_pattern=' /a$'
 fi
 
@@ -91,8 +96,10 @@ splash:		False
 fade:		False
 unfade:		False
 timeout:	0:30:00
-programs:	"Ocean"  $hack --root \n
+programs:		\\
+
 CONF
+HOME="$home" "$make_tool" install "$hack" >/dev/null
 chown "$user" "$home/.xscreensaver"
 as_user() {
     su "$user" -s /bin/sh -c "cd; DISPLAY=$DISPLAY PATH=/usr/local/bin:/usr/bin:/bin WEBSAVER_AUDIO_OUTPUT=dummy $*"
