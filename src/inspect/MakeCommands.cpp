@@ -35,7 +35,8 @@ namespace {
 // One editor of a saver's settings at a time, so that two never write over each other's changes.
 class EditLock {
 public:
-    explicit EditLock(const SaverPaths& paths) : m_lock("websaver-make-" + SaverIdentity(paths)) {
+    explicit EditLock(const SaverPaths& paths)
+        : m_lock("websaver-make-" + SaverIdentity(paths), InstanceLock::Waiting::No, InstanceLock::LockFile::Removed) {
         if (m_lock.Result() == InstanceLock::Outcome::HeldByAnother)
             throw MakeError("another websaver-make is editing " + paths.SettingsFile + " now");
     }
@@ -284,7 +285,8 @@ int Install(const SaverPaths& paths, bool install) {
     if (install && !FileExists(program))
         throw MakeError("there is no saver " + program);
     // Two editors of the list at once would each write over the other's change.
-    InstanceLock listLock("websaver-make-xscreensaver", InstanceLock::Waiting::UntilFree);
+    InstanceLock listLock("websaver-make-xscreensaver", InstanceLock::Waiting::UntilFree,
+                          InstanceLock::LockFile::Removed);
     const RegularFileContents contents = ReadRegularFile(file, 1 << 20);
     if (contents.state != FileRead::Whole && (install || contents.state != FileRead::Missing))
         throw MakeError(file + " cannot be read; start xscreensaver-settings once so that it writes one");

@@ -290,3 +290,18 @@ TEST_F(WebsaverMake, InstallsAtOnceAndPathsWrittenOtherwiseKeepOneEntryEach) {
     EXPECT_EQ(gone.exitCode, 0);
     EXPECT_NE(gone.output.find("is not in"), std::string::npos) << gone.output;
 }
+
+// Where there is no runtime folder, the locks of websaver-make go to the temporary folder, and go again.
+TEST_F(WebsaverMake, EditsLeaveNoLockFilesBehind) {
+    ASSERT_EQ(Make("new savers/Sea --page http://a.example/").exitCode, 0) << Errors();
+    WriteBytes(Path("home/.xscreensaver"), XscreensaverFile);
+    std::filesystem::create_directories(Path("temporary"));
+    const std::string environment = "env -u XDG_RUNTIME_DIR TMPDIR='" + Path("temporary") + "' ";
+    for (const std::string command :
+         { "set savers/Sea WebInterval=20", "install savers/Sea", "uninstall savers/Sea" }) {
+        const auto run = support::RunCommand("cd '" + m_root.Path() + "' && HOME='" + Path("home") + "' " +
+                                             environment + "'" WEBSAVER_MAKE_PROGRAM "' " + command);
+        EXPECT_EQ(run.exitCode, 0) << command;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Path("temporary")));
+}

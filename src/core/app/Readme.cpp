@@ -93,6 +93,15 @@ std::optional<std::string> ReadReadme(const SaverPaths& paths) {
     return std::nullopt;
 }
 
+std::string ReadmeNotFoundNote(const SaverPaths& paths) {
+    std::string places;
+    for (const std::string& folder : { paths.InstallFolder, paths.ExeFolder }) {
+        if (!folder.empty())
+            places += (places.empty() ? "" : " or ") + folder + "readme.txt";
+    }
+    return "This saver has no read-me. It was looked for at " + places + ".";
+}
+
 std::string ReadmeTextOf(const std::string& bytes) {
     const std::string_view text = std::string_view(bytes).substr(0, bytes.find('\0'));
     return IsUtf8(text) ? std::string(text) : FromWindows1252(text);

@@ -48,7 +48,7 @@ int IntervalFromText(const std::string& text) {
     return ParseSignedInteger(text).value_or(1);
 }
 
-void ConfigDialogRules::FormShow(const std::optional<std::string>& readme) {
+void ConfigDialogRules::FormShow(const std::optional<std::string>& readme, const std::string& readmeMissing) {
     const TSaverSetting& s = m_settings;
     m_view.SetActivePage(OptionsPage);
     m_view.SetCaption("AuthorLabel", s.Author);
@@ -79,6 +79,8 @@ void ConfigDialogRules::FormShow(const std::optional<std::string>& readme) {
     m_view.SetVisible("_Textpalundo", !s.HidePalundoText);
     if (s.NoUserSetting)
         ApplyTabRule();
+    else if (!readme)
+        m_view.SetReadmeText(readmeMissing);
     m_view.SetHintDelay(100);
     m_view.SetVisible("CaptionLabel", !s.HidePalundoText);
     m_view.SetHint("WebsiteLabel", m_view.Caption("WebsiteLabel"));

@@ -17,8 +17,9 @@ class ConfigDialogRules {
 public:
     ConfigDialogRules(DialogView& view, TSaverSetting& settings) : m_view(view), m_settings(settings) {}
 
-    // readme: the text of the installation's readme.txt, when it exists.
-    void FormShow(const std::optional<std::string>& readme);
+    // readme: the text of the installation's readme.txt, when it exists; readmeMissing: what the Readme tab
+    // says when there is none and the tab shows.
+    void FormShow(const std::optional<std::string>& readme, const std::string& readmeMissing = {});
     void ShowCursorCheckClick();
     // Copies the controls into the settings, saves them through `save`, and closes. A save that fails says
     // so, with the file and the reason that `save` gives, before the dialog closes: the user would otherwise

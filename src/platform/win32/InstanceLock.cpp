@@ -7,7 +7,7 @@ namespace websaver {
 // A named mutex: the system closes it when the process ends, however it ends.
 // A lock that is waited for is the mutex's ownership; a mutex whose owner ended without releasing it is
 // free.
-InstanceLock::InstanceLock(const std::string& name, Waiting waiting) {
+InstanceLock::InstanceLock(const std::string& name, Waiting waiting, LockFile) {
     HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
     if (!mutex)
         return;

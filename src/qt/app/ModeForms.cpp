@@ -28,9 +28,10 @@ constexpr int ExitShowMissing = 4;
 int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
     QApplication application(argc, argv);
     IniFile& ini = *saver.SettingsIni;
-    TDistributeConfigForm form(saver.SaverSettings, ReadReadme(saver.Paths), [&ini](const TSaverSetting& settings) {
-        return SaveSaverSettingsProblem(ini, settings);
-    });
+    TDistributeConfigForm form(
+        saver.SaverSettings, ReadReadme(saver.Paths),
+        [&ini](const TSaverSetting& settings) { return SaveSaverSettingsProblem(ini, settings); },
+        ReadmeNotFoundNote(saver.Paths));
     QObject::connect(&form, &QDialog::finished, &application, &QApplication::quit);
     form.show();
     application.exec();

@@ -172,9 +172,10 @@ void ApplyLook(TDistributeConfigForm& form, const ControlRow& row) {
 } // namespace
 
 TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
-                                             std::function<std::optional<std::string>(const TSaverSetting&)> save)
+                                             std::function<std::optional<std::string>(const TSaverSetting&)> save,
+                                             std::string readmeMissing)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings), m_readme(std::move(readme)),
-      m_save(std::move(save)), m_rules(*this, settings) {
+      m_readmeMissing(std::move(readmeMissing)), m_save(std::move(save)), m_rules(*this, settings) {
     setObjectName("DistributeConfigForm");
     m_hintStyle = new HintDelayStyle();
     QApplication::setStyle(m_hintStyle);
@@ -291,7 +292,7 @@ void TDistributeConfigForm::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    m_rules.FormShow(m_readme);
+    m_rules.FormShow(m_readme, m_readmeMissing);
 }
 
 // Esc does not close the dialog; Enter presses OK, except in the read-me text, which takes it itself.

@@ -23,7 +23,8 @@ class TDistributeConfigForm final : public QDialog, public DialogView {
 public:
     // save writes the settings to the settings file; readme is the installation's read-me text, if any.
     TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
-                          std::function<std::optional<std::string>(const TSaverSetting&)> save);
+                          std::function<std::optional<std::string>(const TSaverSetting&)> save,
+                          std::string readmeMissing = {});
 
     // DialogView
     bool Checked(const std::string& control) const override;
@@ -65,6 +66,7 @@ private:
 
     TSaverSetting& m_settings;
     std::optional<std::string> m_readme;
+    std::string m_readmeMissing;
     std::function<std::optional<std::string>(const TSaverSetting&)> m_save;
     ConfigDialogRules m_rules;
     WindowDrag m_drag;

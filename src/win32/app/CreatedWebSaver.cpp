@@ -64,8 +64,10 @@ int RunShow(const LoadedSaver& saver) {
 
 int RunConfigurationDialog(LoadedSaver& saver) {
     IniFile& ini = *saver.SettingsIni;
-    ConfigDialog dialog(saver.SaverSettings, ReadReadme(saver.Paths),
-                        [&ini](const TSaverSetting& settings) { return SaveSaverSettingsProblem(ini, settings); });
+    ConfigDialog dialog(
+        saver.SaverSettings, ReadReadme(saver.Paths),
+        [&ini](const TSaverSetting& settings) { return SaveSaverSettingsProblem(ini, settings); },
+        ReadmeNotFoundNote(saver.Paths));
     dialog.Show();
     RunMessageLoop([&dialog](MSG& message) { return dialog.PreTranslate(message); });
     return 0;

@@ -77,8 +77,10 @@ void SizeToText(HWND control, HFONT font) {
 } // namespace
 
 ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
-                           std::function<std::optional<std::string>(const TSaverSetting&)> save)
-    : m_settings(settings), m_readme(std::move(readme)), m_save(std::move(save)), m_rules(*this, settings) {
+                           std::function<std::optional<std::string>(const TSaverSetting&)> save,
+                           std::string readmeMissing)
+    : m_settings(settings), m_readme(std::move(readme)), m_readmeMissing(std::move(readmeMissing)),
+      m_save(std::move(save)), m_rules(*this, settings) {
     static const bool controlsReady = [] {
         INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES };
         return ::InitCommonControlsEx(&controls) != FALSE;
@@ -283,7 +285,7 @@ HWND ConfigDialog::Control(const std::string& name) const {
 void ConfigDialog::Show() {
     ::ShowWindow(m_window, SW_SHOW);
     ::SetForegroundWindow(m_window);
-    m_rules.FormShow(m_readme);
+    m_rules.FormShow(m_readme, m_readmeMissing);
     ::SetFocus(Control("_BtnOK"));
 }
 

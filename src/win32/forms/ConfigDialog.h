@@ -20,7 +20,7 @@ class ConfigDialog final : public DialogView {
 public:
     // save writes the settings to the settings file; readme is the installation's read-me text, if any.
     ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
-                 std::function<std::optional<std::string>(const TSaverSetting&)> save);
+                 std::function<std::optional<std::string>(const TSaverSetting&)> save, std::string readmeMissing = {});
     ~ConfigDialog() override;
     ConfigDialog(const ConfigDialog&) = delete;
     ConfigDialog& operator=(const ConfigDialog&) = delete;
@@ -66,6 +66,7 @@ private:
 
     TSaverSetting& m_settings;
     std::optional<std::string> m_readme;
+    std::string m_readmeMissing;
     std::function<std::optional<std::string>(const TSaverSetting&)> m_save;
     ConfigDialogRules m_rules;
     HWND m_window { nullptr };

@@ -35,6 +35,8 @@ TEST(ConfigurationForm, ReadmeIsReadFromTheInstallFolderAndCutAtFourMebibytes) {
     // A saver outside the maker's folder shows the read-me that lies beside it; the maker's comes first.
     support::TempFolder saver;
     paths.ExeFolder = saver.Path();
+    EXPECT_EQ(ReadmeNotFoundNote(paths), "This saver has no read-me. It was looked for at " + folder.Path() +
+                                             "readme.txt or " + saver.Path() + "readme.txt.");
     support::WriteBytes(saver / "readme.txt", "the saver's own");
     EXPECT_EQ(ReadReadme(paths), "the saver's own");
 

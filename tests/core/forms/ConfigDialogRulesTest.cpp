@@ -147,12 +147,18 @@ TEST(ConfigDialogRules, TabRuleWithAndWithoutAReadme) {
     for (bool withReadme : { true, false }) {
         Dialog d;
         d.settings.NoUserSetting = true;
-        d.rules.FormShow(withReadme ? std::optional<std::string>("text") : std::nullopt);
+        d.rules.FormShow(withReadme ? std::optional<std::string>("text") : std::nullopt, "looked in /a");
         EXPECT_FALSE(d.view.tabVisible[0]);
         EXPECT_FALSE(d.view.tabVisible[1]);
         EXPECT_EQ(d.view.tabVisible[2], withReadme);
         EXPECT_EQ(d.view.activePage, 2);
+        EXPECT_EQ(d.view.readme, withReadme ? "text" : "");
     }
+    // Where every tab shows, the Readme tab says where the read-me was looked for.
+    Dialog d;
+    d.rules.FormShow(std::nullopt, "looked in /a");
+    EXPECT_EQ(d.view.readme, "looked in /a");
+    EXPECT_TRUE(d.view.tabVisible[2]);
 }
 
 TEST(ConfigDialogRules, TheExitChecksFollowTheEnablingRule) {

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,5 +69,28 @@ TEST(InstanceLock, RefusesALinkPlantedInPlaceOfTheLockFile) {
     InstanceLock lock("planted");
     EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Unavailable);
     EXPECT_FALSE(std::filesystem::exists(runtime / "elsewhere"));
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// An editor's lock takes its file away as it ends; one taken meanwhile still keeps the others out, and a
+// process that still holds the old file open does not count as holding the lock.
+TEST(InstanceLock, ALockThatRemovesItsFileLeavesNothingBehind) {
+    websaver::support::TempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const std::string name = "websaver-removed-test";
+    const std::string file = runtime / (name + ".lock");
+    int stale = -1;
+    {
+        InstanceLock lock(name, InstanceLock::Waiting::No, InstanceLock::LockFile::Removed);
+        ASSERT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
+        EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::HeldByAnother));
+        stale = ::open(file.c_str(), O_RDWR);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // The old file, locked now by whoever held it open, is no lock any more.
+    ASSERT_GE(stale, 0);
+    EXPECT_EQ(::flock(stale, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
+    ::close(stale);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
