@@ -46,6 +46,19 @@ protected:
     std::map<std::string, std::string> Environment() const { return EnvironmentOn(DisplayName()); }
     void StartShow() { StartShowOn(DisplayName()); }
     int XDoTool(const std::string& arguments) const { return XDoToolOn(DisplayName(), arguments); }
+    // What a show run in the environment writes on standard error, shown a while after its first page and
+    // then ended by a key.
+    std::string ErrorsOfAShow(const std::map<std::string, std::string>& environment,
+                              std::chrono::milliseconds showing) {
+        m_show = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
+            environment);
+        EXPECT_TRUE(WaitForRequests(1, 20s));
+        std::this_thread::sleep_for(showing);
+        XDoTool("key a");
+        EXPECT_TRUE(ShowEndsWithin(10s));
+        return support::ReadBytes(m_root / "errors");
+    }
     std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit) const {
         return WaitForWindowOn(DisplayName(), name, limit);
     }
@@ -704,14 +717,7 @@ TEST_F(WebShowIntegrationTest, WithoutASoundServerTheMusicKeepsQuiet) {
     auto environment = Environment();
     environment.erase("WEBSAVER_AUDIO_OUTPUT");
     environment["PULSE_SERVER"] = "unix:/nonexistent";
-    m_show = std::make_unique<ChildProcess>(
-        std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
-        environment);
-    ASSERT_TRUE(WaitForRequests(1, 20s));
-    std::this_thread::sleep_for(1s);
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
-    std::istringstream errors(support::ReadBytes(m_root / "errors"));
+    std::istringstream errors(ErrorsOfAShow(environment, 1s));
     for (std::string line; std::getline(errors, line);) {
         std::string lower = line;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -728,14 +734,7 @@ TEST_F(WebShowIntegrationTest, DiagnosticsNameEachPageThatDidNotLoad) {
     Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=3\r\nKeyboardPress=1\r\n", failing);
     auto environment = Environment();
     environment["WEBSAVER_DEBUG"] = "1";
-    m_show = std::make_unique<ChildProcess>(
-        std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
-        environment);
-    ASSERT_TRUE(WaitForRequests(1, 20s));
-    std::this_thread::sleep_for(6s);
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
-    const std::string errors = support::ReadBytes(m_root / "errors");
+    const std::string errors = ErrorsOfAShow(environment, 6s);
     for (const std::string& page : failing)
         EXPECT_NE(errors.find("websaver: the page " + page + " did not load: "), std::string::npos) << page << "\n"
                                                                                                     << errors;

@@ -5,14 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/wine_display.sh"
 build="$1"
-work="$(mktemp -d)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+use_wine_prefix_of_its_own
 boot_wine_prefix
 
 system32="$WINEPREFIX/drive_c/windows/system32"

@@ -4,14 +4,7 @@
 set -euo pipefail
 . "$(dirname "$0")/wine_display.sh"
 bin="$1"
-work="$(mktemp -d)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+use_wine_prefix_of_its_own
 mkdir -p "$WINEPREFIX"
 wine cmd /c exit >/dev/null 2>&1 || true
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1

@@ -29,6 +29,15 @@ boot_wine_prefix() {
     )
 }
 
+# use_wine_prefix_of_its_own: a folder of the caller's own in $work, removed at exit with the Wine server
+# stopped, holding a Wine prefix of its own, not yet made; no display.
+use_wine_prefix_of_its_own() {
+    work="$(mktemp -d)"
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+    unset DISPLAY WAYLAND_DISPLAY
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+}
+
 # prepare_start_benchmark: for the start benchmarks, a folder of their own in $work (removed at exit) with a
 # Wine prefix booted there, an Xvfb of 1024x768 and the virtual desktop "bench" made once, so that each run
 # measures the saver alone. Wine traces one call, the saver's first of its own (the instance lock's
