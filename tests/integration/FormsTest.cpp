@@ -136,6 +136,22 @@ TEST(ConfigurationForm, EveryCaptionFitsItsControl) {
     EXPECT_GE(maker.left() - powered.right(), 3) << "\"- Powered by\" runs into the maker's address";
 }
 
+// Text of the settings file in the Western code page, as the maker's product writes it, shows as written;
+// UTF-8 text too.
+TEST(ConfigurationForm, SettingsTextInTheWesternCodePageShowsAsWritten) {
+    for (const auto& [name, shown] : { std::pair<std::string, QString> { "Caf\xE9 \x93Ocean\x94", "Café “Ocean”" },
+                                       std::pair<std::string, QString> { "Café Ocean", "Café Ocean" } }) {
+        TSaverSetting settings;
+        ApplySettingDefaults(settings, "/");
+        settings.ScrName = name;
+        TDistributeConfigForm form(settings, std::nullopt,
+                                   [](const TSaverSetting&) { return std::optional<std::string>(); });
+        form.show();
+        EXPECT_EQ(static_cast<QLabel*>(form.Control("title_label"))->text(), shown);
+        EXPECT_TRUE(form.windowTitle().endsWith(" - " + shown)) << form.windowTitle().toStdString();
+    }
+}
+
 namespace {
 
 class ProgramFormsTest : public support::XvfbTestSuite {

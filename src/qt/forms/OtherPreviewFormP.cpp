@@ -10,6 +10,7 @@
 #include "core/forms/ConfigDialogRules.h"
 #include "core/settings/SaverPaths.h"
 #include "platform/ForeignWindow.h"
+#include "qt/app/QtText.h"
 #include "qt/forms/FormFonts.h"
 
 namespace websaver {
@@ -96,7 +97,7 @@ void TOtherPreviewForm::showEvent(QShowEvent* event) {
 }
 
 void TOtherPreviewForm::FormShow() {
-    Label1->setText(QString::fromStdString(SaverNameFromProgramPath(m_programPath)));
+    Label1->setText(ToQString(SaverNameFromProgramPath(m_programPath)));
     Label2->setVisible(PreviewBrandingVisible(m_settings));
 }
 

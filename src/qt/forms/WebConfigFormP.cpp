@@ -1,6 +1,7 @@
 #include "qt/forms/WebConfigFormP.h"
 
 #include "core/forms/ConfigDialogLayout.h"
+#include "qt/app/QtText.h"
 #include "qt/forms/FormFonts.h"
 
 #include <QApplication>
@@ -385,14 +386,14 @@ std::string TDistributeConfigForm::Caption(const std::string& control) const {
 
 void TDistributeConfigForm::SetCaption(const std::string& control, const std::string& caption) {
     if (auto* label = qobject_cast<QLabel*>(Control(control))) {
-        label->setText(QString::fromStdString(caption));
+        label->setText(ToQString(caption));
         if (control == "title_label")
             label->adjustSize();
     }
 }
 
 void TDistributeConfigForm::SetHint(const std::string& control, const std::string& hint) {
-    Control(control)->setToolTip(QString::fromStdString(hint));
+    Control(control)->setToolTip(ToQString(hint));
 }
 
 void TDistributeConfigForm::SetTop(const std::string& control, int top) {
@@ -410,7 +411,7 @@ std::string TDistributeConfigForm::WindowCaption() const {
     return windowTitle().toStdString();
 }
 void TDistributeConfigForm::SetWindowCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(ToQString(caption));
 }
 int TDistributeConfigForm::IntervalValue() const {
     auto* spin = static_cast<QSpinBox*>(Control("WebIntervalSpin"));
@@ -421,7 +422,7 @@ void TDistributeConfigForm::SetIntervalValue(int value) {
 }
 
 void TDistributeConfigForm::SetReadmeText(const std::string& text) {
-    static_cast<QPlainTextEdit*>(Control("Memo1"))->setPlainText(QString::fromStdString(text));
+    static_cast<QPlainTextEdit*>(Control("Memo1"))->setPlainText(ToQString(text));
 }
 
 bool TDistributeConfigForm::ReadmeEmpty() const {
@@ -441,7 +442,7 @@ void TDistributeConfigForm::SetHintDelay(int milliseconds) {
 }
 
 void TDistributeConfigForm::ShowSaveProblem(const std::string& text) {
-    QMessageBox::warning(this, QStringLiteral("Error"), QString::fromStdString(text));
+    QMessageBox::warning(this, QStringLiteral("Error"), ToQString(text));
 }
 
 } // namespace websaver

@@ -9,6 +9,7 @@
 
 #include "platform/ForeignWindow.h"
 #include "platform/WindowStacking.h"
+#include "qt/app/QtText.h"
 #include "qt/show/PageWindows.h"
 #include "qt/show/ScreenCovers.h"
 
@@ -152,7 +153,7 @@ void TWebFullscreenForm::SetStatusBarVisible(bool visible) {
 }
 
 void TWebFullscreenForm::SetStatusText(const std::string& text) {
-    StatusBar1->setText(QString::fromStdString(text));
+    StatusBar1->setText(ToQString(text));
 }
 
 void TWebFullscreenForm::HideForm() {
@@ -167,14 +168,13 @@ void TWebFullscreenForm::CloseDialogWindow(WindowHandle dialog) {
 }
 
 void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
-    QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+    QMessageBox::critical(nullptr, ToQString(caption), ToQString(text));
 }
 
 // The closing message comes up above every window, always-on-top ones included, with the focus, so that the
 // OK it waits for can be seen and given.
 void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, ToQString(caption), ToQString(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.show();
     box.raise();
