@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/app/SaverStartup.h"
 #include "integration/OtherClient.h"
 #include "integration/ShowHarness.h"
 #include "platform/InstanceLock.h"
@@ -428,7 +429,7 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     EXPECT_TRUE(ShowEndsWithin(5s));
 
     ::setenv("XDG_RUNTIME_DIR", m_root.Path().c_str(), 1);
-    InstanceLock lock("orvindalescreensaverweb");
+    InstanceLock lock(SaverInstanceLockName);
     EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
@@ -540,7 +541,7 @@ TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) 
     }
     EXPECT_FALSE(helpersLeft) << "a helper process was left";
     ::setenv("XDG_RUNTIME_DIR", m_root.Path().c_str(), 1);
-    InstanceLock lock("orvindalescreensaverweb");
+    InstanceLock lock(SaverInstanceLockName);
     EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
     ::unsetenv("XDG_RUNTIME_DIR");
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/app/SaverStartup.h"
 #include "platform/InstanceLock.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -65,7 +66,7 @@ TEST_F(CreatedWebSaverTest, AHackWhoseXServerDoesNotAnswerSaysSo) {
 
 TEST_F(CreatedWebSaverTest, ASecondStartEndsAtOnceWithoutReadingAnything) {
     MakeSaver();
-    InstanceLock running("orvindalescreensaverweb");
+    InstanceLock running(SaverInstanceLockName);
     ASSERT_EQ(running.Result(), InstanceLock::Outcome::Acquired);
     for (const char* arguments : { "/s", "/c", "/p 1234", "" }) {
         support::CommandResult run = support::RunCommand(Saver(arguments) + " 2>&1");

@@ -7,19 +7,14 @@
 #include <functional>
 #include <optional>
 
-#include "core/app/ChangeSaverPassword.h"
-#include "core/app/CommandLine.h"
 #include "core/app/LoadSaver.h"
 #include "core/app/Readme.h"
+#include "core/app/SaverStartup.h"
 #include "core/app/ShowGuards.h"
-#include "core/app/StartupPlan.h"
 #include "core/music/BackgroundMusic.h"
 #include "core/music/MPEGPlay.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "platform/DisplayServer.h"
-#include "platform/ForegroundWindow.h"
-#include "platform/InstanceLock.h"
-#include "platform/PasswordChange.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "platform/ScreenSavePassword.h"
@@ -93,39 +88,33 @@ int RunReportingFailure(const std::function<int()>& run) {
     return 1;
 }
 
+class Win32FrontEnd final : public SaverFrontEnd {
+public:
+    explicit Win32FrontEnd(const char* argv0) : m_argv0(argv0) {}
+    bool CanShowWindows() const override { return DisplayServerNamed(); }
+    // Windows starts savers with its own command line only.
+    bool RunsAsHack() const override { return false; }
+    int RunForm(const StartupPlan& plan, LoadedSaver& saver) override {
+        switch (plan.action) {
+        case StartupAction::WebShow:
+            return RunReportingFailure([&] { return RunShow(saver); });
+        case StartupAction::Preview:
+            return RunPreview(plan, saver, m_argv0);
+        case StartupAction::ConfigurationDialog:
+            return RunReportingFailure([&] { return RunConfigurationDialog(saver); });
+        default:
+            return 0;
+        }
+    }
+
+private:
+    const char* m_argv0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
-    // Before anything else: a second start, in any mode, ends at once without reading or showing anything.
-    InstanceLock lock("orvindalescreensaverweb");
-    if (lock.Result() == InstanceLock::Outcome::HeldByAnother)
-        return 0;
-
-    StartupState startup = ParseCommandLine(arguments, CurrentForegroundWindow);
-    auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
-    LoadedSaver saver = LoadSaver(ProgramPath(argc > 0 ? argv[0] : nullptr), *localMachine, DefaultInstallFallbacks());
-
-    const StartupPlan plan = PlanStartup(startup, DisplayServerNamed());
-    int exitCode = 0;
-    switch (plan.action) {
-    case StartupAction::ChangePassword:
-        ChangeSaverPassword(plan.parentWindow, RunSystemPasswordChange);
-        break;
-    case StartupAction::WebShow:
-        exitCode = RunReportingFailure([&] { return RunShow(saver); });
-        break;
-    case StartupAction::Preview:
-        exitCode = RunPreview(plan, saver, argc > 0 ? argv[0] : nullptr);
-        break;
-    case StartupAction::ConfigurationDialog:
-        exitCode = RunReportingFailure([&] { return RunConfigurationDialog(saver); });
-        break;
-    case StartupAction::Nothing:
-    case StartupAction::NoDisplay:
-        break;
-    }
-    if (plan.restoreForeground)
-        BringToForeground(startup.PreviousForeground);
-    return exitCode;
+    Win32FrontEnd frontEnd(argc > 0 ? argv[0] : nullptr);
+    return RunSaver(arguments, argc > 0 ? argv[0] : nullptr, frontEnd).exitCode;
 }

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/app/SaverStartup.h"
+#include "platform/InstanceLock.h"
+#include "support/TempFolder.h"
+
+using namespace websaver;
+
+namespace {
+
+// A front end that records the form that start-up asks it for.
+class RecordingFrontEnd final : public SaverFrontEnd {
+public:
+    bool canShow { true };
+    std::vector<StartupAction> forms;
+    std::string loadedName;
+
+    bool CanShowWindows() const override { return canShow; }
+    bool RunsAsHack() const override { return true; }
+    int RunForm(const StartupPlan& plan, LoadedSaver& saver) override {
+        forms.push_back(plan.action);
+        loadedName = saver.Paths.SaverName;
+        return 7;
+    }
+};
+
+class SaverStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_runtime / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    SaverRun Run(const std::vector<std::string>& arguments) {
+        return RunSaver(arguments, (m_runtime / "Ocean.scr").c_str(), m_frontEnd);
+    }
+
+    support::TempFolder m_runtime;
+    RecordingFrontEnd m_frontEnd;
+};
+
+} // namespace
+
+TEST_F(SaverStartupTest, TheCommandLineChoosesTheFormOfTheLoadedSaver) {
+    EXPECT_EQ(Run({ "/c" }).exitCode, 7);
+    EXPECT_EQ(Run({ "/p", "1234" }).exitCode, 7);
+    EXPECT_EQ(m_frontEnd.forms, (std::vector { StartupAction::ConfigurationDialog, StartupAction::Preview }));
+    EXPECT_EQ(m_frontEnd.loadedName, "Ocean");
+    // The password change with no window to own it shows nothing.
+    EXPECT_EQ(Run({ "/a", "0" }).exitCode, 0);
+    EXPECT_EQ(m_frontEnd.forms.size(), 2u);
+}
+
+TEST_F(SaverStartupTest, WithoutADisplayItSaysSoAndShowsNothing) {
+    m_frontEnd.canShow = false;
+    const SaverRun run = Run({ "/c" });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.action, StartupAction::NoDisplay);
+    EXPECT_TRUE(m_frontEnd.forms.empty());
+}
+
+// While another saver runs, a start in any mode ends at once; a hack takes no lock.
+TEST_F(SaverStartupTest, ASecondStartEndsAtOnceButAHackRuns) {
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        InstanceLock lock(SaverInstanceLockName);
+        char byte = 1;
+        (void)::write(held[1], &byte, 1);
+        ::sleep(30);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    for (const char* mode : { "/c", "/s", "/p" })
+        EXPECT_EQ(Run({ mode, "1234" }).action, StartupAction::Nothing) << mode;
+    EXPECT_TRUE(m_frontEnd.forms.empty());
+    EXPECT_EQ(Run({ "--window-id", "4242" }).action, StartupAction::WebShow);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(held[0]);
+    ::close(held[1]);
+}
