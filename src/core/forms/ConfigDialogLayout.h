@@ -22,6 +22,8 @@ enum ControlLook : unsigned {
     InitiallyChecked = 1 << 7,
     // Enter presses it; every other button leaves Enter alone.
     DefaultButton = 1 << 8,
+    // One of the exit conditions, whose clicks the enabling rule follows.
+    ExitCheck = 1 << 9,
 };
 
 // The dialog's controls in creation order, with their parent, caption, place and look.
@@ -65,12 +67,13 @@ inline constexpr ControlRow ConfigDialogControls[] = {
       InitiallyChecked },
     { "TabSheet4", DialogControlKind::TabSheet, "PageControl1", "Exit Conditions", 0, 0, 0, 0 },
     { "FlatGroupBox6", DialogControlKind::GroupBox, "TabSheet4", "Saver Exit Conditions", 18, 11, 255, 96 },
-    { "MouseMoveCheck", DialogControlKind::Check, "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17 },
-    { "MousePressCheck", DialogControlKind::Check, "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17 },
-    { "KeyboardCheck", DialogControlKind::Check, "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17 },
+    { "MouseMoveCheck", DialogControlKind::Check, "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17, ExitCheck },
+    { "MousePressCheck", DialogControlKind::Check, "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17, ExitCheck },
+    { "KeyboardCheck", DialogControlKind::Check, "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17, ExitCheck },
     { "ShowCursorCheck", DialogControlKind::Check, "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115,
-      257, 17 },
-    { "EscKeyCheck", DialogControlKind::Check, "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17 },
+      257, 17, ExitCheck },
+    { "EscKeyCheck", DialogControlKind::Check, "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17,
+      ExitCheck },
     { "TabSheet2", DialogControlKind::TabSheet, "PageControl1", "Readme", 0, 0, 0, 0 },
     { "Memo1", DialogControlKind::Memo, "TabSheet2", "", 0, 0, 389, 173 },
     { "_BtnOK", DialogControlKind::Button, "", "&OK", 265, 305, 73, 25, DefaultButton },

@@ -271,9 +271,11 @@ void TDistributeConfigForm::CreateControls() {
     if (maker->x() < makerLeft)
         maker->move(makerLeft, maker->y());
 
-    for (const char* name : { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" })
-        connect(static_cast<QCheckBox*>(Control(name)), &QCheckBox::toggled, this,
-                [this] { m_rules.ShowCursorCheckClick(); });
+    for (const ControlRow& row : ConfigDialogControls) {
+        if (row.look & ExitCheck)
+            connect(static_cast<QCheckBox*>(Control(row.name)), &QCheckBox::toggled, this,
+                    [this] { m_rules.ShowCursorCheckClick(); });
+    }
     connect(static_cast<QPushButton*>(Control("_BtnOK")), &QPushButton::clicked, this,
             [this] { m_rules.BtnOKClick(m_save); });
     connect(static_cast<QPushButton*>(Control("Button1")), &QPushButton::clicked, this,

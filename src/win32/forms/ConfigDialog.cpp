@@ -3,12 +3,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "core/forms/ConfigDialogLayout.h"
-#include "util/IntegerText.h"
 #include "win32/app/WindowClass.h"
 
 namespace websaver {
@@ -393,9 +391,7 @@ int ConfigDialog::IntervalValue() const {
     const LRESULT value = ::SendMessageA(m_spinButtons, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed));
     if (!failed)
         return static_cast<int>(value);
-    // Text that is no whole number reads as the least value.
-    const auto typed = ParseSignedInteger(TextOf(Control("WebIntervalSpin")));
-    return typed ? std::clamp<int>(*typed, IntervalMinimum, IntervalMaximum) : IntervalMinimum;
+    return ClampInterval(IntervalFromText(TextOf(Control("WebIntervalSpin"))));
 }
 
 void ConfigDialog::SetIntervalValue(int value) {
@@ -560,9 +556,8 @@ LRESULT ConfigDialog::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         }
         if (HIWORD(wParam) == BN_CLICKED) {
-            for (const char* name :
-                 { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck", "EscKeyCheck" }) {
-                if (control == Control(name))
+            for (const ControlRow& row : ConfigDialogControls) {
+                if ((row.look & ExitCheck) && control == Control(row.name))
                     m_rules.ShowCursorCheckClick();
             }
         }

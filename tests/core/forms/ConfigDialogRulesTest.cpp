@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "core/forms/ConfigDialogLayout.h"
 #include "core/forms/ConfigDialogRules.h"
 
 using namespace websaver;
@@ -69,8 +70,15 @@ public:
     int hintDelay { 500 };
     bool closed { false };
     std::vector<std::string> saveProblems;
-    const std::set<std::string> exitChecks { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck",
-                                             "EscKeyCheck" };
+    // The check boxes whose clicks the enabling rule follows, as the dialog's table marks them.
+    const std::set<std::string> exitChecks = [] {
+        std::set<std::string> names;
+        for (const ControlRow& row : ConfigDialogControls) {
+            if (row.look & ExitCheck)
+                names.insert(row.name);
+        }
+        return names;
+    }();
     std::function<void()> onExitCheckChanged;
 };
 
@@ -159,6 +167,12 @@ TEST(ConfigDialogRules, TabRuleWithAndWithoutAReadme) {
     d.rules.FormShow(std::nullopt, "looked in /a");
     EXPECT_EQ(d.view.readme, "looked in /a");
     EXPECT_TRUE(d.view.tabVisible[2]);
+}
+
+TEST(ConfigDialogRules, TheTableMarksTheFiveExitConditions) {
+    EXPECT_EQ(FakeDialogView().exitChecks,
+              (std::set<std::string> { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck",
+                                       "EscKeyCheck" }));
 }
 
 TEST(ConfigDialogRules, TheExitChecksFollowTheEnablingRule) {
