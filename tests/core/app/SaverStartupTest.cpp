@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/app/SaverStartup.h"
-#include "platform/InstanceLock.h"
+#include "support/LockHolder.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;
@@ -68,24 +66,9 @@ TEST_F(SaverStartupTest, WithoutADisplayItSaysSoAndShowsNothing) {
 
 // While another saver runs, a start in any mode ends at once; a hack takes no lock.
 TEST_F(SaverStartupTest, ASecondStartEndsAtOnceButAHackRuns) {
-    int held[2];
-    ASSERT_EQ(::pipe(held), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        InstanceLock lock(SaverInstanceLockName);
-        char byte = 1;
-        (void)::write(held[1], &byte, 1);
-        ::sleep(30);
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    support::LockHolder other(SaverInstanceLockName);
     for (const char* mode : { "/c", "/s", "/p" })
         EXPECT_EQ(Run({ mode, "1234" }).action, StartupAction::Nothing) << mode;
     EXPECT_TRUE(m_frontEnd.forms.empty());
     EXPECT_EQ(Run({ "--window-id", "4242" }).action, StartupAction::WebShow);
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
-    ::close(held[0]);
-    ::close(held[1]);
 }

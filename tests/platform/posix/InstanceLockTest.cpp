@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/InstanceLock.h"
+#include "support/LockHolder.h"
 #include "support/TempFolder.h"
 
 using websaver::InstanceLock;
@@ -41,23 +42,9 @@ TEST(InstanceLock, OneProcessHoldsItUntilItEnds) {
     EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
 
     // A process that ends without giving the lock back still frees it.
-    int acquired[2];
-    ASSERT_EQ(::pipe(acquired), 0);
-    pid_t holder = ::fork();
-    if (holder == 0) {
-        InstanceLock lock(name);
-        char held = 1;
-        (void)::write(acquired[1], &held, 1);
-        ::sleep(30);
-        ::_exit(0);
-    }
-    char held = 0;
-    ASSERT_EQ(::read(acquired[0], &held, 1), 1);
-    ::close(acquired[0]);
-    ::close(acquired[1]);
+    websaver::support::LockHolder holder(name);
     EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::HeldByAnother));
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Kill();
     EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
     ::unsetenv("XDG_RUNTIME_DIR");
 }
