@@ -1,5 +1,6 @@
 #include "platform/StandardStreams.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
@@ -16,6 +17,31 @@ void EnsureStandardStreamsOpen() {
             ::close(null);
         }
     }
+}
+
+bool WriteToStandardOutput(std::string_view bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadStandardInput() {
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR)
+        return std::nullopt;
+    return std::string(buffer, count > 0 ? static_cast<size_t>(count) : 0);
+}
+
+intptr_t StandardInputHandle() {
+    return STDIN_FILENO;
 }
 
 } // namespace websaver

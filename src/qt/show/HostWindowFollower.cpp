@@ -26,10 +26,14 @@ HostWindowFollower::HostWindowFollower(QWidget& widget, WindowHandle host, std::
 // Qt makes the widget's native window anew when the browser needs an OpenGL one; the new window goes into the
 // host before it shows, never for a moment over the screen.
 bool HostWindowFollower::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_widget && event->type() == QEvent::WinIdChange && m_widget.windowHandle() && m_host &&
-        m_widget.windowHandle()->parent() != m_host)
-        m_widget.windowHandle()->setParent(m_host);
+    if (watched == &m_widget && event->type() == QEvent::WinIdChange)
+        PutIntoHost();
     return QObject::eventFilter(watched, event);
+}
+
+void HostWindowFollower::PutIntoHost() {
+    if (m_host && m_widget.windowHandle() && m_widget.windowHandle()->parent() != m_host)
+        m_widget.windowHandle()->setParent(m_host);
 }
 
 bool HostWindowFollower::Follow() {
@@ -42,8 +46,7 @@ bool HostWindowFollower::Follow() {
     // The browser turns the widget into an OpenGL window, which Qt makes anew; the new one goes back into
     // the host as well.
     m_widget.winId();
-    if (m_host && m_widget.windowHandle() && m_widget.windowHandle()->parent() != m_host)
-        m_widget.windowHandle()->setParent(m_host);
+    PutIntoHost();
     if (m_widget.geometry() != QRect(0, 0, host->width, host->height))
         m_widget.setGeometry(0, 0, host->width, host->height);
     return true;

@@ -23,6 +23,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PutIntoHost();
+
     QWidget& m_widget;
     WindowHandle m_hostWindow;
     QWindow* m_host;

@@ -4,12 +4,11 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 #include "core/show/BrowserChannel.h"
 #include "platform/ForeignWindow.h"
+#include "platform/StandardStreams.h"
 #include "qt/app/ToolkitReports.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/PageWindows.h"
@@ -30,15 +29,8 @@ void PrepareTheWebEngine() {
 
 // A report that cannot reach the show has nobody left to show pages to.
 void Report(const std::string& line) {
-    size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t count = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            std::_Exit(0);
-        written += static_cast<size_t>(count);
-    }
+    if (!WriteToStandardOutput(line))
+        std::_Exit(0);
 }
 
 } // namespace
@@ -72,18 +64,18 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
     HostWindowFollower follower(window, arguments.window, [] { QCoreApplication::exit(0); });
 
     std::string received;
-    QSocketNotifier requests(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier requests(static_cast<qintptr>(StandardInputHandle()), QSocketNotifier::Read);
     QObject::connect(&requests, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
+        const std::optional<std::string> bytes = ReadStandardInput();
+        if (!bytes)
             return;
         // The show is gone: so is the reason for showing pages.
-        if (count <= 0) {
+        if (bytes->empty()) {
             requests.setEnabled(false);
             QCoreApplication::exit(0);
+            return;
         }
-        received.append(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
+        received += *bytes;
         for (const std::string& line : TakeLines(received))
             ApplyShowRequest(line, browser, switches);
         window.setCursor(switches.cursorHidden ? Qt::BlankCursor : Qt::ArrowCursor);
