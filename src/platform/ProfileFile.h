@@ -62,4 +62,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// One value of a file that is read for nothing else, such as a shortcut's address, by the rules of
+// ProfileFile::GetString, without making a document of it: a file not read whole has none.
+std::string ProfileStringIn(const RegularFileContents& file, std::string_view section, std::string_view key,
+                            size_t bufferSize);
+
 } // namespace websaver

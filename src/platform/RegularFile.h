@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace websaver {
 
@@ -41,6 +44,18 @@ constexpr size_t NoSizeLimit = static_cast<size_t>(-1);
 // writes to) is never read, so that no path can make the program wait. The stamp belongs to exactly the
 // bytes read.
 RegularFileContents ReadRegularFile(const std::string& path, size_t largest = NoSizeLimit);
+struct FileInFolder {
+    std::string name;
+    RegularFileContents contents;
+};
+
+// The files of a folder whose names `wanted` accepts, each read as ReadRegularFile reads it, in the order
+// in which the system lists them. Many small files, such as a folder of shortcuts, read faster so than
+// path by path.
+std::vector<FileInFolder> ReadRegularFilesInFolder(const std::string& folder,
+                                                   const std::function<bool(std::string_view)>& wanted,
+                                                   size_t largest = NoSizeLimit);
+
 // The stamp of the regular file at the path; nothing when there is none.
 std::optional<FileStamp> StampOfRegularFile(const std::string& path);
 

@@ -10,7 +10,7 @@ using websaver::IniDocument;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    IniDocument document = IniDocument::Parse(bytes);
+    IniDocument document = IniDocument::Parse(std::string(bytes));
     if (document.Serialize() != bytes)
         std::abort();
 

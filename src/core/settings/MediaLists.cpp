@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/FileQueries.h"
 #include "platform/PathConventions.h"
@@ -33,13 +34,22 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
     return MatchesMask(name.substr(1), mask.substr(1));
 }
 
+// A file of a folder, with what was taken from it, and the key that puts it into name order.
+struct NamedFile {
+    std::string sortKey;
+    std::string name;
+    std::string value;
+};
+
+// Linux lists a folder in no particular order; the order of names as Windows' file systems keep them is
+// the one saver authors know. Each name is lowered once rather than at every comparison, which a folder
+// of thousands of shortcuts would feel.
+void SortByName(std::vector<NamedFile>& files) {
+    std::ranges::sort(files, {}, [](const NamedFile& file) { return std::tie(file.sortKey, file.name); });
+}
+
 // A shortcut is a few hundred bytes; a larger file is not one, and reading it would only cost time.
 constexpr size_t LargestShortcutFile = 1 << 20;
-
-std::string ShortcutAddress(const std::string& path) {
-    ProfileFile shortcut(path, LargestShortcutFile);
-    return shortcut.GetString("InternetShortcut", "URL", "", IniFile::TextBufferSize);
-}
 
 } // namespace
 
@@ -103,12 +113,18 @@ void ReadMediaSection(IniFile& ini, std::string_view section, MediaListKind kind
 void AddShortcutFolder(const std::string& folder, std::vector<std::string>& list) {
     if (!FolderExists(folder))
         return;
-    std::vector<std::string> names;
-    FindFiles(folder, "*.url", names);
-    for (const std::string& name : names) {
-        std::string address = ShortcutAddress(JoinPath(folder, name));
-        if (!address.empty())
-            list.push_back(std::move(address));
+    // The files are read in the order in which the folder lists them, which the system reads fastest, and
+    // only then put into name order.
+    std::vector<NamedFile> shortcuts;
+    for (FileInFolder& file : ReadRegularFilesInFolder(
+             folder, [](std::string_view name) { return MatchesMask(name, "*.url"); }, LargestShortcutFile)) {
+        std::string address = ProfileStringIn(file.contents, "InternetShortcut", "URL", IniFile::TextBufferSize);
+        shortcuts.push_back({ AsciiLowered(file.name), std::move(file.name), std::move(address) });
+    }
+    SortByName(shortcuts);
+    for (NamedFile& shortcut : shortcuts) {
+        if (!shortcut.value.empty())
+            list.push_back(std::move(shortcut.value));
     }
 }
 
@@ -134,17 +150,15 @@ void AddAudioFolder(const std::string& folder, std::vector<std::string>& list) {
 }
 
 void FindFiles(const std::string& folder, std::string_view mask, std::vector<std::string>& names) {
-    names.clear();
+    std::vector<NamedFile> files;
     for (std::string& name : FileNamesInFolder(folder)) {
         if (MatchesMask(name, mask))
-            names.push_back(std::move(name));
+            files.push_back({ AsciiLowered(name), std::move(name), {} });
     }
-    // Linux lists a folder in no particular order; the order of names as Windows' file systems keep
-    // them is the one saver authors know.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
-    });
+    SortByName(files);
+    names.clear();
+    for (NamedFile& file : files)
+        names.push_back(std::move(file.name));
 }
 
 } // namespace websaver

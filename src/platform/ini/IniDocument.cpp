@@ -31,6 +31,8 @@ std::string LookupName(std::string_view name) {
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
+constexpr size_t ShortSectionLines = 8;
+
 } // namespace
 
 IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view ending, bool firstLineOfFile) {
@@ -81,14 +83,8 @@ IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view
     return line;
 }
 
-IniDocument IniDocument::Parse(std::string_view input) {
-    IniDocument document;
-    document.m_bytes = std::make_unique<const std::string>(input);
-    const std::string_view bytes(*document.m_bytes);
-    // The lines before the first section header form a section without a name, found before any "[]".
-    document.m_sections.emplace_back();
-    document.m_firstSection.emplace("", 0);
-    bool endingSeen = false;
+// Calls visit with each line of the bytes and its ending, until visit returns false.
+template <typename Visit> void IniDocument::VisitLines(std::string_view bytes, Visit&& visit) {
     size_t position = 0;
     while (position < bytes.size()) {
         size_t breakAt = bytes.find_first_of("\r\n", position);
@@ -103,12 +99,24 @@ IniDocument IniDocument::Parse(std::string_view input) {
                 (bytes[breakAt] == '\r' && breakAt + 1 < bytes.size() && bytes[breakAt + 1] == '\n') ? 2 : 1;
             ending = bytes.substr(breakAt, endingLength);
             position = breakAt + endingLength;
-            if (!endingSeen) {
-                document.m_newLineEnding = ending;
-                endingSeen = true;
-            }
         }
-        Line line = ParseLine(text, ending, text.data() == bytes.data());
+        if (!visit(ParseLine(text, ending, text.data() == bytes.data())))
+            return;
+    }
+}
+
+IniDocument IniDocument::Parse(std::string input) {
+    IniDocument document;
+    document.m_bytes = std::make_unique<const std::string>(std::move(input));
+    // The lines before the first section header form a section without a name, found before any "[]".
+    document.m_sections.emplace_back();
+    document.m_firstSection.emplace("", 0);
+    bool endingSeen = false;
+    VisitLines(*document.m_bytes, [&](Line line) {
+        if (!endingSeen && !line.ending.empty()) {
+            document.m_newLineEnding = line.ending;
+            endingSeen = true;
+        }
         if (line.kind == LineKind::SectionHeader) {
             Section section;
             section.name = std::string(line.Name());
@@ -119,8 +127,34 @@ IniDocument IniDocument::Parse(std::string_view input) {
         } else {
             document.m_sections.back().lines.push_back(line);
         }
-    }
+        return true;
+    });
     return document;
+}
+
+std::optional<std::string_view> IniDocument::FindValueIn(std::string_view bytes, std::string_view section,
+                                                         std::string_view key) {
+    const std::string_view sectionName = UpToNul(Trimmed(section));
+    const std::string_view keyName = UpToNul(Trimmed(key));
+    // Only the first section of the name counts, and within it the first key of the name.
+    bool inSection = sectionName.empty();
+    bool sectionSeen = inSection;
+    std::optional<std::string_view> found;
+    VisitLines(bytes, [&](const Line& line) {
+        if (line.kind == LineKind::SectionHeader) {
+            if (inSection)
+                return false;
+            inSection = !sectionSeen && EqualsIgnoringAsciiCase(line.Name(), sectionName);
+            sectionSeen = sectionSeen || inSection;
+            return true;
+        }
+        if (!inSection || line.kind != LineKind::Key || !EqualsIgnoringAsciiCase(line.Name(), keyName))
+            return true;
+        if (line.hasValue)
+            found = line.Value();
+        return false;
+    });
+    return found;
 }
 
 void IniDocument::IndexKey(const Section& section, size_t lineIndex) {
@@ -139,6 +173,8 @@ const std::unordered_map<std::string, size_t>& IniDocument::KeyIndex(const Secti
 }
 
 std::string_view IniDocument::Keep(std::string text) {
+    if (!m_writtenLines)
+        m_writtenLines = std::make_unique<std::deque<std::string>>();
     m_writtenLines->push_back(std::move(text));
     return m_writtenLines->back();
 }
@@ -166,6 +202,16 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
 }
 
 const IniDocument::Line* IniDocument::FindKeyLine(const Section& section, std::string_view key) const {
+    // A short section, such as a shortcut file's, is searched line by line: building its index would
+    // cost more than the search.
+    if (!section.firstKey && section.lines.size() <= ShortSectionLines) {
+        const std::string_view name = UpToNul(Trimmed(key));
+        for (const Line& line : section.lines) {
+            if (line.kind == LineKind::Key && EqualsIgnoringAsciiCase(line.Name(), name))
+                return &line;
+        }
+        return nullptr;
+    }
     const auto& index = KeyIndex(section);
     auto found = index.find(LookupName(key));
     return found == index.end() ? nullptr : &section.lines[found->second];

@@ -19,12 +19,15 @@ public:
     IniDocument(IniDocument&&) = default;
     IniDocument& operator=(IniDocument&&) = default;
 
-    static IniDocument Parse(std::string_view bytes);
+    static IniDocument Parse(std::string bytes);
     std::string Serialize() const;
 
     // The raw value of the first key of that name in the first section of that name, blanks trimmed;
     // nothing when the key is missing or its line has no "=".
     std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
+    // The same value found in bytes that are read for nothing else, without making a document of them.
+    static std::optional<std::string_view> FindValueIn(std::string_view bytes, std::string_view section,
+                                                       std::string_view key);
 
     bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
@@ -61,6 +64,7 @@ private:
     };
 
     static Line ParseLine(std::string_view text, std::string_view ending, bool firstLineOfFile);
+    template <typename Visit> static void VisitLines(std::string_view bytes, Visit&& visit);
     std::string_view Keep(std::string text);
     const std::unordered_map<std::string, size_t>& KeyIndex(const Section& section) const;
     const Section* FindSection(std::string_view name) const;
@@ -70,7 +74,8 @@ private:
     void EnsureLastLineEnded();
 
     std::unique_ptr<const std::string> m_bytes;
-    std::unique_ptr<std::deque<std::string>> m_writtenLines { std::make_unique<std::deque<std::string>>() };
+    // Made at the first change: most documents are only read.
+    std::unique_ptr<std::deque<std::string>> m_writtenLines;
     std::vector<Section> m_sections;
     std::unordered_map<std::string, size_t> m_firstSection;
     std::string_view m_newLineEnding { "\r\n" };

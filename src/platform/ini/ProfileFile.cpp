@@ -58,7 +58,7 @@ struct ProfileFile::Impl {
         // A file that could not be read whole reads as empty rather than cut.
         if (contents.state != FileRead::Whole)
             contents.bytes.clear();
-        document = IniDocument::Parse(contents.bytes);
+        document = IniDocument::Parse(std::move(contents.bytes));
         loadedStamp = contents.stamp;
         loadedState = contents.state;
         loaded = true;
@@ -151,6 +151,14 @@ void ProfileFile::Flush() {
 void ProfileFile::DiscardWrites() {
     m_impl->pendingWrites = false;
     m_impl->loaded = false;
+}
+
+std::string ProfileStringIn(const RegularFileContents& file, std::string_view section, std::string_view key,
+                            size_t bufferSize) {
+    if (file.state != FileRead::Whole)
+        return {};
+    const auto value = IniDocument::FindValueIn(file.bytes, section, key);
+    return value ? CopyEntry(*value, bufferSize) : std::string();
 }
 
 } // namespace websaver

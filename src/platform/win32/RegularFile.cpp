@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileQueries.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -81,6 +83,20 @@ RegularFileContents ReadRegularFile(const std::string& path, size_t largest) {
     }
     ::CloseHandle(file);
     return contents;
+}
+
+std::vector<FileInFolder> ReadRegularFilesInFolder(const std::string& folder,
+                                                   const std::function<bool(std::string_view)>& wanted,
+                                                   size_t largest) {
+    std::vector<FileInFolder> files;
+    const std::string prefix = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
+    for (std::string& name : FileNamesInFolder(folder)) {
+        if (wanted(name)) {
+            RegularFileContents contents = ReadRegularFile(prefix + name, largest);
+            files.push_back({ std::move(name), std::move(contents) });
+        }
+    }
+    return files;
 }
 
 std::optional<FileStamp> StampOfRegularFile(const std::string& path) {

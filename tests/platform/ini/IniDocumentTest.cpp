@@ -50,9 +50,30 @@ TEST(IniDocument, FindsValuesByTheProfileRules) {
         { "bytes outside ASCII compare as they are", "[Set]\r\n\xC9t\xE9=1\r\n", "Set", "\xC9t\xE9", "1" },
     };
     for (const Case& c : cases) {
-        IniDocument document = IniDocument::Parse(c.file);
+        IniDocument document = IniDocument::Parse(std::string(c.file));
         EXPECT_EQ(ValueOr(document, c.section, c.key), c.expected) << c.description;
+        const auto once = IniDocument::FindValueIn(c.file, c.section, c.key);
+        EXPECT_EQ(once ? std::string(*once) : "<missing>", c.expected) << c.description << ", read once";
     }
+}
+
+// Short sections are searched line by line and long ones through an index; both follow the same rules.
+TEST(IniDocument, FindsKeysOfALongSectionByTheSameRules) {
+    std::string file = "[Web]\r\n; A=comment\r\nbare\r\nbare=1\r\n";
+    for (int i = 0; i < 20; ++i)
+        file += "page" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    file += "Bare=2\r\nPAGE7=again\r\n  Spaced \t= x \r\n";
+    file += std::string("Nul\0After=1\r\n", 14);
+    IniDocument document = IniDocument::Parse(file);
+    // The first line of a name wins, even one without a value.
+    EXPECT_EQ(ValueOr(document, "web", "BARE"), "<missing>");
+    EXPECT_EQ(ValueOr(document, "Web", "page7"), "7");
+    EXPECT_EQ(ValueOr(document, "Web", " spaced "), "x");
+    EXPECT_EQ(ValueOr(document, "Web", "nul"), "1");
+    EXPECT_EQ(ValueOr(document, "Web", "; A"), "comment");
+    EXPECT_EQ(ValueOr(document, "Web", "missing"), "<missing>");
+    EXPECT_TRUE(document.RemoveKey("Web", "bare"));
+    EXPECT_EQ(ValueOr(document, "Web", "Bare"), "1");
 }
 
 TEST(IniDocument, NulByteInTheMiddleOfAFileKeepsLaterLinesReadable) {
