@@ -184,7 +184,7 @@ void BackgroundMusic::CreateMp3Player() {
 }
 
 void BackgroundMusic::CreateMciPlayer() {
-    m_mciPlayer = m_players.createMciPlayer();
+    m_mciPlayer = m_players.createMediaControlPlayer();
     m_mciPlayer->OnNotify = [this](PlayEnd end) {
         // A device that fails every track, as one without a sound output does within milliseconds, would
         // send the music round its playlist many times a second: once every track in a row has failed,

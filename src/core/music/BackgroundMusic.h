@@ -25,7 +25,7 @@ struct TMyMusicSet {
 
 struct MusicPlayerFactory {
     std::function<std::unique_ptr<MpegPlayerControl>()> createMp3Player;
-    std::function<std::unique_ptr<MediaControlPlayer>()> createMciPlayer;
+    std::function<std::unique_ptr<MediaControlPlayer>()> createMediaControlPlayer;
 };
 
 // The background music of a show: its own copy of the track list, the order, shuffle and loop rules, and

@@ -199,6 +199,11 @@ void WebShow::RequestClose() {
     m_state.ExitCountdown = MouseMoveTolerance;
 }
 
+void WebShow::CloseRequestedFromOutside() {
+    if (!m_checkingPassword)
+        RequestClose();
+}
+
 void WebShow::MouseTimerTimer() {
     m_state.ExitCountdown = MouseMoveTolerance;
 }

@@ -12,6 +12,11 @@
 
 namespace websaver {
 
+// The show form's measures, the same on every system: its two timers and the status bar under the page.
+constexpr int Timer1IntervalMilliseconds = 100;
+constexpr int MouseTimerIntervalMilliseconds = 2000;
+constexpr int StatusBarHeight = 19;
+
 // The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
 // exit on input and the closing order. The Qt form turns its events into these calls.
 class WebShow {
@@ -31,6 +36,10 @@ public:
 
     void ApplicationEvents1Message(const ShowMessage& message, bool& handled);
     void RequestClose();
+    // A request to close from outside the show (another program's window-close request, a key of the
+    // window manager) is input that asks the show to end: it passes the same password check as a key,
+    // unless that check is already under way.
+    void CloseRequestedFromOutside();
     void MouseTimerTimer();
     void FormClose();
     // The system asks the program to end (a session that goes away, a host that takes the screen back): the

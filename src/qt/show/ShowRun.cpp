@@ -9,12 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "core/app/ShowGuards.h"
-#include "core/music/BackgroundMusic.h"
-#include "core/music/MPEGPlay.h"
+#include "core/app/ShowAssembly.h"
 #include "platform/ForeignWindow.h"
 #include "platform/ScreenSavePassword.h"
-#include "platform/ScreensaverSuspension.h"
 #include "platform/TerminationRequests.h"
 #include "platform/UserFolders.h"
 #include "qt/app/PasswordDialog.h"
@@ -94,55 +91,65 @@ std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& ow
     return result;
 }
 
-void ApplyCursorVisibility(bool visible) {
-    if (visible)
-        QGuiApplication::restoreOverrideCursor();
-    else
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-}
+class QtShowToolkit final : public ShowToolkit {
+public:
+    QtShowToolkit(ShowModuleCall& call, FormBrowserFactory makeBrowser)
+        : m_call(call), m_makeBrowser(std::move(makeBrowser)) {}
+
+    std::unique_ptr<Timer> MakeTimer() override { return std::make_unique<QtTimer>(); }
+    std::unique_ptr<MediaControlPlayer> MakeMediaControlPlayer() override {
+        return std::make_unique<QtMediaControlPlayer>();
+    }
+    void SetCursorVisible(bool visible) override {
+        if (visible)
+            QGuiApplication::restoreOverrideCursor();
+        else
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    }
+    std::optional<bool> VerifyPassword(WindowHandle owner) override {
+        return CheckPasswordBesideTheShow(owner, m_form);
+    }
+
+    int RunShowForm(const ShowParts& parts) override {
+        const StartupPlan& plan = *m_call.plan;
+        TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
+                                std::move(m_makeBrowser), plan.holdInput, plan.hostWindow);
+        m_form = &form;
+        if (!parts.saver.BrowserProfileFolder.empty() && MakePrivateFolder(parts.saver.BrowserProfileFolder))
+            form.KeepBrowserDataIn(parts.saver.BrowserProfileFolder);
+        CloseOnTerminationRequests closeOnTermination(form);
+        if (plan.hostWindow != 0) {
+            form.show();
+        } else {
+            // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                form.setGeometry(screen->geometry());
+            form.showFullScreen();
+        }
+        const int exitCode = QApplication::exec();
+        m_form = nullptr;
+        return exitCode;
+    }
+
+private:
+    ShowModuleCall& m_call;
+    FormBrowserFactory m_makeBrowser;
+    QWidget* m_form { nullptr };
+};
 
 } // namespace
 
 int RunShow(ShowModuleCall& call, FormBrowserFactory makeBrowser) {
     const StartupPlan& plan = *call.plan;
-    const bool hosted = plan.guards == ShowGuardKind::Host;
     // A host window that is gone before the show starts leaves nothing to draw into.
-    if (hosted && !ForeignWindowRectangle(plan.hostWindow))
+    if (plan.guards == ShowGuardKind::Host && !ForeignWindowRectangle(plan.hostWindow))
         return 0;
     QuietenToolkitReports();
     UseDependableMediaBackend();
     QApplication application(*call.argc, call.argv);
     application.setQuitOnLastWindowClosed(false);
-
-    const TSaverSetting& settings = call.saver->SaverSettings;
-    ShowState state;
-    BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(QtTimer::Factory()); },
-                            [] { return std::make_unique<QtMediaControlPlayer>(); } });
-    music.UseMciForMp3 = settings.MediaPlayerMp3;
-
-    ScreensaverSuspension suspension;
-    CursorDisplayCount cursor(ApplyCursorVisibility);
-    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
-    QWidget* owner = nullptr;
-    SystemShowGuards systemGuards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
-                                    [&](WindowHandle window) { return CheckPasswordBesideTheShow(window, owner); } });
-    HostedShowGuards hostedGuards;
-    ShowGuards& guards = hosted ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
-
-    TWebFullscreenForm form(settings, state, music, guards, std::move(makeBrowser), plan.holdInput, plan.hostWindow);
-    owner = &form;
-    if (!call.saver->BrowserProfileFolder.empty() && MakePrivateFolder(call.saver->BrowserProfileFolder))
-        form.KeepBrowserDataIn(call.saver->BrowserProfileFolder);
-    CloseOnTerminationRequests closeOnTermination(form);
-    if (hosted) {
-        form.show();
-    } else {
-        // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            form.setGeometry(screen->geometry());
-        form.showFullScreen();
-    }
-    application.exec();
+    QtShowToolkit toolkit(call, std::move(makeBrowser));
+    RunAssembledShow(*call.saver, plan.guards, toolkit);
     // Whatever happened, the cursor is visible again when the show is gone.
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();

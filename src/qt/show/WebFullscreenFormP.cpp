@@ -17,7 +17,6 @@ namespace websaver {
 
 namespace {
 
-constexpr int StatusBarHeight = 19;
 constexpr int StackingWatchMilliseconds = 200;
 
 } // namespace
@@ -44,9 +43,9 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     StatusBar1->setIndent(4);
     StatusBar1->hide();
 
-    Timer1.SetInterval(100);
+    Timer1.SetInterval(Timer1IntervalMilliseconds);
     Timer1.OnTimer = [this] { m_show.Timer1Timer(); };
-    MouseTimer.SetInterval(2000);
+    MouseTimer.SetInterval(MouseTimerIntervalMilliseconds);
     MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
     MouseTimer.SetEnabled(true);
 
@@ -123,13 +122,11 @@ void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // A request to close from outside (another program's window-close request, a key of the window
-    // manager) is input that asks the show to end: it passes the same password check as a key.
     if (!m_ending) {
         event->ignore();
         QTimer::singleShot(0, this, [this] {
-            if (!m_closed && !m_show.CheckingPassword())
-                m_show.RequestClose();
+            if (!m_closed)
+                m_show.CloseRequestedFromOutside();
         });
         return;
     }

@@ -10,15 +10,11 @@
 #include "core/app/LoadSaver.h"
 #include "core/app/Readme.h"
 #include "core/app/SaverStartup.h"
-#include "core/app/ShowGuards.h"
-#include "core/music/BackgroundMusic.h"
-#include "core/music/MPEGPlay.h"
+#include "core/app/ShowAssembly.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "platform/DisplayServer.h"
 #include "platform/ProgramPath.h"
-#include "platform/Registry.h"
 #include "platform/ScreenSavePassword.h"
-#include "platform/ScreensaverSuspension.h"
 #include "platform/win32/NativeWindow.h"
 #include "win32/app/Win32Timer.h"
 #include "win32/app/WindowClass.h"
@@ -31,26 +27,26 @@ using namespace websaver;
 
 namespace {
 
+class Win32ShowToolkit final : public ShowToolkit {
+public:
+    std::unique_ptr<Timer> MakeTimer() override { return std::make_unique<Win32Timer>(); }
+    std::unique_ptr<MediaControlPlayer> MakeMediaControlPlayer() override {
+        return std::make_unique<MciMediaControlPlayer>();
+    }
+    // The system keeps the cursor's display count itself; the show's calls move it one step each.
+    void SetCursorVisible(bool visible) override { ::ShowCursor(visible ? TRUE : FALSE); }
+    std::optional<bool> VerifyPassword(WindowHandle owner) override { return VerifyScreenSavePassword(owner, nullptr); }
+    int RunShowForm(const ShowParts& parts) override {
+        ShowForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards);
+        form.Show();
+        return RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
+    }
+};
+
 int RunShow(const LoadedSaver& saver) {
     ::OleInitialize(nullptr);
-    const TSaverSetting& settings = saver.SaverSettings;
-    ShowState state;
-    BackgroundMusic music({ [] { return std::make_unique<TMPEGPlayer>(Win32Timer::Factory()); },
-                            [] { return std::make_unique<MciMediaControlPlayer>(); } });
-    music.UseMciForMp3 = settings.MediaPlayerMp3;
-
-    ScreensaverSuspension suspension;
-    // The system keeps the cursor's display count itself; the show's calls move it one step each.
-    CursorDisplayCount cursor([](bool visible) { ::ShowCursor(visible ? TRUE : FALSE); });
-    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
-    SystemShowGuards guards({ [&](bool running) { suspension.SetRunning(running); }, cursor, *currentUser,
-                              [](WindowHandle window) { return VerifyScreenSavePassword(window, nullptr); } });
-    int exitCode = 0;
-    {
-        ShowForm form(settings, state, music, guards);
-        form.Show();
-        exitCode = RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
-    }
+    Win32ShowToolkit toolkit;
+    const int exitCode = RunAssembledShow(saver, ShowGuardKind::System, toolkit);
     while (::ShowCursor(TRUE) < 0) {
     }
     ::OleUninitialize();

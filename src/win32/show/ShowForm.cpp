@@ -11,7 +11,6 @@ namespace websaver {
 namespace {
 
 constexpr const char* FormClassName = "websaver.WebFullscreenForm";
-constexpr int StatusBarHeight = 19;
 
 RECT PrimaryMonitor() {
     RECT area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
@@ -58,9 +57,9 @@ ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& m
     m_statusBar = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
                                     m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 
-    Timer1.SetInterval(100);
+    Timer1.SetInterval(Timer1IntervalMilliseconds);
     Timer1.OnTimer = [this] { m_show.Timer1Timer(); };
-    MouseTimer.SetInterval(2000);
+    MouseTimer.SetInterval(MouseTimerIntervalMilliseconds);
     MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
     MouseTimer.SetEnabled(true);
 }
@@ -167,11 +166,8 @@ LRESULT ShowForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         if (m_closed)
             return 0;
-        // A request to close from outside is input that asks the show to end: it passes the same
-        // password check as a key.
         if (!m_ending) {
-            if (!m_show.CheckingPassword())
-                m_show.RequestClose();
+            m_show.CloseRequestedFromOutside();
             return 0;
         }
         m_closed = true;

@@ -303,6 +303,26 @@ TEST_F(WebShowTest, NothingCountsWhileHiddenOrWhileThePasswordIsAsked) {
     EXPECT_EQ(m_log.calls.back(), "password 4242 hidden");
 }
 
+// Another program's request to close the window is input like a key: it passes the password check, and a
+// request that comes while the check is under way opens no second one.
+TEST_F(WebShowTest, ACloseRequestFromOutsidePassesThePasswordCheck) {
+    m_show.FormShow();
+    m_guards.passwordAnswer = false;
+    int requestsDuringCheck = 0;
+    m_guards.duringCheck = [&] {
+        ++requestsDuringCheck;
+        m_show.CloseRequestedFromOutside();
+    };
+    m_show.CloseRequestedFromOutside();
+    EXPECT_EQ(requestsDuringCheck, 1);
+    EXPECT_EQ(Closes(), 0u);
+
+    m_guards.passwordAnswer = true;
+    m_guards.duringCheck = nullptr;
+    m_show.CloseRequestedFromOutside();
+    EXPECT_EQ(Closes(), 1u);
+}
+
 // Keys queued while the password dialog closed do not open it again; a key a moment later does.
 TEST_F(WebShowTest, KeysRightAfterARefusedPasswordDoNotAskAgain) {
     m_settings.WebList = { "a" };

@@ -1,0 +1,28 @@
+#include "core/app/ShowAssembly.h"
+
+#include "core/music/BackgroundMusic.h"
+#include "core/music/MPEGPlay.h"
+#include "platform/Registry.h"
+#include "platform/ScreensaverSuspension.h"
+
+namespace websaver {
+
+int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowToolkit& toolkit) {
+    ShowState state;
+    BackgroundMusic music(
+        { [&toolkit] { return std::make_unique<TMPEGPlayer>([&toolkit] { return toolkit.MakeTimer(); }); },
+          [&toolkit] { return toolkit.MakeMediaControlPlayer(); } });
+    music.UseMciForMp3 = saver.SaverSettings.MediaPlayerMp3;
+
+    ScreensaverSuspension suspension;
+    CursorDisplayCount cursor([&toolkit](bool visible) { toolkit.SetCursorVisible(visible); });
+    auto currentUser = OpenSystemRegistry(RegistryHive::CurrentUser);
+    SystemShowGuards systemGuards({ [&suspension](bool running) { suspension.SetRunning(running); }, cursor,
+                                    *currentUser,
+                                    [&toolkit](WindowHandle owner) { return toolkit.VerifyPassword(owner); } });
+    HostedShowGuards hostedGuards;
+    ShowGuards& guards = guardKind == ShowGuardKind::Host ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
+    return toolkit.RunShowForm({ saver, state, music, guards });
+}
+
+} // namespace websaver

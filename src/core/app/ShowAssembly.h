@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "core/app/LoadSaver.h"
+#include "core/app/ShowGuards.h"
+#include "core/app/StartupPlan.h"
+#include "core/music/MediaControlPlayer.h"
+#include "core/show/ShowState.h"
+#include "core/show/ShowView.h"
+#include "core/util/Timer.h"
+
+namespace websaver {
+
+// What the show's form works with, made by the core for every front end.
+struct ShowParts {
+    const LoadedSaver& saver;
+    ShowState& state;
+    ShowMusic& music;
+    ShowGuards& guards;
+};
+
+// What only a front end does for a show.
+class ShowToolkit {
+public:
+    virtual ~ShowToolkit() = default;
+    virtual std::unique_ptr<Timer> MakeTimer() = 0;
+    virtual std::unique_ptr<MediaControlPlayer> MakeMediaControlPlayer() = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+    // Asks the user for the system's screensaver password over the owner window: true when it was right,
+    // nothing when the system has no such check.
+    virtual std::optional<bool> VerifyPassword(WindowHandle owner) = 0;
+    // Shows the form of the show and returns when the show has ended, with the program's exit code.
+    virtual int RunShowForm(const ShowParts& parts) = 0;
+};
+
+// The show of a saver on every system: its music, the screensaver state, the cursor and the password
+// check behind the guards that the plan names, and the toolkit's form over them.
+int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowToolkit& toolkit);
+
+} // namespace websaver
