@@ -26,6 +26,36 @@ enum ControlLook : unsigned {
     ExitCheck = 1 << 9,
 };
 
+struct RgbColour {
+    unsigned char red, green, blue;
+};
+
+// The dialog's size, which is that of its picture.
+inline constexpr int ConfigDialogWidth = 442;
+inline constexpr int ConfigDialogHeight = 342;
+
+inline constexpr RgbColour DialogBodyColour { 212, 212, 212 };
+inline constexpr RgbColour DialogFrameColour { 72, 72, 72 };
+inline constexpr RgbColour DialogLinkColour { 55, 55, 255 };
+inline constexpr RgbColour DialogGreyTextColour { 128, 128, 128 };
+inline constexpr RgbColour DialogShapeColour { 64, 128, 128 };
+inline constexpr RgbColour DialogOutlineColour { 143, 143, 143 };
+
+struct FilledRectangle {
+    int left, top, width, height;
+    RgbColour colour;
+};
+
+// The picture that the dialog draws itself, painted in this order: a light body, a dark title strip with a
+// small box at its left end, a dark band down the left edge; then a one-pixel outline around it all in
+// DialogOutlineColour.
+inline constexpr FilledRectangle ConfigDialogPicture[] = {
+    { 0, 0, ConfigDialogWidth, ConfigDialogHeight, DialogBodyColour },
+    { 0, 0, ConfigDialogWidth, 26, DialogFrameColour },
+    { 0, 0, 22, ConfigDialogHeight, DialogFrameColour },
+    { 6, 6, 14, 14, { 150, 150, 150 } },
+};
+
 // The dialog's controls in creation order, with their parent, caption, place and look.
 struct ControlRow {
     const char* name;
@@ -37,7 +67,7 @@ struct ControlRow {
 };
 
 inline constexpr ControlRow ConfigDialogControls[] = {
-    { "Image1", DialogControlKind::Image, "", "", 0, 0, 442, 342 },
+    { "Image1", DialogControlKind::Image, "", "", 0, 0, ConfigDialogWidth, ConfigDialogHeight },
     { "AuthorLabel", DialogControlKind::Label, "", "", 272, 48, 144, 13, RightAligned },
     { "WebsiteLabel", DialogControlKind::Label, "", "", 140, 63, 276, 13, RightAligned | WebLink },
     { "title_label", DialogControlKind::Label, "", "", 40, 36, 228, 26, AutoSized | TitleFont },

@@ -8,9 +8,11 @@
 #include <QWindow>
 
 #include "core/forms/ConfigDialogRules.h"
+#include "core/forms/PreviewLayout.h"
 #include "core/settings/SaverPaths.h"
 #include "platform/ForeignWindow.h"
 #include "qt/app/QtText.h"
+#include "qt/forms/FormColours.h"
 #include "qt/forms/FormFonts.h"
 
 namespace websaver {
@@ -20,14 +22,21 @@ namespace {
 constexpr int ParentWatchMilliseconds = 250;
 
 QFont PreviewFont(bool bold) {
-    return SansSerifFont(11, bold);
+    return SansSerifFont(PreviewFontSize, bold);
 }
 
-void Colour(QWidget* widget, QColor text) {
+void Colour(QWidget* widget, RgbColour text) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, ToQColor(text));
+    palette.setColor(QPalette::Window, ToQColor(PreviewBackgroundColour));
     widget->setPalette(palette);
+}
+
+void PlaceLabel(QLabel* label, const PreviewLabelRow& row) {
+    label->setObjectName(row.name);
+    label->setGeometry(row.left, row.top, row.width, row.height);
+    label->setFont(PreviewFont(row.bold));
+    Colour(label, row.colour);
 }
 
 } // namespace
@@ -39,25 +48,20 @@ TOtherPreviewForm::TOtherPreviewForm(WindowHandle previewParent, const TSaverSet
     setObjectName("OtherPreviewForm");
     setWindowTitle("OtherPreviewForm");
     setFont(PreviewFont(false));
-    Colour(this, Qt::white);
+    Colour(this, PreviewNameLabel.colour);
     setAutoFillBackground(true);
-    resize(517, 392);
-    move(360, 233);
+    resize(PreviewClientWidth, PreviewClientHeight);
+    move(PreviewLeft, PreviewTop);
 
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 12, 143, 79);
+    PlaceLabel(Label1, PreviewNameLabel);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setFont(PreviewFont(true));
-    Colour(Label1, Qt::white);
 
-    Label2->setObjectName("Label2");
-    Label2->setText(QString("- Powered by ") + MakerDomain);
-    Label2->move(36, 95);
+    PlaceLabel(Label2, PreviewBrandingLabel);
+    Label2->setText(QString(PreviewBrandingPrefix) + MakerDomain);
     Label2->adjustSize();
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setToolTip(QString("Visit ") + MakerWebsite);
-    Colour(Label2, QColor(216, 216, 216));
     Label2->installEventFilter(this);
 
     FormCreate();

@@ -2,6 +2,7 @@
 
 #include "core/forms/ConfigDialogLayout.h"
 #include "qt/app/QtText.h"
+#include "qt/forms/FormColours.h"
 #include "qt/forms/FormFonts.h"
 
 #include <QApplication>
@@ -88,14 +89,12 @@ namespace {
 // The frame that the dialog draws itself: a dark title strip with a small box at its left end, a dark
 // band down the left edge, and a light body.
 QPixmap BackgroundPicture() {
-    QPixmap picture(442, 342);
-    picture.fill(QColor(212, 212, 212));
+    QPixmap picture(ConfigDialogWidth, ConfigDialogHeight);
     QPainter painter(&picture);
-    painter.fillRect(0, 0, 442, 26, QColor(72, 72, 72));
-    painter.fillRect(0, 0, 22, 342, QColor(72, 72, 72));
-    painter.fillRect(6, 6, 14, 14, QColor(150, 150, 150));
-    painter.setPen(QColor(143, 143, 143));
-    painter.drawRect(0, 0, 441, 341);
+    for (const FilledRectangle& part : ConfigDialogPicture)
+        painter.fillRect(part.left, part.top, part.width, part.height, ToQColor(part.colour));
+    painter.setPen(ToQColor(DialogOutlineColour));
+    painter.drawRect(0, 0, ConfigDialogWidth - 1, ConfigDialogHeight - 1);
     return picture;
 }
 
@@ -106,7 +105,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(QColor(64, 128, 128));
+        painter.setPen(ToQColor(DialogShapeColour));
         painter.drawRect(0, 0, width() - 1, height() - 1);
     }
 };
@@ -125,7 +124,7 @@ void StyleAsLink(QLabel* label) {
     QFont font = SansSerif(12);
     font.setUnderline(true);
     label->setFont(font);
-    SetTextColor(label, QColor(55, 55, 255));
+    SetTextColor(label, ToQColor(DialogLinkColour));
     label->setCursor(Qt::PointingHandCursor);
 }
 
@@ -150,13 +149,13 @@ void ApplyLook(TDistributeConfigForm& form, const ControlRow& row) {
         QFont underlined = SansSerif(12);
         underlined.setUnderline(true);
         label->setFont(underlined);
-        SetTextColor(label, QColor(128, 128, 128));
+        SetTextColor(label, ToQColor(DialogGreyTextColour));
         label->setCursor(Qt::PointingHandCursor);
         label->setToolTip(MakerWebsite);
         label->installEventFilter(&form);
     }
     if (row.look & GreyText)
-        SetTextColor(control, QColor(128, 128, 128));
+        SetTextColor(control, ToQColor(DialogGreyTextColour));
     if (row.look & OpaqueBackground)
         control->setAutoFillBackground(true);
     if (row.look & InitiallyChecked)
@@ -181,7 +180,7 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
     m_hintStyle = new HintDelayStyle();
     QApplication::setStyle(m_hintStyle);
     setWindowTitle("Web Saver Setting");
-    setFixedSize(442, 342);
+    setFixedSize(ConfigDialogWidth, ConfigDialogHeight);
     setFont(SansSerif(11));
     setStyleSheet(FlatStyle);
     CreateControls();

@@ -8,6 +8,7 @@
 
 #include "core/forms/ConfigDialogLayout.h"
 #include "win32/app/WindowClass.h"
+#include "win32/forms/FormColours.h"
 
 namespace websaver {
 
@@ -15,15 +16,12 @@ namespace {
 
 constexpr const char* DialogClassName = "websaver.DistributeConfigForm";
 constexpr const char* SheetClassName = "websaver.TabSheet";
-constexpr int DialogWidth = 442;
-constexpr int DialogHeight = 342;
 constexpr int FirstControlId = 100;
 constexpr int CancelButtonId = 1002;
-constexpr COLORREF BodyColour = RGB(212, 212, 212);
-constexpr COLORREF FrameColour = RGB(72, 72, 72);
-constexpr COLORREF LinkColour = RGB(55, 55, 255);
-constexpr COLORREF GreyColour = RGB(128, 128, 128);
-constexpr COLORREF ShapeColour = RGB(64, 128, 128);
+constexpr COLORREF BodyColour = ToColorRef(DialogBodyColour);
+constexpr COLORREF LinkColour = ToColorRef(DialogLinkColour);
+constexpr COLORREF GreyColour = ToColorRef(DialogGreyTextColour);
+constexpr COLORREF ShapeColour = ToColorRef(DialogShapeColour);
 
 // A tab sheet passes what its controls report on to the dialog.
 LRESULT CALLBACK SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -89,10 +87,10 @@ ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> r
     RECT work {};
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     // Without WS_CLIPCHILDREN: the labels are drawn over the dialog's picture.
-    m_window = ::CreateWindowExA(WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting",
-                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, (work.left + work.right - DialogWidth) / 2,
-                                 (work.top + work.bottom - DialogHeight) / 2, DialogWidth, DialogHeight, nullptr,
-                                 nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_window = ::CreateWindowExA(
+        WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
+        (work.left + work.right - ConfigDialogWidth) / 2, (work.top + work.bottom - ConfigDialogHeight) / 2,
+        ConfigDialogWidth, ConfigDialogHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The dialog's window cannot be created");
     ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -480,21 +478,16 @@ LRESULT ConfigDialog::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_ERASEBKGND: {
         HDC context = reinterpret_cast<HDC>(wParam);
-        RECT area { 0, 0, DialogWidth, DialogHeight };
-        HBRUSH body = ::CreateSolidBrush(BodyColour);
-        HBRUSH dark = ::CreateSolidBrush(FrameColour);
-        HBRUSH box = ::CreateSolidBrush(RGB(150, 150, 150));
-        ::FillRect(context, &area, body);
-        RECT strip { 0, 0, DialogWidth, 26 };
-        ::FillRect(context, &strip, dark);
-        RECT band { 0, 0, 22, DialogHeight };
-        ::FillRect(context, &band, dark);
-        RECT corner { 6, 6, 20, 20 };
-        ::FillRect(context, &corner, box);
-        HBRUSH frame = ::CreateSolidBrush(RGB(143, 143, 143));
-        ::FrameRect(context, &area, frame);
-        for (HBRUSH brush : { body, dark, box, frame })
+        for (const FilledRectangle& part : ConfigDialogPicture) {
+            const RECT place { part.left, part.top, part.left + part.width, part.top + part.height };
+            HBRUSH brush = ::CreateSolidBrush(ToColorRef(part.colour));
+            ::FillRect(context, &place, brush);
             ::DeleteObject(brush);
+        }
+        const RECT area { 0, 0, ConfigDialogWidth, ConfigDialogHeight };
+        HBRUSH outline = ::CreateSolidBrush(ToColorRef(DialogOutlineColour));
+        ::FrameRect(context, &area, outline);
+        ::DeleteObject(outline);
         return 1;
     }
     case WM_DRAWITEM: {

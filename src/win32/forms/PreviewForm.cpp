@@ -5,22 +5,21 @@
 #include <stdexcept>
 
 #include "core/forms/ConfigDialogRules.h"
+#include "core/forms/PreviewLayout.h"
 #include "core/settings/SaverPaths.h"
 #include "win32/app/WindowClass.h"
+#include "win32/forms/FormColours.h"
 
 namespace websaver {
 
 namespace {
 
 constexpr const char* PreviewClassName = "websaver.OtherPreviewForm";
-constexpr int ClientWidth = 517;
-constexpr int ClientHeight = 392;
 constexpr int ParentWatchMilliseconds = 250;
-constexpr COLORREF BrandingColour = RGB(216, 216, 216);
 
 HFONT PreviewFont(bool bold) {
     HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(11, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    const int height = -::MulDiv(PreviewFontSize, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
     ::ReleaseDC(nullptr, screen);
     return ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
@@ -36,17 +35,17 @@ PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, cons
     if (m_parent && !::GetClientRect(m_parent, &host))
         return;
     const DWORD style = (m_parent ? WS_CHILD : WS_OVERLAPPED | WS_SYSMENU) | WS_CAPTION | WS_CLIPCHILDREN;
-    RECT outer { 0, 0, ClientWidth, ClientHeight };
+    RECT outer { 0, 0, PreviewClientWidth, PreviewClientHeight };
     ::AdjustWindowRectEx(&outer, style, FALSE, 0);
     const int outerWidth = outer.right - outer.left;
     const int outerHeight = outer.bottom - outer.top;
-    int left = 360;
-    int top = 233;
+    int left = PreviewLeft;
+    int top = PreviewTop;
     int width = outerWidth;
     int height = outerHeight;
     if (m_parent) {
         const PreviewGeometry place =
-            PreviewPlacement(ClientWidth, ClientHeight, outerWidth, outerHeight, host.right, host.bottom);
+            PreviewPlacement(PreviewClientWidth, PreviewClientHeight, outerWidth, outerHeight, host.right, host.bottom);
         left = place.left;
         top = place.top;
         width = place.width;
@@ -59,15 +58,15 @@ PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, cons
     ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PreviewForm::Procedure));
 
-    m_nameFont = PreviewFont(true);
-    m_lineFont = PreviewFont(false);
-    const std::string name = SaverNameFromProgramPath(programPath);
-    Label1 = ::CreateWindowExA(0, "STATIC", name.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 12, 143, 79, m_window,
-                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
-    const std::string branding = std::string("- Powered by ") + MakerDomain;
-    Label2 = ::CreateWindowExA(0, "STATIC", branding.c_str(),
-                               WS_CHILD | SS_LEFT | SS_NOTIFY | (PreviewBrandingVisible(settings) ? WS_VISIBLE : 0), 36,
-                               95, 200, 18, m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_nameFont = PreviewFont(PreviewNameLabel.bold);
+    m_lineFont = PreviewFont(PreviewBrandingLabel.bold);
+    const auto createLabel = [this](const PreviewLabelRow& row, const std::string& text, DWORD style) {
+        return ::CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | SS_LEFT | style, row.left, row.top, row.width,
+                                 row.height, m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    };
+    Label1 = createLabel(PreviewNameLabel, SaverNameFromProgramPath(programPath), WS_VISIBLE);
+    Label2 = createLabel(PreviewBrandingLabel, std::string(PreviewBrandingPrefix) + MakerDomain,
+                         SS_NOTIFY | (PreviewBrandingVisible(settings) ? WS_VISIBLE : 0));
     ::SendMessageA(Label1, WM_SETFONT, reinterpret_cast<WPARAM>(m_nameFont), FALSE);
     ::SendMessageA(Label2, WM_SETFONT, reinterpret_cast<WPARAM>(m_lineFont), FALSE);
 
@@ -104,8 +103,9 @@ LRESULT PreviewForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_CTLCOLORSTATIC: {
         HDC context = reinterpret_cast<HDC>(wParam);
-        ::SetTextColor(context, reinterpret_cast<HWND>(lParam) == Label2 ? BrandingColour : RGB(255, 255, 255));
-        ::SetBkColor(context, RGB(0, 0, 0));
+        const PreviewLabelRow& row = reinterpret_cast<HWND>(lParam) == Label2 ? PreviewBrandingLabel : PreviewNameLabel;
+        ::SetTextColor(context, ToColorRef(row.colour));
+        ::SetBkColor(context, ToColorRef(PreviewBackgroundColour));
         return reinterpret_cast<LRESULT>(::GetStockObject(BLACK_BRUSH));
     }
     case WM_COMMAND:
