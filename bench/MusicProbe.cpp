@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "core/music/MPEGPlay.h"
-#include "qt/app/QtTimer.h"
+#include "qt/toolkit/QtTimer.h"
 
 using namespace websaver;
 

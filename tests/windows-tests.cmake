@@ -1,17 +1,14 @@
-# The tests that run on Windows, under Wine on this machine: the core, the win32 platform layer and the
-# decoder library, without a display. Their lists are read when CTest runs, in the Wine prefix that
-# scripts/test-windows has made ready, not during the build.
+# The tests that run on Windows, under Wine on this machine: the core, the win32 platform layer, the
+# decoder library and the Win32 front end.
 add_library(websaver_test_support STATIC support/TempFolder.cpp)
 target_include_directories(websaver_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(websaver_test_support PUBLIC websaver_core)
 
-add_executable(websaver_core_tests ${portable_core_tests})
-target_link_libraries(websaver_core_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
-gtest_discover_tests(websaver_core_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+websaver_test_program(websaver_core_tests SOURCES ${portable_core_tests} LIBRARIES GTest::gtest_main)
 
-add_executable(websaver_windows_platform_tests platform/win32/WindowsFilesTest.cpp platform/win32/WindowsServicesTest.cpp)
-target_link_libraries(websaver_windows_platform_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
-gtest_discover_tests(websaver_windows_platform_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+websaver_test_program(websaver_windows_platform_tests
+    SOURCES platform/win32/WindowsFilesTest.cpp platform/win32/WindowsServicesTest.cpp
+    LIBRARIES GTest::gtest_main)
 
 # An MP3 made with lame and its PCM as this machine's mpg123 decodes it; the programs under Wine find them
 # through its drive Z:, the root of this machine.
@@ -25,25 +22,24 @@ add_custom_command(OUTPUT ${fixtures}/tone.mp3 ${fixtures}/tone.pcm ${fixtures}/
     VERBATIM)
 add_custom_target(decoder_fixtures DEPENDS ${fixtures}/tone.mp3 ${fixtures}/tone.pcm ${fixtures}/short.wav)
 
-add_executable(websaver_decoder_library_tests platform/win32/DecoderLibraryTest.cpp)
-target_link_libraries(websaver_decoder_library_tests PRIVATE websaver_core websaver_test_support GTest::gtest_main)
-target_compile_definitions(websaver_decoder_library_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
-add_dependencies(websaver_decoder_library_tests mpegdll decoder_fixtures)
-gtest_discover_tests(websaver_decoder_library_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+websaver_test_program(websaver_decoder_library_tests
+    SOURCES platform/win32/DecoderLibraryTest.cpp
+    LIBRARIES GTest::gtest_main
+    DEFINITIONS WEBSAVER_FIXTURES="Z:${fixtures}/"
+    DEPENDS mpegdll decoder_fixtures)
 
 # The Win32 front end's pieces: window timers, the media control interface, the configuration dialog's
 # controls, and the show's browser host and form over a WebBrowser control of the tests' own.
-add_executable(websaver_win32_front_end_tests
-    win32/ConfigDialogTest.cpp
-    win32/FakeWebBrowserControl.cpp
-    win32/MciMediaControlPlayerTest.cpp
-    win32/WebBrowserHostTest.cpp
-    win32/Win32TimerTest.cpp
-)
-target_link_libraries(websaver_win32_front_end_tests PRIVATE websaver_win32 websaver_test_support GTest::gtest_main)
-target_compile_definitions(websaver_win32_front_end_tests PRIVATE WEBSAVER_FIXTURES="Z:${fixtures}/")
-add_dependencies(websaver_win32_front_end_tests decoder_fixtures)
-gtest_discover_tests(websaver_win32_front_end_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+websaver_test_program(websaver_win32_front_end_tests
+    SOURCES
+        win32/FakeWebBrowserControl.cpp
+        win32/MciMediaControlPlayerTest.cpp
+        win32/WebBrowserHostTest.cpp
+        win32/WebConfigFormTest.cpp
+        win32/Win32TimerTest.cpp
+    LIBRARIES websaver_win32_forms websaver_win32_music websaver_win32_show GTest::gtest_main
+    DEFINITIONS WEBSAVER_FIXTURES="Z:${fixtures}/"
+    DEPENDS decoder_fixtures)
 
 # The saver program under Wine with the system's WebBrowser control, on Xvfb.
 add_test(NAME WindowsShowUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
@@ -76,6 +72,7 @@ set_tests_properties(WindowsWithoutWindowsUnderWine PROPERTIES TIMEOUT 120)
 
 # The installer's silent install and uninstall, in a Wine prefix of the test's own.
 add_executable(DialogProbe win32/DialogProbe.cpp)
+target_include_directories(DialogProbe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 if(WEBSAVER_MAKENSIS)
     add_test(NAME WindowsInstallerUnderWine
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/installer_under_wine_test.sh ${PROJECT_BINARY_DIR})
@@ -84,7 +81,7 @@ endif()
 
 # The show's watch for the page's dialog boxes.
 add_executable(DialogWatchHost win32/DialogWatchHost.cpp)
-target_link_libraries(DialogWatchHost PRIVATE websaver_win32)
+target_link_libraries(DialogWatchHost PRIVATE websaver_win32_show)
 add_test(NAME WindowsDialogWatchUnderWine
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/dialog_watch_under_wine_test.sh $<TARGET_FILE_DIR:DialogWatchHost>)
 set_tests_properties(WindowsDialogWatchUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

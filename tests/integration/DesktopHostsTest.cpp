@@ -12,6 +12,7 @@
 #include "integration/OtherClient.h"
 #include "integration/ShowHarness.h"
 #include "support/DummyXorgDisplay.h"
+#include "support/Polling.h"
 #include "support/RunCommand.h"
 #include "support/XvfbDisplay.h"
 
@@ -39,12 +40,9 @@ protected:
             GTEST_SKIP() << "openbox, tint2 and wmctrl are needed";
         const auto environment = EnvironmentOn(Display());
         m_windowManager = std::make_unique<ChildProcess>(std::vector<std::string> { "openbox" }, environment);
-        bool managed = false;
-        for (int i = 0; i < 100 && !managed; ++i) {
-            std::this_thread::sleep_for(100ms);
-            managed = support::RunCommand("DISPLAY=" + Display() + " wmctrl -m >/dev/null 2>&1").exitCode == 0;
-        }
-        ASSERT_TRUE(managed) << "openbox did not start";
+        const std::string managed = "DISPLAY=" + Display() + " wmctrl -m >/dev/null 2>&1";
+        ASSERT_TRUE(support::WaitUntil([&] { return support::RunCommand(managed).exitCode == 0; }, 10s))
+            << "openbox did not start";
         m_panel = std::make_unique<ChildProcess>(std::vector<std::string> { "tint2" }, environment);
         m_onTop = std::make_unique<ChildProcess>(
             std::vector<std::string> { "xmessage", "-name", "ontop", "-title", "Always on top", "always on top" },

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <X11/Xlib.h>
@@ -15,8 +16,11 @@
 
 #include "qt/forms/WebConfigFormP.h"
 #include "support/ChildProcess.h"
+#include "support/ExpectedDialogControls.h"
+#include "support/Polling.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
+#include "support/XDoTool.h"
 #include "support/XvfbTestSuite.h"
 
 using namespace websaver;
@@ -24,47 +28,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct ExpectedControl {
-    const char* name;
-    const char* qtClass;
-    const char* parent;
-    const char* caption;
-    int left, top, width, height; // width 0: sized by its text
-    bool checked;
-};
+using support::ExpectedControl;
+using support::ExpectedDialogControls;
+using support::ExpectedKind;
 
-const ExpectedControl DialogControls[] = {
-    { "Image1", "QLabel", "DistributeConfigForm", "", 0, 0, 442, 342, false },
-    { "AuthorLabel", "QLabel", "DistributeConfigForm", "", 272, 48, 144, 13, false },
-    { "WebsiteLabel", "QLabel", "DistributeConfigForm", "", 140, 63, 276, 13, false },
-    { "title_label", "QLabel", "DistributeConfigForm", "", 40, 36, 0, 0, false },
-    { "CaptionLabel", "QLabel", "DistributeConfigForm", "Palundo Web Screensaver Properties", 44, 8, 0, 0, false },
-    { "_Textpalundo", "QLabel", "DistributeConfigForm", "- Powered by", 33, 308, 0, 0, false },
-    { "_TextWebsite", "QLabel", "DistributeConfigForm", "websaver.example.org", 98, 308, 0, 0, false },
-    { "PageControl1", "QTabWidget", "DistributeConfigForm", "", 29, 95, 397, 201, false },
-    { "Label21", "QLabel", "TabSheet1", "Page Display Interval (secs):", 177, 113, 0, 0, false },
-    { "FlatGroupBox17", "QGroupBox", "TabSheet1", "", 268, 11, 107, 86, false },
-    { "WebNormalizeRadio", "QRadioButton", "FlatGroupBox17", "Normalize", 17, 26, 73, 17, true },
-    { "WebShuffleRadio", "QRadioButton", "FlatGroupBox17", "Shuffle", 17, 50, 57, 17, false },
-    { "FlatGroupBox16", "QGroupBox", "TabSheet1", "", 14, 11, 241, 86, false },
-    { "WebOfflineCheck", "QCheckBox", "FlatGroupBox16", "Force Offline", 16, 27, 133, 17, false },
-    { "WebHideScrollBarCheck", "QCheckBox", "FlatGroupBox16", "Hide Scrollbar", 16, 54, 133, 17, true },
-    { "WebFlatBorderCheck", "QCheckBox", "FlatGroupBox16", "Flat Border", 116, 26, 99, 17, true },
-    { "WebStopPopupCheck", "QCheckBox", "FlatGroupBox16", "Stop Popup Window", 116, 53, 121, 17, true },
-    { "WebIntervalSpin", "QSpinBox", "TabSheet1", "", 319, 111, 53, 20, false },
-    { "WebStatusCheck", "QCheckBox", "TabSheet1", "Show Explorer Status Bar", 22, 111, 145, 17, true },
-    { "PlayMusicCheck", "QCheckBox", "TabSheet1", "Play background music", 22, 131, 149, 17, true },
-    { "FlatGroupBox6", "QGroupBox", "TabSheet4", "", 18, 11, 255, 96, false },
-    { "MouseMoveCheck", "QCheckBox", "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17, false },
-    { "MousePressCheck", "QCheckBox", "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17, false },
-    { "KeyboardCheck", "QCheckBox", "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17, false },
-    { "ShowCursorCheck", "QCheckBox", "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17,
-      false },
-    { "EscKeyCheck", "QCheckBox", "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17, false },
-    { "Memo1", "QPlainTextEdit", "TabSheet2", "", 0, 0, 389, 173, false },
-    { "_BtnOK", "QPushButton", "DistributeConfigForm", "&OK", 265, 305, 73, 25, false },
-    { "Button1", "QPushButton", "DistributeConfigForm", "&Cancel", 349, 305, 73, 25, false },
-};
+const char* QtClassOf(ExpectedKind kind) {
+    switch (kind) {
+    case ExpectedKind::Picture:
+    case ExpectedKind::Label:
+        return "QLabel";
+    case ExpectedKind::Tabs:
+        return "QTabWidget";
+    case ExpectedKind::Group:
+        return "QGroupBox";
+    case ExpectedKind::Radio:
+        return "QRadioButton";
+    case ExpectedKind::Check:
+        return "QCheckBox";
+    case ExpectedKind::Spin:
+        return "QSpinBox";
+    case ExpectedKind::Memo:
+        return "QPlainTextEdit";
+    case ExpectedKind::Button:
+        return "QPushButton";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -75,15 +64,16 @@ TEST(ConfigurationForm, ControlsFollowTheDialogsTable) {
                                [](const TSaverSetting&) { return std::optional<std::string>(); });
     EXPECT_EQ(form.size(), QSize(442, 342));
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-    for (const ExpectedControl& expected : DialogControls) {
+    for (const ExpectedControl& expected : ExpectedDialogControls) {
         QWidget* control = form.Control(expected.name);
         ASSERT_NE(control, nullptr) << expected.name;
-        EXPECT_STREQ(control->metaObject()->className(), expected.qtClass) << expected.name;
+        EXPECT_STREQ(control->metaObject()->className(), QtClassOf(expected.kind)) << expected.name;
         QWidget* parent = control->parentWidget();
         while (parent && parent->objectName().isEmpty())
             parent = parent->parentWidget();
         ASSERT_NE(parent, nullptr) << expected.name;
-        EXPECT_EQ(parent->objectName().toStdString(), expected.parent) << expected.name;
+        EXPECT_EQ(parent->objectName().toStdString(), *expected.parent ? expected.parent : "DistributeConfigForm")
+            << expected.name;
         // The maker's address keeps a space after "- Powered by", whatever the width of the font in use.
         if (std::string_view(expected.name) == "_TextWebsite") {
             EXPECT_GE(control->x(), expected.left) << expected.name;
@@ -99,6 +89,8 @@ TEST(ConfigurationForm, ControlsFollowTheDialogsTable) {
                 caption = label->text();
             else if (auto* button = qobject_cast<QAbstractButton*>(control))
                 caption = button->text();
+            else if (auto* group = qobject_cast<QGroupBox*>(control))
+                caption = group->title();
             EXPECT_EQ(caption.toStdString(), expected.caption) << expected.name;
         }
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -121,12 +113,12 @@ TEST(ConfigurationForm, EveryCaptionFitsItsControl) {
     TDistributeConfigForm form(settings, std::nullopt,
                                [](const TSaverSetting&) { return std::optional<std::string>(); });
     form.show();
-    for (const ExpectedControl& expected : DialogControls) {
+    for (const ExpectedControl& expected : ExpectedDialogControls) {
         QWidget* control = form.Control(expected.name);
         ASSERT_NE(control, nullptr) << expected.name;
         const bool captioned = qobject_cast<QAbstractButton*>(control) ||
                                (qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->text().isEmpty());
-        if (captioned && std::string_view(expected.qtClass) != "QPushButton") {
+        if (captioned && expected.kind != ExpectedKind::Button) {
             EXPECT_LE(control->sizeHint().width(), control->width())
                 << expected.name << " needs " << control->sizeHint().width() << " pixels";
         }
@@ -166,9 +158,7 @@ protected:
                                                             { "XDG_RUNTIME_DIR", m_root.Path() },
                                                             { "HOME", m_root.Path() } });
     }
-    std::string XDoTool(const std::string& arguments) const {
-        return support::RunCommand("DISPLAY=" + DisplayName() + " xdotool " + arguments + " 2>/dev/null").output;
-    }
+    std::string XDoTool(const std::string& arguments) const { return support::XDoTool(DisplayName(), arguments); }
     static bool MapsWebEngine(pid_t pid) {
         return support::ReadBytes("/proc/" + std::to_string(pid) + "/maps").find("WebEngine") != std::string::npos;
     }
@@ -182,12 +172,9 @@ TEST_F(ProgramFormsTest, EnterInTheDialogSavesAllKeys) {
     support::WriteBytes(m_root / "Ocean.002",
                         "[Set]\r\nScrName=Ocean\r\nWebInterval=20000\r\n[Web]\r\nhttp://x/=1\r\n");
     auto dialog = Start({ "/c" });
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        window = XDoTool("search --onlyvisible --name '^Web Saver Setting - Ocean$'");
-    }
-    ASSERT_FALSE(window.empty()) << "the dialog did not come up";
+    ASSERT_TRUE(support::WaitUntil(
+        [&] { return !XDoTool("search --onlyvisible --name '^Web Saver Setting - Ocean$'").empty(); }, 10s))
+        << "the dialog did not come up";
     EXPECT_FALSE(MapsWebEngine(dialog->Pid()));
     XDoTool("key Escape"); // Esc does not close the dialog
     std::this_thread::sleep_for(300ms);
@@ -221,15 +208,17 @@ TEST_F(ProgramFormsTest, ThePreviewFillsItsHostsWindowAndEndsWithIt) {
 
     auto preview = Start({ "/p", std::to_string(host) });
     Window child = 0;
-    for (int i = 0; i < 100 && child == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, host, &root, &parent, &children, &count) && count > 0)
-            child = children[0];
-        if (children)
-            XFree(children);
-    }
+    support::WaitUntil(
+        [&] {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display, host, &root, &parent, &children, &count) && count > 0)
+                child = children[0];
+            if (children)
+                XFree(children);
+            return child != 0;
+        },
+        10s);
     ASSERT_NE(child, 0u) << "no window inside the host";
     EXPECT_FALSE(MapsWebEngine(preview->Pid()));
     std::this_thread::sleep_for(300ms);

@@ -8,8 +8,8 @@
 
 #include "core/music/BackgroundMusic.h"
 #include "core/music/MPEGPlay.h"
-#include "qt/app/QtTimer.h"
 #include "qt/music/QtMediaControlPlayer.h"
+#include "qt/toolkit/QtTimer.h"
 #include "support/Mp3Fixtures.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"

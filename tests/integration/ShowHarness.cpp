@@ -4,7 +4,9 @@
 #include <sstream>
 #include <thread>
 
+#include "support/Polling.h"
 #include "support/RunCommand.h"
+#include "support/XDoTool.h"
 
 namespace websaver {
 
@@ -66,17 +68,14 @@ int ShowHarness::XDoToolOn(const std::string& display, const std::string& argume
 
 std::string ShowHarness::WaitForWindowOn(const std::string& display, const std::string& name,
                                          std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::string id = support::RunCommand("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name +
-                                             "$' 2>/dev/null | head -1")
-                             .output;
-        if (!id.empty() && id.back() == '\n')
-            id.pop_back();
-        if (!id.empty() || std::chrono::steady_clock::now() > end)
-            return id;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    std::string id;
+    support::WaitUntil(
+        [&] {
+            id = support::XDoTool(display, "search --onlyvisible --name '^" + name + "$'");
+            return !id.empty();
+        },
+        limit);
+    return id;
 }
 
 std::vector<ShowHarness::Request> ShowHarness::Requests() const {
@@ -106,13 +105,7 @@ std::vector<std::string> ShowHarness::RequestedPaths() const {
 }
 
 bool ShowHarness::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (Requests().size() < count) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return support::WaitUntil([&] { return Requests().size() >= count; }, limit, std::chrono::milliseconds(50));
 }
 
 } // namespace websaver

@@ -24,7 +24,9 @@
 #include "platform/InstanceLock.h"
 #include "support/ChildProcess.h"
 #include "support/Mp3Fixtures.h"
+#include "support/Polling.h"
 #include "support/RunCommand.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/XvfbTestSuite.h"
 
@@ -213,12 +215,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     const int firstHeight = other.WindowHeight(std::stoul(first));
     XDoTool("type --delay 20 wrong-password");
     XDoTool("key Return");
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        std::this_thread::sleep_for(100ms);
-        gone = passwordDialog().empty();
-    }
-    EXPECT_TRUE(gone) << "the dialog stayed";
+    EXPECT_TRUE(support::WaitUntil([&] { return passwordDialog().empty(); }, 10s)) << "the dialog stayed";
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(passwordDialog().empty()) << "the dialog came back by itself";
     EXPECT_TRUE(m_show->Running()) << "a wrong password ended the lock";
@@ -428,10 +425,9 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     XDoTool("key Return");
     EXPECT_TRUE(ShowEndsWithin(5s));
 
-    ::setenv("XDG_RUNTIME_DIR", m_root.Path().c_str(), 1);
+    const support::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", m_root.Path());
     InstanceLock lock(SaverInstanceLockName);
     EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A session that goes away ends the show at once: the closing message is for a user who ended the show, and
@@ -519,12 +515,8 @@ TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) 
                                                                            }() },
                                             Environment());
     ASSERT_TRUE(WaitForRequests(1, 20s));
-    unsigned long pixel = 0;
-    for (int i = 0; i < 50 && pixel != 0xCC0000; ++i) {
-        std::this_thread::sleep_for(100ms);
-        pixel = host.PixelAtCentre();
-    }
-    EXPECT_EQ(pixel, 0xCC0000u) << "the page's red does not show in the host's window";
+    EXPECT_TRUE(support::WaitUntil([&] { return host.PixelAtCentre() == 0xCC0000; }, 5s))
+        << "the page's red does not show in the host's window";
     // The host watches the input in hack mode: a key does not end the show.
     XDoTool("key a");
     std::this_thread::sleep_for(500ms);
@@ -533,17 +525,12 @@ TEST_F(WebShowIntegrationTest, HackModeDrawsIntoTheHostsWindowAndEndsOnSigterm) 
     ::kill(m_show->Pid(), SIGTERM);
     EXPECT_EQ(m_show->Wait(5s), 0);
     // The browser's helpers follow the show within moments.
-    bool helpersLeft = true;
-    for (int i = 0; i < 50 && helpersLeft; ++i) {
-        helpersLeft = support::RunCommand("pgrep -g " + std::to_string(m_show->Pid()) + " >/dev/null").exitCode == 0;
-        if (helpersLeft)
-            std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_FALSE(helpersLeft) << "a helper process was left";
-    ::setenv("XDG_RUNTIME_DIR", m_root.Path().c_str(), 1);
+    const std::string helpers = "pgrep -g " + std::to_string(m_show->Pid()) + " >/dev/null";
+    EXPECT_TRUE(support::WaitUntil([&] { return support::RunCommand(helpers).exitCode != 0; }, 5s))
+        << "a helper process was left";
+    const support::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", m_root.Path());
     InstanceLock lock(SaverInstanceLockName);
     EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Acquired);
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(WebShowIntegrationTest, HackModeWithWindowsThatAreNoWindows) {
@@ -603,12 +590,7 @@ TEST_F(WebShowIntegrationTest, AnIdleToolStartsTheShowAndAKeyEndsIt) {
     const std::string showPattern = "pgrep -f -- '^" + m_root / "Show.scr /s" + "'";
     EXPECT_EQ(support::RunCommand(showPattern + " >/dev/null").exitCode, 0);
     XDoTool("key a");
-    bool ended = false;
-    for (int i = 0; i < 50 && !ended; ++i) {
-        std::this_thread::sleep_for(100ms);
-        ended = support::RunCommand(showPattern + " >/dev/null").exitCode != 0;
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(support::WaitUntil([&] { return support::RunCommand(showPattern + " >/dev/null").exitCode != 0; }, 5s));
 }
 
 // A saver that keeps its login gives its next show the cookies of the last one, a session cookie too; with
@@ -696,12 +678,7 @@ TEST_F(WebShowIntegrationTest, TheReadmesExampleShowsWithMusicBeforeInstalling) 
     m_show =
         std::make_unique<ChildProcess>(std::vector<std::string> { m_root / "savers/Dashboards", "/s" }, environment);
     ASSERT_TRUE(WaitForRequests(1, 30s)) << "the saver shows no page";
-    bool playing = false;
-    for (int i = 0; i < 50 && !playing; ++i) {
-        std::this_thread::sleep_for(100ms);
-        playing = sinkInputs() != before;
-    }
-    EXPECT_TRUE(playing) << "no music reaches the sound server";
+    EXPECT_TRUE(support::WaitUntil([&] { return sinkInputs() != before; }, 5s)) << "no music reaches the sound server";
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }

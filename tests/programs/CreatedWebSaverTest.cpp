@@ -5,6 +5,7 @@
 #include "core/app/SaverStartup.h"
 #include "platform/InstanceLock.h"
 #include "support/RunCommand.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;
@@ -15,8 +16,6 @@ namespace {
 // on the machine.
 class CreatedWebSaverTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
     std::string Saver(const std::string& arguments) const {
         return "env -u DISPLAY '" + m_saverLink + "' " + arguments;
     }
@@ -26,6 +25,7 @@ protected:
     }
 
     support::TempFolder m_runtime;
+    support::ScopedEnvironment m_runtimeFolder { "XDG_RUNTIME_DIR", m_runtime.Path() };
     support::TempFolder m_savers;
     std::string m_saverLink;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/util/Timer.h"
+#include "util/Timer.h"
 
 namespace websaver::support {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/WindowText.h"
+
 namespace {
 
 BOOL CALLBACK FindMemo(HWND window, LPARAM found) {
@@ -16,14 +18,6 @@ BOOL CALLBACK FindMemo(HWND window, LPARAM found) {
         return FALSE;
     }
     return TRUE;
-}
-
-// A control's text from another process comes only by asking the control itself.
-std::string TextOf(HWND window) {
-    std::string text(static_cast<size_t>(::SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
-    text.resize(static_cast<size_t>(
-        ::SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
 }
 
 } // namespace
@@ -44,8 +38,8 @@ int main() {
     for (int i = 0; i < 50 && readme.empty(); ++i) {
         ::Sleep(100);
         ::EnumChildWindows(dialog, FindMemo, reinterpret_cast<LPARAM>(&memo));
-        readme = memo ? TextOf(memo) : "";
+        readme = memo ? websaver::support::WindowText(memo) : "";
     }
-    std::printf("%s\n%s\n", TextOf(dialog).c_str(), readme.substr(0, readme.find('\r')).c_str());
+    std::printf("%s\n%s\n", websaver::support::WindowText(dialog).c_str(), readme.substr(0, readme.find('\r')).c_str());
     return 0;
 }

@@ -14,10 +14,11 @@
 #include "core/show/BrowserOptions.h"
 #include "core/show/ShowFakes.h"
 #include "platform/win32/NativeWindow.h"
+#include "support/WindowText.h"
 #include "win32/FakeWebBrowserControl.h"
 #include "win32/PumpMessages.h"
-#include "win32/show/ShowForm.h"
 #include "win32/show/WebBrowserHost.h"
+#include "win32/show/WebFullscreenFormP.h"
 
 using namespace websaver;
 using namespace websaver::testing_fakes;
@@ -57,15 +58,16 @@ protected:
     }
 
     // The show's message loop, the form's filter first.
-    static bool PumpUntil(ShowForm& form, std::chrono::milliseconds limit, const std::function<bool()>& done) {
+    static bool PumpUntil(TWebFullscreenForm& form, std::chrono::milliseconds limit,
+                          const std::function<bool()>& done) {
         return PumpMessagesUntil(limit, done, [&form](const MSG& message) { return form.FilterMessage(message); });
     }
 
-    static void PumpFor(ShowForm& form, std::chrono::milliseconds duration) {
+    static void PumpFor(TWebFullscreenForm& form, std::chrono::milliseconds duration) {
         PumpUntil(form, duration, [] { return false; });
     }
 
-    bool FirstPageAsked(ShowForm& form) {
+    bool FirstPageAsked(TWebFullscreenForm& form) {
         return PumpUntil(form, 5s, [this] { return log.navigations.size() == 1; });
     }
 
@@ -76,11 +78,9 @@ protected:
     FakeShowGuards guards { showLog };
 };
 
-std::string StatusBarText(const ShowForm& form) {
+std::string StatusBarText(const TWebFullscreenForm& form) {
     HWND statusBar = ::FindWindowExA(static_cast<HWND>(NativeWindow(form.Handle())), nullptr, "STATIC", nullptr);
-    char text[256] {};
-    ::GetWindowTextA(statusBar, text, sizeof(text));
-    return text;
+    return support::WindowText(statusBar);
 }
 
 struct BrowserOptionsCase {
@@ -152,7 +152,7 @@ TEST_F(ShowOverFakeControl, PopUpWindowsAreRefusedWhenTheSettingSaysSo) {
     for (const bool stopPopups : { true, false }) {
         SCOPED_TRACE(stopPopups ? "WebStopPopup on" : "WebStopPopup off");
         settings.WebStopPopup = stopPopups;
-        ShowForm form(settings, state, music, guards);
+        TWebFullscreenForm form(settings, state, music, guards);
         form.Show();
         ASSERT_NE(Registration().Control(), nullptr);
         EXPECT_EQ(Registration().Control()->RaiseNewWindow2(), stopPopups);
@@ -160,7 +160,7 @@ TEST_F(ShowOverFakeControl, PopUpWindowsAreRefusedWhenTheSettingSaysSo) {
 }
 
 TEST_F(ShowOverFakeControl, TheStatusBarShowsTheControlsStatusAndTitleTexts) {
-    ShowForm form(settings, state, music, guards);
+    TWebFullscreenForm form(settings, state, music, guards);
     form.Show();
     FakeWebBrowserControl* control = Registration().Control();
     ASSERT_NE(control, nullptr);
@@ -171,7 +171,7 @@ TEST_F(ShowOverFakeControl, TheStatusBarShowsTheControlsStatusAndTitleTexts) {
 }
 
 TEST_F(ShowOverFakeControl, ThePagesDisplayTimeStartsWhenItsDocumentCompletes) {
-    ShowForm form(settings, state, music, guards);
+    TWebFullscreenForm form(settings, state, music, guards);
     form.Show();
     ASSERT_TRUE(FirstPageAsked(form));
     EXPECT_EQ(log.navigations[0], L"http://127.0.0.1:9/first.html");
@@ -203,7 +203,7 @@ TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAsksForNoPageAndStillE
         }
         return std::string("(no box)");
     });
-    ShowForm form(settings, state, music, guards);
+    TWebFullscreenForm form(settings, state, music, guards);
     form.Show();
     EXPECT_EQ(box.get(), "Creating Web Explorer failed, Please use Windows 98/ME or Windows 2000/XP.");
     PumpFor(form, 500ms);

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "win32/PumpMessages.h"
-#include "win32/app/Win32Timer.h"
+#include "win32/toolkit/Win32Timer.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;

@@ -2,8 +2,8 @@
 
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
-#include "core/util/Random.h"
 #include "platform/UserFolders.h"
+#include "util/Random.h"
 
 namespace websaver {
 

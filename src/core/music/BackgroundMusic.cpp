@@ -1,9 +1,9 @@
 #include "core/music/BackgroundMusic.h"
 
-#include "core/util/Random.h"
 #include "platform/FileQueries.h"
 #include "util/Diagnostics.h"
 #include "util/PathText.h"
+#include "util/Random.h"
 #include "util/TextCase.h"
 
 namespace websaver {

@@ -9,8 +9,8 @@
 
 #include "core/music/MediaControlPlayer.h"
 #include "core/music/MpegPlayerControl.h"
+#include "core/music/ShowMusic.h"
 #include "core/settings/SaverSetting.h"
-#include "core/show/ShowView.h"
 
 namespace websaver {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/music/MpegPlayerControl.h"
-#include "core/util/Timer.h"
 #include "mpegdll.h"
 #include "platform/DynamicLibrary.h"
+#include "util/Timer.h"
 
 namespace websaver {
 

@@ -25,13 +25,4 @@ public:
     virtual void ShowInformationMessage(const std::string& caption, const std::string& text) = 0;
 };
 
-// What the show needs of the music.
-class ShowMusic {
-public:
-    virtual ~ShowMusic() = default;
-    virtual void StartBackgroundMusic(const TSaverSetting& settings) = 0;
-    virtual void ClearMusic() = 0;
-    virtual void StopMusic() = 0;
-};
-
 } // namespace websaver

@@ -1,8 +1,8 @@
 #include "core/show/WebShow.h"
 
 #include "core/show/BrowserOptions.h"
-#include "core/util/Random.h"
 #include "util/Diagnostics.h"
+#include "util/Random.h"
 #include "util/TextCase.h"
 #include "util/TextReplace.h"
 

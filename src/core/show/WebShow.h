@@ -5,6 +5,7 @@
 
 #include "core/app/CommandLine.h"
 #include "core/app/ShowGuards.h"
+#include "core/music/ShowMusic.h"
 #include "core/settings/SaverSetting.h"
 #include "core/show/ShowBrowser.h"
 #include "core/show/ShowState.h"

@@ -15,7 +15,7 @@
 #include "qt/forms/OtherPreviewFormP.h"
 #include "qt/forms/WebConfigFormP.h"
 #include "qt/show/PageProcessBrowser.h"
-#include "qt/show/ShowModule.h"
+#include "qt/show/ShowModuleCall.h"
 #include "qt/show/ShowRun.h"
 #include "util/PathText.h"
 

@@ -11,9 +11,9 @@
 #include "core/forms/PreviewLayout.h"
 #include "core/settings/SaverPaths.h"
 #include "platform/ForeignWindow.h"
-#include "qt/app/QtText.h"
 #include "qt/forms/FormColours.h"
 #include "qt/forms/FormFonts.h"
+#include "qt/toolkit/QtText.h"
 
 namespace websaver {
 

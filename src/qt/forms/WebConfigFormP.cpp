@@ -1,9 +1,9 @@
 #include "qt/forms/WebConfigFormP.h"
 
 #include "core/forms/ConfigDialogLayout.h"
-#include "qt/app/QtText.h"
 #include "qt/forms/FormColours.h"
 #include "qt/forms/FormFonts.h"
+#include "qt/toolkit/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,16 +9,16 @@
 #include <mutex>
 #include <thread>
 
-#include "core/app/ShowAssembly.h"
+#include "core/show/ShowAssembly.h"
 #include "platform/ForeignWindow.h"
 #include "platform/ScreenSavePassword.h"
 #include "platform/TerminationRequests.h"
 #include "platform/UserFolders.h"
-#include "qt/app/PasswordDialog.h"
-#include "qt/app/QtTimer.h"
-#include "qt/app/ToolkitReports.h"
+#include "qt/forms/PasswordDialog.h"
 #include "qt/music/QtMediaControlPlayer.h"
 #include "qt/show/WebFullscreenFormP.h"
+#include "qt/toolkit/QtTimer.h"
+#include "qt/toolkit/ToolkitReports.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {

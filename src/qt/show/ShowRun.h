@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qt/show/FormBrowser.h"
-#include "qt/show/ShowModule.h"
+#include "qt/show/ShowModuleCall.h"
 
 namespace websaver {
 

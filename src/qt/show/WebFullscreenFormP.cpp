@@ -9,9 +9,9 @@
 
 #include "platform/ForeignWindow.h"
 #include "platform/WindowStacking.h"
-#include "qt/app/QtText.h"
 #include "qt/show/PageWindows.h"
 #include "qt/show/ScreenCovers.h"
+#include "qt/toolkit/QtText.h"
 
 namespace websaver {
 

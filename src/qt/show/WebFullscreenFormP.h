@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/show/WebShow.h"
-#include "qt/app/QtTimer.h"
 #include "qt/show/FormBrowser.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/QtApplicationEvents.h"
+#include "qt/toolkit/QtTimer.h"
 
 namespace websaver {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "qt/app/ToolkitReports.h"
+#include "qt/toolkit/ToolkitReports.h"
 #include "qt/web/PersistentProfile.h"
 #include "qt/web/WebEngineStart.h"
 

@@ -10,18 +10,18 @@
 #include "core/app/LoadSaver.h"
 #include "core/app/Readme.h"
 #include "core/app/SaverStartup.h"
-#include "core/app/ShowAssembly.h"
 #include "core/settings/SaverSettingsFile.h"
+#include "core/show/ShowAssembly.h"
 #include "platform/DisplayServer.h"
 #include "platform/ProgramPath.h"
 #include "platform/ScreenSavePassword.h"
 #include "platform/win32/NativeWindow.h"
-#include "win32/app/Win32Timer.h"
-#include "win32/app/WindowClass.h"
-#include "win32/forms/ConfigDialog.h"
-#include "win32/forms/PreviewForm.h"
+#include "win32/forms/OtherPreviewFormP.h"
+#include "win32/forms/WebConfigFormP.h"
 #include "win32/music/MciMediaControlPlayer.h"
-#include "win32/show/ShowForm.h"
+#include "win32/show/WebFullscreenFormP.h"
+#include "win32/toolkit/Win32Timer.h"
+#include "win32/toolkit/WindowClass.h"
 
 using namespace websaver;
 
@@ -37,7 +37,7 @@ public:
     void SetCursorVisible(bool visible) override { ::ShowCursor(visible ? TRUE : FALSE); }
     std::optional<bool> VerifyPassword(WindowHandle owner) override { return VerifyScreenSavePassword(owner, nullptr); }
     int RunShowForm(const ShowParts& parts) override {
-        ShowForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards);
+        TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards);
         form.Show();
         return RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
     }
@@ -55,7 +55,7 @@ int RunShow(const LoadedSaver& saver) {
 
 int RunConfigurationDialog(LoadedSaver& saver) {
     IniFile& ini = *saver.SettingsIni;
-    ConfigDialog dialog(
+    TDistributeConfigForm dialog(
         saver.SaverSettings, ReadReadme(saver.Paths),
         [&ini](const TSaverSetting& settings) { return SaveSaverSettingsProblem(ini, settings); },
         ReadmeNotFoundNote(saver.Paths));
@@ -65,7 +65,7 @@ int RunConfigurationDialog(LoadedSaver& saver) {
 }
 
 int RunPreview(const StartupPlan& plan, const LoadedSaver& saver, const char* argv0) {
-    PreviewForm form(static_cast<HWND>(NativeWindow(plan.parentWindow)), saver.SaverSettings, ProgramPath(argv0));
+    TOtherPreviewForm form(static_cast<HWND>(NativeWindow(plan.parentWindow)), saver.SaverSettings, ProgramPath(argv0));
     if (form.Created())
         RunMessageLoop();
     return 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/music/MediaControlPlayer.h"
-#include "win32/app/MessageWindow.h"
+#include "win32/toolkit/MessageWindow.h"
 
 namespace websaver {
 

@@ -5,7 +5,7 @@
 #include <mshtmhst.h>
 #include <ocidl.h>
 
-#include "win32/app/WindowClass.h"
+#include "win32/toolkit/WindowClass.h"
 #include <stdexcept>
 #include <string>
 

@@ -4,6 +4,7 @@
 
 #include "core/app/SaverStartup.h"
 #include "support/LockHolder.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;
@@ -28,19 +29,13 @@ public:
 
 class SaverStartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_runtime / "config").c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
     SaverRun Run(const std::vector<std::string>& arguments) {
         return RunSaver(arguments, (m_runtime / "Ocean.scr").c_str(), m_frontEnd);
     }
 
     support::TempFolder m_runtime;
+    support::ScopedEnvironment m_runtimeFolder { "XDG_RUNTIME_DIR", m_runtime.Path() };
+    support::ScopedEnvironment m_configFolder { "XDG_CONFIG_HOME", m_runtime / "config" };
     RecordingFrontEnd m_frontEnd;
 };
 

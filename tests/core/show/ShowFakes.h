@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/app/ShowGuards.h"
+#include "core/music/ShowMusic.h"
 #include "core/show/ShowBrowser.h"
 #include "core/show/ShowView.h"
 

@@ -10,6 +10,7 @@
 
 #include "platform/InstanceLock.h"
 #include "support/LockHolder.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 using websaver::InstanceLock;
@@ -32,7 +33,7 @@ int OutcomeInChildProcess(const std::string& name) {
 
 TEST(InstanceLock, OneProcessHoldsItUntilItEnds) {
     websaver::support::TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const websaver::support::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.Path());
     const std::string name = "websaver-lock-test";
     {
         InstanceLock first(name);
@@ -46,24 +47,22 @@ TEST(InstanceLock, OneProcessHoldsItUntilItEnds) {
     EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::HeldByAnother));
     holder.Kill();
     EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(InstanceLock, RefusesALinkPlantedInPlaceOfTheLockFile) {
     websaver::support::TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const websaver::support::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.Path());
     ASSERT_EQ(::symlink((runtime / "elsewhere").c_str(), (runtime / "planted.lock").c_str()), 0);
     InstanceLock lock("planted");
     EXPECT_EQ(lock.Result(), InstanceLock::Outcome::Unavailable);
     EXPECT_FALSE(std::filesystem::exists(runtime / "elsewhere"));
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // An editor's lock takes its file away as it ends; one taken meanwhile still keeps the others out, and a
 // process that still holds the old file open does not count as holding the lock.
 TEST(InstanceLock, ALockThatRemovesItsFileLeavesNothingBehind) {
     websaver::support::TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const websaver::support::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.Path());
     const std::string name = "websaver-removed-test";
     const std::string file = runtime / (name + ".lock");
     int stale = -1;
@@ -79,5 +78,4 @@ TEST(InstanceLock, ALockThatRemovesItsFileLeavesNothingBehind) {
     EXPECT_EQ(::flock(stale, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(OutcomeInChildProcess(name), static_cast<int>(InstanceLock::Outcome::Acquired));
     ::close(stale);
-    ::unsetenv("XDG_RUNTIME_DIR");
 }

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "core/util/Timer.h"
+#include "util/Timer.h"
 
 namespace websaver {
 

@@ -1,4 +1,4 @@
-#include "qt/app/QtTimer.h"
+#include "qt/toolkit/QtTimer.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {

@@ -1,6 +1,6 @@
 // The commands of websaver-make: each checks everything before it writes anything, and throws MakeError
 // with the reason when it refuses.
-#include "inspect/MakeCommands.h"
+#include "tools/MakeCommands.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "qt/show/QtShowBrowser.h"
+#include "qt/webshow/QtShowBrowser.h"
 
 #include <QChildEvent>
 #include <utility>

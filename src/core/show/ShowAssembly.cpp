@@ -1,4 +1,4 @@
-#include "core/app/ShowAssembly.h"
+#include "core/show/ShowAssembly.h"
 
 #include "core/music/BackgroundMusic.h"
 #include "core/music/MPEGPlay.h"

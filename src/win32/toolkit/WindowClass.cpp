@@ -1,4 +1,4 @@
-#include "win32/app/WindowClass.h"
+#include "win32/toolkit/WindowClass.h"
 
 #include <set>
 #include <stdexcept>

@@ -9,8 +9,8 @@
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
 #include "core/show/WebShow.h"
-#include "win32/app/Win32Timer.h"
 #include "win32/show/ForeignDialogWatch.h"
+#include "win32/toolkit/Win32Timer.h"
 
 namespace websaver {
 
@@ -19,12 +19,12 @@ class WebBrowserHost;
 // The show's form on Windows: a borderless, black, topmost window over every monitor, the browser over
 // the primary one, the 19-pixel status bar at its foot, Timer1 and MouseTimer as window timers. The
 // message loop hands every message to FilterMessage first, as the application-wide filter of the show.
-class ShowForm final : public ShowView {
+class TWebFullscreenForm final : public ShowView {
 public:
-    ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards);
-    ~ShowForm() override;
-    ShowForm(const ShowForm&) = delete;
-    ShowForm& operator=(const ShowForm&) = delete;
+    TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards);
+    ~TWebFullscreenForm() override;
+    TWebFullscreenForm(const TWebFullscreenForm&) = delete;
+    TWebFullscreenForm& operator=(const TWebFullscreenForm&) = delete;
 
     // Shows the form and starts the show.
     void Show();

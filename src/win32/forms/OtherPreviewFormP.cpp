@@ -1,4 +1,4 @@
-#include "win32/forms/PreviewForm.h"
+#include "win32/forms/OtherPreviewFormP.h"
 
 #include <shellapi.h>
 
@@ -7,8 +7,8 @@
 #include "core/forms/ConfigDialogRules.h"
 #include "core/forms/PreviewLayout.h"
 #include "core/settings/SaverPaths.h"
-#include "win32/app/WindowClass.h"
 #include "win32/forms/FormColours.h"
+#include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
 
@@ -28,7 +28,7 @@ HFONT PreviewFont(bool bold) {
 
 } // namespace
 
-PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, const std::string& programPath)
+TOtherPreviewForm::TOtherPreviewForm(HWND previewParent, const TSaverSetting& settings, const std::string& programPath)
     : m_parent(previewParent) {
     RegisterWindowClass(PreviewClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
     RECT host {};
@@ -56,7 +56,7 @@ PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, cons
     if (!m_window)
         return;
     ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PreviewForm::Procedure));
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TOtherPreviewForm::Procedure));
 
     m_nameFont = PreviewFont(PreviewNameLabel.bold);
     m_lineFont = PreviewFont(PreviewBrandingLabel.bold);
@@ -83,7 +83,7 @@ PreviewForm::PreviewForm(HWND previewParent, const TSaverSetting& settings, cons
     ::ShowWindow(m_window, SW_SHOWNOACTIVATE);
 }
 
-PreviewForm::~PreviewForm() {
+TOtherPreviewForm::~TOtherPreviewForm() {
     if (m_window && ::IsWindow(m_window)) {
         ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
@@ -94,12 +94,12 @@ PreviewForm::~PreviewForm() {
         ::DeleteObject(m_lineFont);
 }
 
-LRESULT CALLBACK PreviewForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<PreviewForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+LRESULT CALLBACK TOtherPreviewForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TOtherPreviewForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     return form ? form->Handle(window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT PreviewForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TOtherPreviewForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CTLCOLORSTATIC: {
         HDC context = reinterpret_cast<HDC>(wParam);

@@ -1,4 +1,4 @@
-#include "qt/app/ToolkitReports.h"
+#include "qt/toolkit/ToolkitReports.h"
 
 #include <QString>
 #include <QtGlobal>

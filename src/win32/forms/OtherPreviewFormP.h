@@ -5,19 +5,19 @@
 #include <string>
 
 #include "core/settings/SaverSetting.h"
-#include "win32/app/Win32Timer.h"
+#include "win32/toolkit/Win32Timer.h"
 
 namespace websaver {
 
 // The preview: black, the saver's name in white and a small branding line. Inside the host's window when
 // one is given (its frame outside the host, its client area covering it), as a window of its own otherwise.
 // It shows no pages, plays nothing, writes nothing, and ends when the host destroys its window.
-class PreviewForm {
+class TOtherPreviewForm {
 public:
-    PreviewForm(HWND previewParent, const TSaverSetting& settings, const std::string& programPath);
-    ~PreviewForm();
-    PreviewForm(const PreviewForm&) = delete;
-    PreviewForm& operator=(const PreviewForm&) = delete;
+    TOtherPreviewForm(HWND previewParent, const TSaverSetting& settings, const std::string& programPath);
+    ~TOtherPreviewForm();
+    TOtherPreviewForm(const TOtherPreviewForm&) = delete;
+    TOtherPreviewForm& operator=(const TOtherPreviewForm&) = delete;
 
     // False when the host's window was gone before the preview could go into it.
     bool Created() const { return m_window != nullptr; }

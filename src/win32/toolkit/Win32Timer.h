@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/Timer.h"
-#include "win32/app/MessageWindow.h"
+#include "util/Timer.h"
+#include "win32/toolkit/MessageWindow.h"
 
 namespace websaver {
 

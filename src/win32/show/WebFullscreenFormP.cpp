@@ -1,10 +1,10 @@
-#include "win32/show/ShowForm.h"
+#include "win32/show/WebFullscreenFormP.h"
 
 #include <stdexcept>
 
 #include "platform/win32/NativeWindow.h"
-#include "win32/app/WindowClass.h"
 #include "win32/show/WebBrowserHost.h"
+#include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
 
@@ -39,7 +39,8 @@ ShowMessageKind KindOf(UINT message) {
 
 } // namespace
 
-ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards)
+TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
+                                       ShowGuards& guards)
     : m_show(
           settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
       m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
@@ -53,7 +54,7 @@ ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& m
     if (!m_window)
         throw std::runtime_error("The show's window cannot be created");
     ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowForm::Procedure));
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWebFullscreenForm::Procedure));
     m_statusBar = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
                                     m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 
@@ -64,25 +65,25 @@ ShowForm::ShowForm(const TSaverSetting& settings, ShowState& state, ShowMusic& m
     MouseTimer.SetEnabled(true);
 }
 
-ShowForm::~ShowForm() {
+TWebFullscreenForm::~TWebFullscreenForm() {
     if (m_window) {
         ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
     }
 }
 
-WindowHandle ShowForm::Handle() const {
+WindowHandle TWebFullscreenForm::Handle() const {
     return WindowHandleOf(m_window);
 }
 
-void ShowForm::Show() {
+void TWebFullscreenForm::Show() {
     ::ShowWindow(m_window, SW_SHOW);
     ::SetForegroundWindow(m_window);
     m_show.FormShow();
     LayOut();
 }
 
-bool ShowForm::FilterMessage(const MSG& message) {
+bool TWebFullscreenForm::FilterMessage(const MSG& message) {
     if (m_closed)
         return false;
     const ShowMessageKind kind = KindOf(message.message);
@@ -93,14 +94,14 @@ bool ShowForm::FilterMessage(const MSG& message) {
     return handled;
 }
 
-std::unique_ptr<ShowBrowser> ShowForm::CreateBrowser() {
+std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
     auto browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers());
     m_browser = browser.get();
     LayOut();
     return browser;
 }
 
-void ShowForm::LayOut() {
+void TWebFullscreenForm::LayOut() {
     const RECT monitor = PrimaryMonitor();
     RECT client {};
     ::GetWindowRect(m_window, &client);
@@ -116,22 +117,22 @@ void ShowForm::LayOut() {
     }
 }
 
-void ShowForm::SetStatusBarVisible(bool visible) {
+void TWebFullscreenForm::SetStatusBarVisible(bool visible) {
     m_statusVisible = visible;
     ::ShowWindow(m_statusBar, visible ? SW_SHOW : SW_HIDE);
     LayOut();
 }
 
-void ShowForm::SetStatusText(const std::string& text) {
+void TWebFullscreenForm::SetStatusText(const std::string& text) {
     ::SetWindowTextA(m_statusBar, text.c_str());
 }
 
-void ShowForm::CloseForm() {
+void TWebFullscreenForm::CloseForm() {
     m_ending = true;
     ::SendMessageA(m_window, WM_CLOSE, 0, 0);
 }
 
-void ShowForm::CloseDialogWindow(WindowHandle dialog) {
+void TWebFullscreenForm::CloseDialogWindow(WindowHandle dialog) {
     HWND window = static_cast<HWND>(NativeWindow(dialog));
     if (!window || window == m_window)
         return;
@@ -144,24 +145,24 @@ void ShowForm::CloseDialogWindow(WindowHandle dialog) {
         ::PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-void ShowForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
+void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
     ForeignDialogWatch::OwnDialogs own(m_dialogs);
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 // The closing message comes up above every window, with the focus, so that the OK it waits for can be seen
 // and given.
-void ShowForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
+void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
     ForeignDialogWatch::OwnDialogs own(m_dialogs);
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
-LRESULT CALLBACK ShowForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<ShowForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+LRESULT CALLBACK TWebFullscreenForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TWebFullscreenForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     return form ? form->Handle(message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT ShowForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TWebFullscreenForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
         if (m_closed)

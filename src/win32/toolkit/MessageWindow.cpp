@@ -1,5 +1,5 @@
-#include "win32/app/MessageWindow.h"
-#include "win32/app/WindowClass.h"
+#include "win32/toolkit/MessageWindow.h"
+#include "win32/toolkit/WindowClass.h"
 
 #include <stdexcept>
 

@@ -16,14 +16,15 @@ namespace websaver {
 // The configuration dialog on Windows: a borderless 442 x 342 window that draws its own frame and is moved
 // by dragging it, with plain Win32 controls laid out by the dialog's control table. The message loop hands
 // every message to PreTranslate first, for the dialog keys (Tab, Enter; Esc does nothing).
-class ConfigDialog final : public DialogView {
+class TDistributeConfigForm final : public DialogView {
 public:
     // save writes the settings to the settings file; readme is the installation's read-me text, if any.
-    ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
-                 std::function<std::optional<std::string>(const TSaverSetting&)> save, std::string readmeMissing = {});
-    ~ConfigDialog() override;
-    ConfigDialog(const ConfigDialog&) = delete;
-    ConfigDialog& operator=(const ConfigDialog&) = delete;
+    TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
+                          std::function<std::optional<std::string>(const TSaverSetting&)> save,
+                          std::string readmeMissing = {});
+    ~TDistributeConfigForm() override;
+    TDistributeConfigForm(const TDistributeConfigForm&) = delete;
+    TDistributeConfigForm& operator=(const TDistributeConfigForm&) = delete;
 
     void Show();
     bool PreTranslate(MSG& message);

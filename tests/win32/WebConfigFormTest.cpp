@@ -8,55 +8,38 @@
 #include <string>
 
 #include "core/settings/SaverSetting.h"
-#include "win32/forms/ConfigDialog.h"
+#include "support/ExpectedDialogControls.h"
+#include "support/WindowText.h"
+#include "win32/forms/WebConfigFormP.h"
 
 using namespace websaver;
 
 namespace {
 
-struct ExpectedControl {
-    const char* name;
-    const char* windowClass;
-    const char* parent;
-    const char* caption;
-    int left, top, width, height; // width 0: sized by its text
-    bool checked;
-};
+using support::ExpectedControl;
+using support::ExpectedDialogControls;
+using support::ExpectedKind;
 
-const ExpectedControl DialogControls[] = {
-    { "AuthorLabel", "Static", "", "", 272, 48, 144, 13, false },
-    { "WebsiteLabel", "Static", "", "", 140, 63, 276, 13, false },
-    { "title_label", "Static", "", "", 40, 36, 0, 0, false },
-    { "CaptionLabel", "Static", "", "Palundo Web Screensaver Properties", 44, 8, 0, 0, false },
-    { "_Textpalundo", "Static", "", "- Powered by", 33, 308, 0, 0, false },
-    { "_TextWebsite", "Static", "", "websaver.example.org", 98, 308, 0, 0, false },
-    { "PageControl1", "SysTabControl32", "", "", 29, 95, 397, 201, false },
-    { "Label21", "Static", "TabSheet1", "Page Display Interval (secs):", 177, 113, 0, 0, false },
-    { "FlatGroupBox17", "Button", "TabSheet1", "Display Sequence", 268, 11, 107, 86, false },
-    { "WebNormalizeRadio", "Button", "FlatGroupBox17", "Normalize", 17, 26, 73, 17, true },
-    { "WebShuffleRadio", "Button", "FlatGroupBox17", "Shuffle", 17, 50, 57, 17, false },
-    { "FlatGroupBox16", "Button", "TabSheet1", "Page Actions", 14, 11, 241, 86, false },
-    { "WebOfflineCheck", "Button", "FlatGroupBox16", "Force Offline", 16, 27, 133, 17, false },
-    { "WebHideScrollBarCheck", "Button", "FlatGroupBox16", "Hide Scrollbar", 16, 54, 133, 17, true },
-    { "WebFlatBorderCheck", "Button", "FlatGroupBox16", "Flat Border", 116, 26, 99, 17, true },
-    { "WebStopPopupCheck", "Button", "FlatGroupBox16", "Stop Popup Window", 116, 53, 121, 17, true },
-    { "WebStatusCheck", "Button", "TabSheet1", "Show Explorer Status Bar", 22, 111, 145, 17, true },
-    { "PlayMusicCheck", "Button", "TabSheet1", "Play background music", 22, 131, 149, 17, true },
-    { "FlatGroupBox6", "Button", "TabSheet4", "", 18, 11, 255, 96, false },
-    { "MouseMoveCheck", "Button", "FlatGroupBox6", "Mouse Move Event", 20, 21, 181, 17, false },
-    { "MousePressCheck", "Button", "FlatGroupBox6", "Mouse Button Press", 20, 45, 173, 17, false },
-    { "KeyboardCheck", "Button", "FlatGroupBox6", "Keyboard Button Press", 20, 69, 173, 17, false },
-    { "ShowCursorCheck", "Button", "TabSheet4", "Show mouse cursor && Ignore mouse events", 30, 115, 257, 17, false },
-    { "EscKeyCheck", "Button", "TabSheet4", "Exit only when press ESC key ", 30, 136, 257, 17, false },
-    { "Memo1", "Edit", "TabSheet2", "", 0, 0, 389, 173, false },
-    { "_BtnOK", "Button", "", "&OK", 265, 305, 73, 25, false },
-    { "Button1", "Button", "", "&Cancel", 349, 305, 73, 25, false },
-};
-
-std::string TextOf(HWND window) {
-    char text[512] {};
-    ::GetWindowTextA(window, text, sizeof text);
-    return text;
+// The Win32 class of each kind; the picture is drawn by the dialog itself, and the spin edit is an edit
+// with arrows, checked on its own below.
+const char* Win32ClassOf(ExpectedKind kind) {
+    switch (kind) {
+    case ExpectedKind::Label:
+        return "Static";
+    case ExpectedKind::Tabs:
+        return "SysTabControl32";
+    case ExpectedKind::Group:
+    case ExpectedKind::Radio:
+    case ExpectedKind::Check:
+    case ExpectedKind::Button:
+        return "Button";
+    case ExpectedKind::Memo:
+        return "Edit";
+    case ExpectedKind::Picture:
+    case ExpectedKind::Spin:
+        break;
+    }
+    return nullptr;
 }
 
 std::string ClassOf(HWND window) {
@@ -87,18 +70,22 @@ protected:
 
 // As made, before the settings are shown in it.
 TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
-    ConfigDialog dialog(settings, std::nullopt, [](const TSaverSetting&) { return std::optional<std::string>(); });
+    TDistributeConfigForm dialog(settings, std::nullopt,
+                                 [](const TSaverSetting&) { return std::optional<std::string>(); });
     RECT client {};
     ::GetClientRect(dialog.Window(), &client);
     EXPECT_EQ(client.right, 442);
     EXPECT_EQ(client.bottom, 342);
     EXPECT_FALSE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_CAPTION) << "the dialog draws its own frame";
 
-    for (const ExpectedControl& expected : DialogControls) {
+    for (const ExpectedControl& expected : ExpectedDialogControls) {
+        const char* windowClass = Win32ClassOf(expected.kind);
+        if (!windowClass)
+            continue;
         SCOPED_TRACE(expected.name);
         HWND control = dialog.Control(expected.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_STRCASEEQ(ClassOf(control).c_str(), expected.windowClass);
+        EXPECT_STRCASEEQ(ClassOf(control).c_str(), windowClass);
         HWND parent = *expected.parent ? dialog.Control(expected.parent) : dialog.Window();
         ASSERT_NE(parent, nullptr);
         const RECT place = PlaceIn(control, parent);
@@ -113,7 +100,7 @@ TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
             EXPECT_EQ(place.bottom - place.top, expected.height);
         }
         if (*expected.caption) {
-            EXPECT_EQ(TextOf(control), expected.caption);
+            EXPECT_EQ(support::WindowText(control), expected.caption);
         }
         const LONG style = ::GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
         if (ClassOf(control) == "Button" && (style == BS_AUTOCHECKBOX || style == BS_AUTORADIOBUTTON)) {
@@ -158,19 +145,20 @@ TEST_F(ConfigDialogTest, TheCaptionNamesTheSaverAndTheControlsShowItsSettings) {
     settings.WebInterval = 25;
     settings.MouseMove = true;
     settings.KeyboardPress = false;
-    ConfigDialog dialog(settings, std::nullopt, [](const TSaverSetting&) { return std::optional<std::string>(); });
+    TDistributeConfigForm dialog(settings, std::nullopt,
+                                 [](const TSaverSetting&) { return std::optional<std::string>(); });
     dialog.Show();
-    EXPECT_EQ(TextOf(dialog.Window()), "Web Saver Setting - Deep Blue");
+    EXPECT_EQ(support::WindowText(dialog.Window()), "Web Saver Setting - Deep Blue");
     EXPECT_TRUE(dialog.Checked("WebShuffleRadio"));
     EXPECT_FALSE(dialog.Checked("WebNormalizeRadio"));
-    EXPECT_EQ(TextOf(dialog.Control("WebIntervalSpin")), "25");
+    EXPECT_EQ(support::WindowText(dialog.Control("WebIntervalSpin")), "25");
     EXPECT_TRUE(dialog.Checked("MouseMoveCheck"));
     EXPECT_FALSE(dialog.Checked("KeyboardCheck"));
 }
 
 TEST_F(ConfigDialogTest, TheReadmeShowsInTheMemoWithWindowsLineBreaks) {
-    ConfigDialog dialog(settings, std::string("Deep Blue\nA saver of the sea.\n"),
-                        [](const TSaverSetting&) { return std::optional<std::string>(); });
+    TDistributeConfigForm dialog(settings, std::string("Deep Blue\nA saver of the sea.\n"),
+                                 [](const TSaverSetting&) { return std::optional<std::string>(); });
     dialog.Show();
-    EXPECT_EQ(TextOf(dialog.Control("Memo1")), "Deep Blue\r\nA saver of the sea.\r\n");
+    EXPECT_EQ(support::WindowText(dialog.Control("Memo1")), "Deep Blue\r\nA saver of the sea.\r\n");
 }

@@ -1,4 +1,4 @@
-#include "core/util/Random.h"
+#include "util/Random.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "win32/forms/ConfigDialog.h"
+#include "win32/forms/WebConfigFormP.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/forms/ConfigDialogLayout.h"
-#include "win32/app/WindowClass.h"
 #include "win32/forms/FormColours.h"
+#include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
 
@@ -72,9 +72,9 @@ void SizeToText(HWND control, HFONT font) {
 
 } // namespace
 
-ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> readme,
-                           std::function<std::optional<std::string>(const TSaverSetting&)> save,
-                           std::string readmeMissing)
+TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optional<std::string> readme,
+                                             std::function<std::optional<std::string>(const TSaverSetting&)> save,
+                                             std::string readmeMissing)
     : m_settings(settings), m_readme(std::move(readme)), m_readmeMissing(std::move(readmeMissing)),
       m_save(std::move(save)), m_rules(*this, settings) {
     static const bool controlsReady = [] {
@@ -94,7 +94,7 @@ ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> r
     if (!m_window)
         throw std::runtime_error("The dialog's window cannot be created");
     ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ConfigDialog::Procedure));
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TDistributeConfigForm::Procedure));
     m_font = Font("MS Sans Serif", 11);
     m_titleFont = Font("Comic Sans MS", 19);
     m_linkFont = Font("MS Sans Serif", 12, true);
@@ -103,13 +103,13 @@ ConfigDialog::ConfigDialog(TSaverSetting& settings, std::optional<std::string> r
     CreateControls();
 }
 
-HFONT ConfigDialog::FontOf(const ControlRow& row) const {
+HFONT TDistributeConfigForm::FontOf(const ControlRow& row) const {
     if (row.look & TitleFont)
         return m_titleFont;
     return (row.look & (WebLink | MakerLink)) ? m_linkFont : m_font;
 }
 
-ConfigDialog::~ConfigDialog() {
+TDistributeConfigForm::~TDistributeConfigForm() {
     if (m_window && ::IsWindow(m_window)) {
         ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
@@ -120,7 +120,7 @@ ConfigDialog::~ConfigDialog() {
     }
 }
 
-void ConfigDialog::CreateControls() {
+void TDistributeConfigForm::CreateControls() {
     m_controls["Image1"] = m_window;
     int id = FirstControlId;
     for (const ControlRow& row : ConfigDialogControls) {
@@ -251,7 +251,7 @@ void ConfigDialog::CreateControls() {
 }
 
 // The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
-void ConfigDialog::KeepMakerLinkApart() {
+void TDistributeConfigForm::KeepMakerLinkApart() {
     HWND powered = Control("_Textpalundo");
     HWND maker = Control("_TextWebsite");
     RECT poweredPlace {};
@@ -271,14 +271,14 @@ void ConfigDialog::KeepMakerLinkApart() {
         ::SetWindowPos(maker, nullptr, left, makerPlace.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-HWND ConfigDialog::Control(const std::string& name) const {
+HWND TDistributeConfigForm::Control(const std::string& name) const {
     auto found = m_controls.find(name);
     if (found == m_controls.end())
         throw std::runtime_error("The dialog has no control " + name);
     return found->second;
 }
 
-void ConfigDialog::Show() {
+void TDistributeConfigForm::Show() {
     ::ShowWindow(m_window, SW_SHOW);
     ::SetForegroundWindow(m_window);
     m_rules.FormShow(m_readme, m_readmeMissing);
@@ -287,7 +287,7 @@ void ConfigDialog::Show() {
 
 // Tab and the arrow keys move between the controls, Enter presses OK (the read-me text takes it itself),
 // and Esc does nothing: the dialog closes only through its buttons.
-bool ConfigDialog::PreTranslate(MSG& message) {
+bool TDistributeConfigForm::PreTranslate(MSG& message) {
     if (m_closed)
         return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
@@ -295,11 +295,11 @@ bool ConfigDialog::PreTranslate(MSG& message) {
     return ::IsDialogMessageA(m_window, &message) != FALSE;
 }
 
-bool ConfigDialog::Checked(const std::string& control) const {
+bool TDistributeConfigForm::Checked(const std::string& control) const {
     return ::SendMessageA(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void ConfigDialog::SetChecked(const std::string& control, bool checked) {
+void TDistributeConfigForm::SetChecked(const std::string& control, bool checked) {
     HWND button = Control(control);
     // A radio button that is set clears the others of its box, as the dialog's toolkit does.
     if (checked && (::GetWindowLongPtrA(button, GWL_STYLE) & 0x0F) == BS_AUTORADIOBUTTON) {
@@ -312,27 +312,27 @@ void ConfigDialog::SetChecked(const std::string& control, bool checked) {
     ::SendMessageA(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool ConfigDialog::Enabled(const std::string& control) const {
+bool TDistributeConfigForm::Enabled(const std::string& control) const {
     return ::IsWindowEnabled(Control(control)) != FALSE;
 }
 
-void ConfigDialog::SetEnabled(const std::string& control, bool enabled) {
+void TDistributeConfigForm::SetEnabled(const std::string& control, bool enabled) {
     ::EnableWindow(Control(control), enabled ? TRUE : FALSE);
 }
 
-bool ConfigDialog::Visible(const std::string& control) const {
+bool TDistributeConfigForm::Visible(const std::string& control) const {
     return (::GetWindowLongPtrA(Control(control), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void ConfigDialog::SetVisible(const std::string& control, bool visible) {
+void TDistributeConfigForm::SetVisible(const std::string& control, bool visible) {
     ::ShowWindow(Control(control), visible ? SW_SHOW : SW_HIDE);
 }
 
-std::string ConfigDialog::Caption(const std::string& control) const {
+std::string TDistributeConfigForm::Caption(const std::string& control) const {
     return TextOf(Control(control));
 }
 
-void ConfigDialog::SetCaption(const std::string& control, const std::string& caption) {
+void TDistributeConfigForm::SetCaption(const std::string& control, const std::string& caption) {
     HWND window = Control(control);
     ::SetWindowTextA(window, caption.c_str());
     for (const ControlRow& row : ConfigDialogControls) {
@@ -342,7 +342,7 @@ void ConfigDialog::SetCaption(const std::string& control, const std::string& cap
     ::InvalidateRect(m_window, nullptr, TRUE);
 }
 
-void ConfigDialog::SetHint(const std::string& control, const std::string& hint) {
+void TDistributeConfigForm::SetHint(const std::string& control, const std::string& hint) {
     HWND window = Control(control);
     m_hints[window] = hint;
     TOOLINFOA tool {};
@@ -356,12 +356,12 @@ void ConfigDialog::SetHint(const std::string& control, const std::string& hint) 
         ::SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-std::string ConfigDialog::Hint(HWND control) const {
+std::string TDistributeConfigForm::Hint(HWND control) const {
     auto found = m_hints.find(control);
     return found == m_hints.end() ? std::string() : found->second;
 }
 
-void ConfigDialog::SetTop(const std::string& control, int top) {
+void TDistributeConfigForm::SetTop(const std::string& control, int top) {
     HWND window = Control(control);
     RECT place {};
     ::GetWindowRect(window, &place);
@@ -369,22 +369,22 @@ void ConfigDialog::SetTop(const std::string& control, int top) {
     ::SetWindowPos(window, nullptr, place.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void ConfigDialog::MakeLink(const std::string& control) {
+void TDistributeConfigForm::MakeLink(const std::string& control) {
     HWND window = Control(control);
     ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), TRUE);
     ::SetWindowLongPtrA(window, GWL_STYLE, ::GetWindowLongPtrA(window, GWL_STYLE) | SS_NOTIFY);
     m_textColours[window] = LinkColour;
 }
 
-std::string ConfigDialog::WindowCaption() const {
+std::string TDistributeConfigForm::WindowCaption() const {
     return TextOf(m_window);
 }
 
-void ConfigDialog::SetWindowCaption(const std::string& caption) {
+void TDistributeConfigForm::SetWindowCaption(const std::string& caption) {
     ::SetWindowTextA(m_window, caption.c_str());
 }
 
-int ConfigDialog::IntervalValue() const {
+int TDistributeConfigForm::IntervalValue() const {
     BOOL failed = FALSE;
     const LRESULT value = ::SendMessageA(m_spinButtons, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed));
     if (!failed)
@@ -392,19 +392,19 @@ int ConfigDialog::IntervalValue() const {
     return ClampInterval(IntervalFromText(TextOf(Control("WebIntervalSpin"))));
 }
 
-void ConfigDialog::SetIntervalValue(int value) {
+void TDistributeConfigForm::SetIntervalValue(int value) {
     ::SendMessageA(m_spinButtons, UDM_SETPOS32, 0, value);
 }
 
-void ConfigDialog::SetReadmeText(const std::string& text) {
+void TDistributeConfigForm::SetReadmeText(const std::string& text) {
     ::SetWindowTextA(Control("Memo1"), WithCarriageReturns(text).c_str());
 }
 
-bool ConfigDialog::ReadmeEmpty() const {
+bool TDistributeConfigForm::ReadmeEmpty() const {
     return ::GetWindowTextLengthA(Control("Memo1")) == 0;
 }
 
-void ConfigDialog::RebuildTabs() {
+void TDistributeConfigForm::RebuildTabs() {
     HWND tabs = Control("PageControl1");
     TabCtrl_DeleteAllItems(tabs);
     int index = 0;
@@ -420,7 +420,7 @@ void ConfigDialog::RebuildTabs() {
     ShowPage(m_activePage);
 }
 
-void ConfigDialog::ShowPage(int page) {
+void TDistributeConfigForm::ShowPage(int page) {
     m_activePage = page;
     HWND tabs = Control("PageControl1");
     const int count = TabCtrl_GetItemCount(tabs);
@@ -435,26 +435,26 @@ void ConfigDialog::ShowPage(int page) {
         ::ShowWindow(m_sheets[sheet], static_cast<int>(sheet) == page && m_tabShown[sheet] ? SW_SHOW : SW_HIDE);
 }
 
-void ConfigDialog::SetActivePage(int page) {
+void TDistributeConfigForm::SetActivePage(int page) {
     ShowPage(page);
 }
 
-void ConfigDialog::SetTabVisible(int page, bool visible) {
+void TDistributeConfigForm::SetTabVisible(int page, bool visible) {
     if (page < 0 || static_cast<size_t>(page) >= m_tabShown.size())
         return;
     m_tabShown[static_cast<size_t>(page)] = visible;
     RebuildTabs();
 }
 
-void ConfigDialog::SetHintDelay(int milliseconds) {
+void TDistributeConfigForm::SetHintDelay(int milliseconds) {
     ::SendMessageA(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, milliseconds);
 }
 
-void ConfigDialog::ShowSaveProblem(const std::string& text) {
+void TDistributeConfigForm::ShowSaveProblem(const std::string& text) {
     ::MessageBoxA(m_window, text.c_str(), "Error", MB_OK | MB_ICONWARNING);
 }
 
-void ConfigDialog::CloseDialog() {
+void TDistributeConfigForm::CloseDialog() {
     if (m_closed)
         return;
     m_closed = true;
@@ -462,12 +462,12 @@ void ConfigDialog::CloseDialog() {
     ::PostQuitMessage(0);
 }
 
-LRESULT CALLBACK ConfigDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* dialog = reinterpret_cast<ConfigDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+LRESULT CALLBACK TDistributeConfigForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = reinterpret_cast<TDistributeConfigForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     return dialog ? dialog->Handle(window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT ConfigDialog::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TDistributeConfigForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case DM_GETDEFID:
         return MAKELRESULT(IDOK, DC_HASDEFID);

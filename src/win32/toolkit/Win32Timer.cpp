@@ -1,4 +1,4 @@
-#include "win32/app/Win32Timer.h"
+#include "win32/toolkit/Win32Timer.h"
 
 namespace websaver {
 

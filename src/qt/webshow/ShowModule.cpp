@@ -1,4 +1,4 @@
-#include "qt/show/ShowModule.h"
+#include "qt/show/ShowModuleCall.h"
 #include "websaver_show_export.h"
 
 #include <QApplication>
@@ -9,13 +9,13 @@
 #include "core/show/BrowserChannel.h"
 #include "platform/ForeignWindow.h"
 #include "platform/StandardStreams.h"
-#include "qt/app/ToolkitReports.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/PageWindows.h"
-#include "qt/show/QtShowBrowser.h"
 #include "qt/show/ScreenCovers.h"
 #include "qt/show/ShowRun.h"
+#include "qt/toolkit/ToolkitReports.h"
 #include "qt/web/WebEngineStart.h"
+#include "qt/webshow/QtShowBrowser.h"
 
 using namespace websaver;
 

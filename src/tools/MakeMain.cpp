@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/make/SaverMaking.h"
-#include "inspect/MakeCommands.h"
+#include "tools/MakeCommands.h"
 
 using namespace websaver;
 

@@ -1,4 +1,4 @@
-#include "qt/app/PasswordDialog.h"
+#include "qt/forms/PasswordDialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -7,9 +7,10 @@
 #include "core/app/ShowGuards.h"
 #include "core/app/StartupPlan.h"
 #include "core/music/MediaControlPlayer.h"
+#include "core/music/ShowMusic.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
-#include "core/util/Timer.h"
+#include "util/Timer.h"
 
 namespace websaver {
 
