@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -123,12 +124,31 @@ SaverPaths PathsOf(const std::string& name) {
                           DefaultInstallFallbacks());
 }
 
-int MakeNewSaver(const std::vector<std::string>& args) {
+namespace {
+
+struct NewSaverRequest {
+    std::string program;
+    NewSaver saver;
+    bool link { false };
+};
+
+// Options of `new` that stand for a setting, without a value of their own or with one.
+const std::map<std::string_view, std::string_view> SettingSwitches = {
+    { "--shuffle", "WebRandom=1" },
+    { "--order", "WebRandom=0" },
+    { "--status-bar", "WebShowStatus=1" },
+    { "--no-status-bar", "WebShowStatus=0" },
+};
+const std::map<std::string_view, std::string_view> SettingOptions = {
+    { "--interval", "WebInterval=" },
+    { "--max-load", "WebMaxInterval=" },
+};
+
+NewSaverRequest ParseNewSaver(const std::vector<std::string>& args) {
     if (args.empty())
         throw MakeError("new needs DIR/NAME");
-    const std::string program = AbsolutePath(args[0]);
-    NewSaver saver;
-    bool link = false;
+    NewSaverRequest request { AbsolutePath(args[0]), {}, false };
+    NewSaver& saver = request.saver;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
         const auto value = [&]() -> const std::string& {
@@ -136,30 +156,50 @@ int MakeNewSaver(const std::vector<std::string>& args) {
                 throw MakeError(option + " needs a value");
             return args[++i];
         };
-        if (option == "--page")
+        if (auto setting = SettingSwitches.find(option); setting != SettingSwitches.end())
+            saver.options.push_back(ParseOptionAssignment(std::string(setting->second)));
+        else if (auto valued = SettingOptions.find(option); valued != SettingOptions.end())
+            saver.options.push_back(ParseOptionAssignment(std::string(valued->second) + value()));
+        else if (option == "--page")
             saver.pages.push_back(CheckedPages({ value() }).front());
         else if (option == "--pages-from")
             for (std::string& page : PagesFromFile(value()))
                 saver.pages.push_back(std::move(page));
         else if (option == "--music")
             saver.music.push_back(MusicEntryOf(value()));
-        else if (option == "--interval")
-            saver.options.push_back(ParseOptionAssignment("WebInterval=" + value()));
-        else if (option == "--max-load")
-            saver.options.push_back(ParseOptionAssignment("WebMaxInterval=" + value()));
-        else if (option == "--shuffle")
-            saver.options.push_back(ParseOptionAssignment("WebRandom=1"));
-        else if (option == "--order")
-            saver.options.push_back(ParseOptionAssignment("WebRandom=0"));
-        else if (option == "--status-bar")
-            saver.options.push_back(ParseOptionAssignment("WebShowStatus=1"));
-        else if (option == "--no-status-bar")
-            saver.options.push_back(ParseOptionAssignment("WebShowStatus=0"));
         else if (option == "--link")
-            link = true;
+            request.link = true;
         else
             throw MakeError("unknown option " + option);
     }
+    return request;
+}
+
+// The program's copy (or link) and its settings file, both or neither.
+void MakeSaverFiles(const NewSaverRequest& request, const SaverPaths& paths, const std::string& source) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (request.link)
+        fs::create_symlink(source, request.program, error);
+    else
+        fs::copy_file(source, request.program, error);
+    if (error)
+        throw MakeError("cannot make " + request.program + ": " + error.message());
+    try {
+        IniFile ini(paths.SettingsFile);
+        WriteNewSaver(ini, paths.InstallFolder, request.saver);
+    } catch (const std::exception& failure) {
+        fs::remove(request.program, error);
+        fs::remove(paths.SettingsFile, error);
+        throw MakeError(failure.what());
+    }
+}
+
+} // namespace
+
+int MakeNewSaver(const std::vector<std::string>& args) {
+    const NewSaverRequest request = ParseNewSaver(args);
+    const std::string& program = request.program;
     const SaverPaths paths = PathsOf(program);
     if (!FolderExists(paths.ExeFolder))
         throw MakeError("the folder " + paths.ExeFolder + " does not exist");
@@ -170,26 +210,12 @@ int MakeNewSaver(const std::vector<std::string>& args) {
         throw MakeError("the websaver program is not beside websaver-make: " + source);
 
     EditLock lock(paths);
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (link)
-        fs::create_symlink(source, program, error);
-    else
-        fs::copy_file(source, program, error);
-    if (error)
-        throw MakeError("cannot make " + program + ": " + error.message());
-    try {
-        IniFile ini(paths.SettingsFile);
-        WriteNewSaver(ini, paths.InstallFolder, saver);
-    } catch (const std::exception& failure) {
-        fs::remove(program, error);
-        fs::remove(paths.SettingsFile, error);
-        throw MakeError(failure.what());
-    }
+    MakeSaverFiles(request, paths, source);
     std::printf("made %s with %s and %s; its settings are %s\n", program.c_str(),
-                Counted(saver.pages.size(), "page", "pages").c_str(),
-                Counted(saver.music.size(), "music entry", "music entries").c_str(), paths.SettingsFile.c_str());
-    if (saver.pages.empty())
+                Counted(request.saver.pages.size(), "page", "pages").c_str(),
+                Counted(request.saver.music.size(), "music entry", "music entries").c_str(),
+                paths.SettingsFile.c_str());
+    if (request.saver.pages.empty())
         std::fprintf(stderr,
                      "websaver-make: note: the saver has no pages and shows black; add some with "
                      "websaver-make add-page %s ADDRESS\n",

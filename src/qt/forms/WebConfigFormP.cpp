@@ -190,86 +190,87 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
 
 void TDistributeConfigForm::CreateControls() {
     for (const ControlRow& row : ConfigDialogControls) {
-        QWidget* parent = *row.parent ? m_controls.value(row.parent) : this;
-        QWidget* control = nullptr;
-        switch (row.kind) {
-        case DialogControlKind::Image: {
-            auto* image = new QLabel(parent);
-            image->setPixmap(BackgroundPicture());
-            image->installEventFilter(this);
-            control = image;
-            break;
-        }
-        case DialogControlKind::Label: {
-            auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
-            label->setTextFormat(Qt::PlainText);
-            control = label;
-            break;
-        }
-        case DialogControlKind::Shape:
-            control = new ShapeOutline(parent);
-            control->setAttribute(Qt::WA_TransparentForMouseEvents);
-            break;
-        case DialogControlKind::PageControl:
-            control = new QTabWidget(parent);
-            break;
-        case DialogControlKind::TabSheet: {
-            auto* page = new QWidget();
-            static_cast<QTabWidget*>(parent)->addTab(page, row.caption);
-            control = page;
-            break;
-        }
-        case DialogControlKind::GroupBox:
-            control = new QGroupBox(row.caption, parent);
-            break;
-        case DialogControlKind::Radio:
-            control = new QRadioButton(row.caption, parent);
-            break;
-        case DialogControlKind::Check: {
-            // "&&" shows one ampersand, as in the captions of the form's controls.
-            auto* check = new QCheckBox(QString(row.caption), parent);
-            control = check;
-            break;
-        }
-        case DialogControlKind::Spin: {
-            auto* spin = new QSpinBox(parent);
-            spin->setRange(IntervalMinimum, IntervalMaximum);
-            spin->setValue(10);
-            spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-            control = spin;
-            break;
-        }
-        case DialogControlKind::Memo: {
-            auto* memo = new QPlainTextEdit(parent);
-            memo->setReadOnly(true);
-            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            memo->setFrameShape(QFrame::NoFrame);
-            memo->setBackgroundRole(QPalette::Window);
-            memo->installEventFilter(this);
-            control = memo;
-            break;
-        }
-        case DialogControlKind::Button:
-            control = new QPushButton(row.caption, parent);
-            break;
-        }
+        QWidget* control = CreateControl(row, *row.parent ? m_controls.value(row.parent) : this);
         control->setObjectName(row.name);
         if (row.kind != DialogControlKind::TabSheet)
             control->setGeometry(row.left, row.top, row.width, row.height);
         m_controls.insert(row.name, control);
     }
-
     for (const ControlRow& row : ConfigDialogControls)
         ApplyLook(*this, row);
-    // The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
+    KeepMakerLinkApart();
+    ConnectControls();
+}
+
+QWidget* TDistributeConfigForm::CreateControl(const ControlRow& row, QWidget* parent) {
+    switch (row.kind) {
+    case DialogControlKind::Image: {
+        auto* image = new QLabel(parent);
+        image->setPixmap(BackgroundPicture());
+        image->installEventFilter(this);
+        return image;
+    }
+    case DialogControlKind::Label: {
+        auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case DialogControlKind::Shape: {
+        auto* shape = new ShapeOutline(parent);
+        shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return shape;
+    }
+    case DialogControlKind::PageControl:
+        return new QTabWidget(parent);
+    case DialogControlKind::TabSheet: {
+        auto* page = new QWidget();
+        static_cast<QTabWidget*>(parent)->addTab(page, row.caption);
+        return page;
+    }
+    case DialogControlKind::GroupBox:
+        return new QGroupBox(row.caption, parent);
+    case DialogControlKind::Radio:
+        return new QRadioButton(row.caption, parent);
+    case DialogControlKind::Check:
+        // "&&" shows one ampersand, as in the captions of the form's controls.
+        return new QCheckBox(QString(row.caption), parent);
+    case DialogControlKind::Spin: {
+        auto* spin = new QSpinBox(parent);
+        spin->setRange(IntervalMinimum, IntervalMaximum);
+        spin->setValue(10);
+        spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        return spin;
+    }
+    case DialogControlKind::Memo:
+        return CreateMemo(parent);
+    case DialogControlKind::Button:
+        return new QPushButton(row.caption, parent);
+    }
+    return nullptr;
+}
+
+QWidget* TDistributeConfigForm::CreateMemo(QWidget* parent) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setBackgroundRole(QPalette::Window);
+    memo->installEventFilter(this);
+    return memo;
+}
+
+// The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
+void TDistributeConfigForm::KeepMakerLinkApart() {
     QWidget* powered = Control("_Textpalundo");
     QWidget* maker = Control("_TextWebsite");
     const int makerLeft = powered->geometry().right() + 1 + powered->fontMetrics().horizontalAdvance(' ');
     if (maker->x() < makerLeft)
         maker->move(makerLeft, maker->y());
+}
 
+void TDistributeConfigForm::ConnectControls() {
     for (const ControlRow& row : ConfigDialogControls) {
         if (row.look & ExitCheck)
             connect(static_cast<QCheckBox*>(Control(row.name)), &QCheckBox::toggled, this,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/forms/ConfigDialogLayout.h"
 #include "core/forms/ConfigDialogRules.h"
 
 class QLabel;
@@ -59,6 +60,10 @@ protected:
 
 private:
     void CreateControls();
+    QWidget* CreateControl(const ControlRow& row, QWidget* parent);
+    QWidget* CreateMemo(QWidget* parent);
+    void KeepMakerLinkApart();
+    void ConnectControls();
     void Image1MouseDown(const QMouseEvent& event);
     void Image1MouseMove(const QMouseEvent& event);
     void Image1MouseUp();

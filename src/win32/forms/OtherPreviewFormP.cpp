@@ -55,8 +55,7 @@ TOtherPreviewForm::TOtherPreviewForm(HWND previewParent, const TSaverSetting& se
                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         return;
-    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TOtherPreviewForm::Procedure));
+    RouteWindowMessages<TOtherPreviewForm, &TOtherPreviewForm::HandleMessage>(m_window, this);
 
     m_nameFont = PreviewFont(PreviewNameLabel.bold);
     m_lineFont = PreviewFont(PreviewBrandingLabel.bold);
@@ -85,7 +84,7 @@ TOtherPreviewForm::TOtherPreviewForm(HWND previewParent, const TSaverSetting& se
 
 TOtherPreviewForm::~TOtherPreviewForm() {
     if (m_window && ::IsWindow(m_window)) {
-        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        StopRoutingWindowMessages(m_window);
         ::DestroyWindow(m_window);
     }
     if (m_nameFont)
@@ -94,12 +93,7 @@ TOtherPreviewForm::~TOtherPreviewForm() {
         ::DeleteObject(m_lineFont);
 }
 
-LRESULT CALLBACK TOtherPreviewForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TOtherPreviewForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    return form ? form->Handle(window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT TOtherPreviewForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TOtherPreviewForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CTLCOLORSTATIC: {
         HDC context = reinterpret_cast<HDC>(wParam);

@@ -93,8 +93,7 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
         ConfigDialogWidth, ConfigDialogHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The dialog's window cannot be created");
-    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TDistributeConfigForm::Procedure));
+    RouteWindowMessages<TDistributeConfigForm, &TDistributeConfigForm::HandleMessage>(m_window, this);
     m_font = Font("MS Sans Serif", 11);
     m_titleFont = Font("Comic Sans MS", 19);
     m_linkFont = Font("MS Sans Serif", 12, true);
@@ -111,7 +110,7 @@ HFONT TDistributeConfigForm::FontOf(const ControlRow& row) const {
 
 TDistributeConfigForm::~TDistributeConfigForm() {
     if (m_window && ::IsWindow(m_window)) {
-        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        StopRoutingWindowMessages(m_window);
         ::DestroyWindow(m_window);
     }
     for (HFONT font : { m_font, m_titleFont, m_linkFont }) {
@@ -127,91 +126,10 @@ void TDistributeConfigForm::CreateControls() {
         ++id;
         if (row.kind == DialogControlKind::Image)
             continue;
-        // A group box holds its controls only to the eye: they are children of its own parent.
-        HWND parent = *row.parent ? m_controls.at(row.parent) : m_window;
-        int left = row.left;
-        int top = row.top;
-        char className[64] {};
-        if (*row.parent)
-            ::GetClassNameA(parent, className, sizeof className);
-        if (std::string(className) == "Button") {
-            RECT group {};
-            ::GetWindowRect(parent, &group);
-            HWND container = ::GetParent(parent);
-            ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&group), 2);
-            left += group.left;
-            top += group.top;
-            parent = container;
-        }
-        const DWORD visible = WS_CHILD | WS_VISIBLE;
-        HWND control = nullptr;
-        const HMENU menuId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(
-            row.kind == DialogControlKind::Button ? (row.look & DefaultButton ? IDOK : CancelButtonId) : id));
-        const auto make = [&](DWORD exStyle, const char* className, DWORD style, const char* caption) {
-            return ::CreateWindowExA(exStyle, className, caption, visible | style, left, top, row.width, row.height,
-                                     parent, menuId, ::GetModuleHandleA(nullptr), nullptr);
-        };
-        switch (row.kind) {
-        case DialogControlKind::Image:
-            break;
-        case DialogControlKind::Label:
-            control = make(0, "STATIC", (row.look & RightAligned) ? SS_RIGHT : SS_LEFT, row.caption);
-            break;
-        case DialogControlKind::Shape:
-            // Below the labels that lie inside it, and never drawn over them.
-            control = make(0, "STATIC", SS_OWNERDRAW | WS_CLIPSIBLINGS, "");
-            ::EnableWindow(control, FALSE);
-            ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            break;
-        case DialogControlKind::PageControl:
-            control = make(WS_EX_CONTROLPARENT, WC_TABCONTROLA, WS_CLIPSIBLINGS | WS_TABSTOP, "");
-            break;
-        case DialogControlKind::TabSheet: {
-            RECT area { 0, 0, 0, 0 };
-            ::GetClientRect(parent, &area);
-            TabCtrl_AdjustRect(parent, FALSE, &area);
-            control = ::CreateWindowExA(WS_EX_CONTROLPARENT, SheetClassName, row.caption, WS_CHILD | WS_CLIPSIBLINGS,
-                                        area.left, area.top, area.right - area.left, area.bottom - area.top, parent,
-                                        menuId, ::GetModuleHandleA(nullptr), nullptr);
-            m_sheets.push_back(control);
-            m_sheetCaptions.emplace_back(row.caption);
-            m_tabShown.push_back(true);
-            break;
-        }
-        case DialogControlKind::GroupBox:
-            control = make(0, "BUTTON", BS_GROUPBOX, row.caption);
-            break;
-        case DialogControlKind::Radio:
-            control = make(0, "BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, row.caption);
-            break;
-        case DialogControlKind::Check:
-            control = make(0, "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, row.caption);
-            break;
-        case DialogControlKind::Spin: {
-            // The edit and its arrows share the spin edit's place between them. Aligned by the arrows
-            // themselves, they would overlap the edit's border and end short of it; given their buddy,
-            // they take a width of their own, so they are placed after that.
-            const int arrowsWidth = ::GetSystemMetrics(SM_CXVSCROLL);
-            control = ::CreateWindowExA(
-                WS_EX_CLIENTEDGE, "EDIT", "10", visible | ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, left, top,
-                row.width - arrowsWidth, row.height, parent, menuId, ::GetModuleHandleA(nullptr), nullptr);
-            m_spinButtons = ::CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
-                                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                                              0, 0, 0, 0, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-            ::SendMessageA(m_spinButtons, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
-            ::MoveWindow(m_spinButtons, left + row.width - arrowsWidth, top, arrowsWidth, row.height, FALSE);
-            ::SendMessageA(m_spinButtons, UDM_SETRANGE32, IntervalMinimum, IntervalMaximum);
-            ::SendMessageA(m_spinButtons, UDM_SETPOS32, 0, 10);
-            break;
-        }
-        case DialogControlKind::Memo:
-            control = make(0, "EDIT", ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_TABSTOP, "");
-            break;
-        case DialogControlKind::Button:
-            control = make(0, "BUTTON", ((row.look & DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
-                           row.caption);
-            break;
-        }
+        // The buttons have the ids that the dialog keys send; every other control one of its own.
+        const int controlId =
+            row.kind == DialogControlKind::Button ? (row.look & DefaultButton ? IDOK : CancelButtonId) : id;
+        HWND control = CreateControl(row, PlaceOf(row), reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)));
         if (!control)
             throw std::runtime_error(std::string("The dialog's control cannot be created: ") + row.name);
         ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
@@ -226,28 +144,116 @@ void TDistributeConfigForm::CreateControls() {
     for (HWND sheet : m_sheets)
         ::SetWindowPos(sheet, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
 
-    for (const ControlRow& row : ConfigDialogControls) {
-        HWND control = m_controls.at(row.name);
-        if (row.look & TitleFont)
-            ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), FALSE);
-        if (row.look & WebLink)
-            MakeLink(row.name);
-        if (row.look & MakerLink) {
-            ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), FALSE);
-            ::SetWindowLongPtrA(control, GWL_STYLE, ::GetWindowLongPtrA(control, GWL_STYLE) | SS_NOTIFY);
-            m_textColours[control] = GreyColour;
-            SetHint(row.name, MakerWebsite);
-        }
-        if (row.look & AutoSized)
-            SizeToText(control, FontOf(row));
-        if (row.look & OpaqueBackground)
-            m_opaque.insert(control);
-        if (row.look & GreyText)
-            m_textColours[control] = GreyColour;
-        if (row.look & InitiallyChecked)
-            SetChecked(row.name, true);
-    }
+    for (const ControlRow& row : ConfigDialogControls)
+        ApplyLook(row, m_controls.at(row.name));
     KeepMakerLinkApart();
+}
+
+// A group box holds its controls only to the eye: they are children of its own parent, placed by its
+// place there.
+TDistributeConfigForm::ControlPlace TDistributeConfigForm::PlaceOf(const ControlRow& row) const {
+    ControlPlace place { *row.parent ? m_controls.at(row.parent) : m_window, row.left, row.top };
+    char className[64] {};
+    if (*row.parent)
+        ::GetClassNameA(place.parent, className, sizeof className);
+    if (std::string(className) == "Button") {
+        RECT group {};
+        ::GetWindowRect(place.parent, &group);
+        HWND container = ::GetParent(place.parent);
+        ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&group), 2);
+        place = { container, place.left + group.left, place.top + group.top };
+    }
+    return place;
+}
+
+HWND TDistributeConfigForm::CreateControl(const ControlRow& row, const ControlPlace& place, HMENU id) {
+    const auto make = [&](DWORD exStyle, const char* className, DWORD style, const char* caption) {
+        return ::CreateWindowExA(exStyle, className, caption, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                                 row.width, row.height, place.parent, id, ::GetModuleHandleA(nullptr), nullptr);
+    };
+    switch (row.kind) {
+    case DialogControlKind::Image:
+        return nullptr;
+    case DialogControlKind::Label:
+        return make(0, "STATIC", (row.look & RightAligned) ? SS_RIGHT : SS_LEFT, row.caption);
+    case DialogControlKind::Shape: {
+        // Below the labels that lie inside it, and never drawn over them.
+        HWND shape = make(0, "STATIC", SS_OWNERDRAW | WS_CLIPSIBLINGS, "");
+        ::EnableWindow(shape, FALSE);
+        ::SetWindowPos(shape, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return shape;
+    }
+    case DialogControlKind::PageControl:
+        return make(WS_EX_CONTROLPARENT, WC_TABCONTROLA, WS_CLIPSIBLINGS | WS_TABSTOP, "");
+    case DialogControlKind::TabSheet:
+        return CreateTabSheet(row, place.parent, id);
+    case DialogControlKind::GroupBox:
+        return make(0, "BUTTON", BS_GROUPBOX, row.caption);
+    case DialogControlKind::Radio:
+        return make(0, "BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, row.caption);
+    case DialogControlKind::Check:
+        return make(0, "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, row.caption);
+    case DialogControlKind::Spin:
+        return CreateSpinEdit(row, place, id);
+    case DialogControlKind::Memo:
+        return make(0, "EDIT", ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_TABSTOP, "");
+    case DialogControlKind::Button:
+        return make(0, "BUTTON", ((row.look & DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
+                    row.caption);
+    }
+    return nullptr;
+}
+
+HWND TDistributeConfigForm::CreateTabSheet(const ControlRow& row, HWND tabs, HMENU id) {
+    RECT area { 0, 0, 0, 0 };
+    ::GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    HWND sheet = ::CreateWindowExA(WS_EX_CONTROLPARENT, SheetClassName, row.caption, WS_CHILD | WS_CLIPSIBLINGS,
+                                   area.left, area.top, area.right - area.left, area.bottom - area.top, tabs, id,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    m_sheets.push_back(sheet);
+    m_sheetCaptions.emplace_back(row.caption);
+    m_tabShown.push_back(true);
+    return sheet;
+}
+
+// The edit and its arrows share the spin edit's place between them. Aligned by the arrows themselves, they
+// would overlap the edit's border and end short of it; given their buddy, they take a width of their own,
+// so they are placed after that.
+HWND TDistributeConfigForm::CreateSpinEdit(const ControlRow& row, const ControlPlace& place, HMENU id) {
+    const int arrowsWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    HWND edit = ::CreateWindowExA(
+        WS_EX_CLIENTEDGE, "EDIT", "10", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, place.left,
+        place.top, row.width - arrowsWidth, row.height, place.parent, id, ::GetModuleHandleA(nullptr), nullptr);
+    m_spinButtons = ::CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
+                                      WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0,
+                                      0, 0, place.parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ::SendMessageA(m_spinButtons, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+    ::MoveWindow(m_spinButtons, place.left + row.width - arrowsWidth, place.top, arrowsWidth, row.height, FALSE);
+    ::SendMessageA(m_spinButtons, UDM_SETRANGE32, IntervalMinimum, IntervalMaximum);
+    ::SendMessageA(m_spinButtons, UDM_SETPOS32, 0, 10);
+    return edit;
+}
+
+void TDistributeConfigForm::ApplyLook(const ControlRow& row, HWND control) {
+    if (row.look & TitleFont)
+        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), FALSE);
+    if (row.look & WebLink)
+        MakeLink(row.name);
+    if (row.look & MakerLink) {
+        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), FALSE);
+        ::SetWindowLongPtrA(control, GWL_STYLE, ::GetWindowLongPtrA(control, GWL_STYLE) | SS_NOTIFY);
+        m_textColours[control] = GreyColour;
+        SetHint(row.name, MakerWebsite);
+    }
+    if (row.look & AutoSized)
+        SizeToText(control, FontOf(row));
+    if (row.look & OpaqueBackground)
+        m_opaque.insert(control);
+    if (row.look & GreyText)
+        m_textColours[control] = GreyColour;
+    if (row.look & InitiallyChecked)
+        SetChecked(row.name, true);
 }
 
 // The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
@@ -462,12 +468,7 @@ void TDistributeConfigForm::CloseDialog() {
     ::PostQuitMessage(0);
 }
 
-LRESULT CALLBACK TDistributeConfigForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* dialog = reinterpret_cast<TDistributeConfigForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    return dialog ? dialog->Handle(window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT TDistributeConfigForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TDistributeConfigForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case DM_GETDEFID:
         return MAKELRESULT(IDOK, DC_HASDEFID);
@@ -476,90 +477,92 @@ LRESULT TDistributeConfigForm::Handle(HWND window, UINT message, WPARAM wParam, 
         const LRESULT hit = ::DefWindowProcA(window, message, wParam, lParam);
         return hit == HTCLIENT ? HTCAPTION : hit;
     }
-    case WM_ERASEBKGND: {
-        HDC context = reinterpret_cast<HDC>(wParam);
-        for (const FilledRectangle& part : ConfigDialogPicture) {
-            const RECT place { part.left, part.top, part.left + part.width, part.top + part.height };
-            HBRUSH brush = ::CreateSolidBrush(ToColorRef(part.colour));
-            ::FillRect(context, &place, brush);
-            ::DeleteObject(brush);
-        }
-        const RECT area { 0, 0, ConfigDialogWidth, ConfigDialogHeight };
-        HBRUSH outline = ::CreateSolidBrush(ToColorRef(DialogOutlineColour));
-        ::FrameRect(context, &area, outline);
-        ::DeleteObject(outline);
+    case WM_ERASEBKGND:
+        PaintPicture(reinterpret_cast<HDC>(wParam));
         return 1;
-    }
-    case WM_DRAWITEM: {
-        // The shape is an outline only; what lies inside it is the dialog's picture.
-        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        HBRUSH body = ::CreateSolidBrush(BodyColour);
-        HBRUSH outline = ::CreateSolidBrush(ShapeColour);
-        ::FillRect(item->hDC, &item->rcItem, body);
-        ::FrameRect(item->hDC, &item->rcItem, outline);
-        ::DeleteObject(body);
-        ::DeleteObject(outline);
+    case WM_DRAWITEM:
+        DrawShape(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
-    }
-    case WM_CTLCOLORSTATIC: {
-        HDC context = reinterpret_cast<HDC>(wParam);
-        HWND control = reinterpret_cast<HWND>(lParam);
-        auto colour = m_textColours.find(control);
-        ::SetTextColor(context, colour == m_textColours.end() ? RGB(0, 0, 0) : colour->second);
-        if (::GetParent(control) == m_window) {
-            // The labels on the picture show it through, but the one that is meant to hide what lies under it.
-            ::SetBkColor(context, BodyColour);
-            if (m_opaque.count(control)) {
-                static HBRUSH bodyBrush = ::CreateSolidBrush(BodyColour);
-                return reinterpret_cast<LRESULT>(bodyBrush);
-            }
-            ::SetBkMode(context, TRANSPARENT);
-            return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-        }
-        ::SetBkColor(context, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->hwndFrom == Control("PageControl1") && header->code == TCN_SELCHANGE) {
-            TCITEMA item {};
-            item.mask = TCIF_PARAM;
-            TabCtrl_GetItem(header->hwndFrom, TabCtrl_GetCurSel(header->hwndFrom), &item);
-            ShowPage(static_cast<int>(item.lParam));
-        }
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(ColourLabel(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_NOTIFY:
+        TabChosen(*reinterpret_cast<const NMHDR*>(lParam));
         return 0;
-    }
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        HWND control = reinterpret_cast<HWND>(lParam);
-        if (id == IDOK) {
-            m_rules.BtnOKClick(m_save);
-            return 0;
-        }
-        if (id == CancelButtonId) {
-            m_rules.Button1Click();
-            return 0;
-        }
-        if (id == IDCANCEL)
-            return 0;
-        if (HIWORD(wParam) == STN_CLICKED && control && m_hints.count(control)) {
-            // Only addresses that a browser or a mail program opens are opened.
-            if (auto address = LinkAddressOf(Hint(control)))
-                ::ShellExecuteA(nullptr, "open", address->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-            return 0;
-        }
-        if (HIWORD(wParam) == BN_CLICKED) {
-            for (const ControlRow& row : ConfigDialogControls) {
-                if ((row.look & ExitCheck) && control == Control(row.name))
-                    m_rules.ShowCursorCheckClick();
-            }
-        }
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
-    }
     case WM_CLOSE:
         return 0;
     default:
         return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+void TDistributeConfigForm::PaintPicture(HDC context) const {
+    for (const FilledRectangle& part : ConfigDialogPicture) {
+        const RECT place { part.left, part.top, part.left + part.width, part.top + part.height };
+        HBRUSH brush = ::CreateSolidBrush(ToColorRef(part.colour));
+        ::FillRect(context, &place, brush);
+        ::DeleteObject(brush);
+    }
+    const RECT area { 0, 0, ConfigDialogWidth, ConfigDialogHeight };
+    HBRUSH outline = ::CreateSolidBrush(ToColorRef(DialogOutlineColour));
+    ::FrameRect(context, &area, outline);
+    ::DeleteObject(outline);
+}
+
+// The shape is an outline only; what lies inside it is the dialog's picture.
+void TDistributeConfigForm::DrawShape(const DRAWITEMSTRUCT& item) const {
+    HBRUSH body = ::CreateSolidBrush(BodyColour);
+    HBRUSH outline = ::CreateSolidBrush(ShapeColour);
+    ::FillRect(item.hDC, &item.rcItem, body);
+    ::FrameRect(item.hDC, &item.rcItem, outline);
+    ::DeleteObject(body);
+    ::DeleteObject(outline);
+}
+
+HBRUSH TDistributeConfigForm::ColourLabel(HDC context, HWND control) const {
+    auto colour = m_textColours.find(control);
+    ::SetTextColor(context, colour == m_textColours.end() ? RGB(0, 0, 0) : colour->second);
+    if (::GetParent(control) != m_window) {
+        ::SetBkColor(context, ::GetSysColor(COLOR_BTNFACE));
+        return ::GetSysColorBrush(COLOR_BTNFACE);
+    }
+    // The labels on the picture show it through, but the one that is meant to hide what lies under it.
+    ::SetBkColor(context, BodyColour);
+    if (m_opaque.count(control)) {
+        static HBRUSH bodyBrush = ::CreateSolidBrush(BodyColour);
+        return bodyBrush;
+    }
+    ::SetBkMode(context, TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+void TDistributeConfigForm::TabChosen(const NMHDR& header) {
+    if (header.hwndFrom != Control("PageControl1") || header.code != TCN_SELCHANGE)
+        return;
+    TCITEMA item {};
+    item.mask = TCIF_PARAM;
+    TabCtrl_GetItem(header.hwndFrom, TabCtrl_GetCurSel(header.hwndFrom), &item);
+    ShowPage(static_cast<int>(item.lParam));
+}
+
+void TDistributeConfigForm::Command(int id, int notification, HWND control) {
+    if (id == IDOK) {
+        m_rules.BtnOKClick(m_save);
+    } else if (id == CancelButtonId) {
+        m_rules.Button1Click();
+    } else if (id == IDCANCEL) {
+        // Esc and the window's close request leave the dialog open: only its buttons close it.
+    } else if (notification == STN_CLICKED && control && m_hints.count(control)) {
+        // Only addresses that a browser or a mail program opens are opened.
+        if (auto address = LinkAddressOf(Hint(control)))
+            ::ShellExecuteA(nullptr, "open", address->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    } else if (notification == BN_CLICKED) {
+        for (const ControlRow& row : ConfigDialogControls) {
+            if ((row.look & ExitCheck) && control == Control(row.name))
+                m_rules.ShowCursorCheckClick();
+        }
     }
 }
 

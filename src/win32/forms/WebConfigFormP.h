@@ -56,9 +56,24 @@ public:
     void ShowSaveProblem(const std::string& text) override;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    struct ControlPlace {
+        HWND parent;
+        int left, top;
+    };
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintPicture(HDC context) const;
+    void DrawShape(const DRAWITEMSTRUCT& item) const;
+    HBRUSH ColourLabel(HDC context, HWND control) const;
+    void TabChosen(const NMHDR& header);
+    void Command(int id, int notification, HWND control);
+
     void CreateControls();
+    ControlPlace PlaceOf(const ControlRow& row) const;
+    HWND CreateControl(const ControlRow& row, const ControlPlace& place, HMENU id);
+    HWND CreateTabSheet(const ControlRow& row, HWND tabs, HMENU id);
+    HWND CreateSpinEdit(const ControlRow& row, const ControlPlace& place, HMENU id);
+    void ApplyLook(const ControlRow& row, HWND control);
     void KeepMakerLinkApart();
     void ShowPage(int page);
     void RebuildTabs();

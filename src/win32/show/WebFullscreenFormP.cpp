@@ -53,8 +53,7 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
                                  nullptr);
     if (!m_window)
         throw std::runtime_error("The show's window cannot be created");
-    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWebFullscreenForm::Procedure));
+    RouteWindowMessages<TWebFullscreenForm, &TWebFullscreenForm::HandleMessage>(m_window, this);
     m_statusBar = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
                                     m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 
@@ -67,7 +66,7 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
 
 TWebFullscreenForm::~TWebFullscreenForm() {
     if (m_window) {
-        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        StopRoutingWindowMessages(m_window);
         ::DestroyWindow(m_window);
     }
 }
@@ -157,12 +156,7 @@ void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, cons
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
-LRESULT CALLBACK TWebFullscreenForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TWebFullscreenForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    return form ? form->Handle(message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT TWebFullscreenForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
         if (m_closed)
@@ -190,7 +184,7 @@ LRESULT TWebFullscreenForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
         return TRUE;
     default:
-        return ::DefWindowProcA(m_window, message, wParam, lParam);
+        return ::DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

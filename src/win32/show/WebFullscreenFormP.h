@@ -45,8 +45,7 @@ public:
     void ShowInformationMessage(const std::string& caption, const std::string& text) override;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     std::unique_ptr<ShowBrowser> CreateBrowser();
     void LayOut();
 

@@ -17,18 +17,16 @@ MessageWindow::MessageWindow(Handler handler) : m_handler(std::move(handler)) {
         ::CreateWindowExA(0, ClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The message window cannot be created");
-    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MessageWindow::Procedure));
+    RouteWindowMessages<MessageWindow, &MessageWindow::HandleMessage>(m_window, this);
 }
 
 MessageWindow::~MessageWindow() {
-    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+    StopRoutingWindowMessages(m_window);
     ::DestroyWindow(m_window);
 }
 
-LRESULT CALLBACK MessageWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<MessageWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self && self->m_handler && self->m_handler(message, wParam, lParam))
+LRESULT MessageWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_handler && m_handler(message, wParam, lParam))
         return 0;
     return ::DefWindowProcA(window, message, wParam, lParam);
 }

@@ -20,7 +20,7 @@ public:
     HWND Handle() const { return m_window; }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     Handler m_handler;
     HWND m_window { nullptr };
