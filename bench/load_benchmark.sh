@@ -12,28 +12,9 @@ reader=$PWD/build/bin/read_folder_once
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work" <<'PY'
-import os, sys
-work = sys.argv[1]
-saver = os.path.join(work, "saver")
-os.makedirs(os.path.join(saver, "links"))
-lines = ["[Set]", "WebInterval=10", "[Web]", "links/=1"]
-used = len("links/") + 2
-i = 0
-while used < 16384:
-    key = "http://example.org/page/%d?q**1" % (100000 + i)
-    used += len(key) + 1
-    lines.append(key + "=1")
-    i += 1
-with open(os.path.join(saver, "Bench.002"), "w", newline="") as out:
-    out.write("\r\n".join(lines) + "\r\n")
-for n in range(5000):
-    with open(os.path.join(saver, "links", "%d.url" % n), "w", newline="") as out:
-        out.write("[InternetShortcut]\r\nURL=http://example.org/%d\r\n" % n)
-os.makedirs(os.path.join(work, "empty"))
-with open(os.path.join(work, "empty", "Empty.002"), "w", newline="") as out:
-    out.write("[Set]\r\nWebInterval=10\r\n")
-PY
+bench/make_load_saver.py "$work/saver" /
+mkdir "$work/empty"
+printf '[Set]\r\nWebInterval=10\r\n' > "$work/empty/Empty.002"
 sync
 
 cd "$work/saver"

@@ -18,24 +18,7 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 || true
 
-python3 - "$work/saver" <<'PY'
-import os, sys
-folder = sys.argv[1]
-os.makedirs(os.path.join(folder, "links"))
-lines = ["[Set]", "WebInterval=10", "[Web]", "links\\=1"]
-used = len("links\\") + 2
-i = 0
-while used < 16384:
-    key = "http://example.org/page/%d?q**1" % (100000 + i)
-    used += len(key) + 1
-    lines.append(key + "=1")
-    i += 1
-with open(os.path.join(folder, "Bench.002"), "w", newline="") as out:
-    out.write("\r\n".join(lines) + "\r\n")
-for n in range(5000):
-    with open(os.path.join(folder, "links", "%d.url" % n), "w", newline="") as out:
-        out.write("[InternetShortcut]\r\nURL=http://example.org/%d\r\n" % n)
-PY
+bench/make_load_saver.py "$work/saver" '\'
 # The Linux program reads "links\" as "links/"; both run in the saver's folder, where relative entries are
 # looked for first.
 echo "== websaver-inspect: full key buffer and 5,000 shortcuts, Linux and Windows under Wine"
