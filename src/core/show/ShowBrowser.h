@@ -18,6 +18,9 @@ public:
     virtual void SetUserInterfaceOptions(uint32_t hostFlags) = 0;
     virtual void SetOffline(bool offline) = 0;
     virtual void Navigate(const std::string& address) = 0;
+    // Seamless: each page loads out of sight, and takes the place of the page on the screen only when it
+    // has loaded; a page that fails is never shown. A browser that cannot do so shows each page as it loads.
+    virtual void SetSeamlessPageChange(bool /*seamless*/) {}
 };
 
 // What the browser reports, on the GUI thread.
@@ -27,6 +30,9 @@ struct BrowserEvents {
     std::function<void(const std::string& text)> OnTitleChange;
     std::function<void()> OnDocumentComplete;
     std::function<void()> OnRenderProcessGone;
+    // The page asked for last could not be had: no connection, no such host, a refused certificate, an HTTP
+    // error status. Nothing of it is on the screen.
+    std::function<void()> OnNavigateError;
     // A window of the page's own (a colour chooser) is about to show.
     std::function<void(WindowHandle dialog)> OnShowDialog;
 };

@@ -21,9 +21,9 @@ std::string ClosingMessageText(const std::string& nagText) {
 }
 
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
-                 ShowMusic& music, ShowGuards& guards, RunMode mode)
+                 ShowMusic& music, ShowGuards& guards, RunMode mode, PageChange pageChange)
     : m_settings(settings), m_state(state), m_view(view), m_createBrowser(std::move(createBrowser)), m_music(music),
-      m_guards(guards), m_mode(mode) {}
+      m_guards(guards), m_mode(mode), m_pageChange(pageChange) {}
 
 bool WebShow::CreateBrowser() {
     if (m_browser)
@@ -48,6 +48,7 @@ BrowserEvents WebShow::BrowserEventHandlers() {
     events.OnTitleChange = [this](const std::string& text) { IE1StatusTextChange(text); };
     events.OnRenderProcessGone = [this] { IE1RenderProcessGone(); };
     events.OnShowDialog = [this](WindowHandle dialog) { IE1ShowDialog(dialog); };
+    events.OnNavigateError = [this] { IE1NavigateError(); };
     return events;
 }
 
@@ -56,6 +57,7 @@ void WebShow::FormShow() {
     if (!CreateBrowser())
         return;
     ApplyBrowserOptions(m_settings, *m_browser);
+    m_browser->SetSeamlessPageChange(m_pageChange == PageChange::Seamless);
     m_state.PageLoading = 0;
     m_state.DisplayTicks = -1;
     m_music.StartBackgroundMusic(m_settings);
@@ -133,6 +135,23 @@ void WebShow::IE1StatusTextChange(const std::string& text) {
 
 void WebShow::IE1DocumentComplete() {
     m_state.PageLoading = 0;
+    m_failuresInARow = 0;
+}
+
+// Seamless, the page on the screen stays and the next page is asked for at once; the failed one comes round
+// again in its turn. A show whose every page failed tries again a display time later, so that it picks the
+// pages up by itself once the network is back.
+void WebShow::IE1NavigateError() {
+    if (m_pageChange != PageChange::Seamless || m_state.PageLoading != 1)
+        return;
+    m_view.SetStatusText("Cannot load " + m_state.CurrentPage);
+    if (++m_failuresInARow < m_settings.WebList.size()) {
+        NextPage();
+        return;
+    }
+    m_failuresInARow = 0;
+    m_state.PageLoading = 0;
+    m_state.DisplayTicks = 0;
 }
 
 void WebShow::IE1RenderProcessGone() {

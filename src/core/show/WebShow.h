@@ -18,12 +18,18 @@ constexpr int Timer1IntervalMilliseconds = 100;
 constexpr int MouseTimerIntervalMilliseconds = 2000;
 constexpr int StatusBarHeight = 19;
 
+// How the show changes pages: as the show was made to (each page shows as it loads; a page that fails
+// shows what the browser makes of it), or seamless (the page on the screen stays until the next one has
+// loaded; a page that fails is passed over).
+enum class PageChange { AsLoaded, Seamless };
+
 // The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
 // exit on input and the closing order. The Qt form turns its events into these calls.
 class WebShow {
 public:
     WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
-            ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show);
+            ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show,
+            PageChange pageChange = PageChange::AsLoaded);
 
     void FormShow();
     void Timer1Timer();
@@ -34,6 +40,8 @@ public:
     void IE1DocumentComplete();
     // The renderer of the page died: the show goes on with the next page.
     void IE1RenderProcessGone();
+    // The page asked for could not be had.
+    void IE1NavigateError();
 
     void ApplicationEvents1Message(const ShowMessage& message, bool& handled);
     void RequestClose();
@@ -64,6 +72,10 @@ private:
     ShowMusic& m_music;
     ShowGuards& m_guards;
     RunMode m_mode;
+    PageChange m_pageChange;
+    // Pages that failed one after another since a page last loaded: once every page of the list has, the
+    // show waits a display time before the next try, rather than asking again and again at once.
+    size_t m_failuresInARow { 0 };
     std::unique_ptr<ShowBrowser> m_browser;
     bool m_checkingPassword { false };
     bool m_terminating { false };

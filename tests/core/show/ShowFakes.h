@@ -17,6 +17,7 @@ struct ShowLog {
     std::vector<uint32_t> downloadWords;
     std::vector<uint32_t> userInterfaceWords;
     bool offline { false };
+    bool seamless { false };
 };
 
 class FakeBrowser final : public ShowBrowser {
@@ -27,6 +28,7 @@ public:
     void SetUserInterfaceOptions(uint32_t word) override { m_log.userInterfaceWords.push_back(word); }
     void SetOffline(bool offline) override { m_log.offline = offline; }
     void Navigate(const std::string& address) override { m_log.navigations.push_back(address); }
+    void SetSeamlessPageChange(bool seamless) override { m_log.seamless = seamless; }
 
 private:
     ShowLog& m_log;

@@ -13,7 +13,7 @@ namespace {
 
 class WebShowTest : public ::testing::Test {
 protected:
-    WebShowTest() {
+    explicit WebShowTest(PageChange pageChange = PageChange::AsLoaded) : m_pageChange(pageChange) {
         ApplySettingDefaults(m_settings, "/");
         m_settings.WebRandom = false;
         m_view.onClose = [this] { m_show.FormClose(); };
@@ -50,6 +50,7 @@ protected:
     FakeShowMusic m_music { m_log };
     FakeShowGuards m_guards { m_log };
     bool m_browserFails { false };
+    PageChange m_pageChange;
     WebShow m_show { m_settings,
                      m_state,
                      m_view,
@@ -59,7 +60,14 @@ protected:
                          return std::make_unique<FakeBrowser>(m_log);
                      },
                      m_music,
-                     m_guards };
+                     m_guards,
+                     RunMode::Show,
+                     m_pageChange };
+};
+
+class SeamlessWebShowTest : public WebShowTest {
+protected:
+    SeamlessWebShowTest() : WebShowTest(PageChange::Seamless) {}
 };
 
 using Pages = std::vector<std::string>;
@@ -384,4 +392,56 @@ TEST(ClosingMessageText, DollarPairsBecomeLineBreaks) {
     EXPECT_EQ(ClosingMessageText("$$$$"), "\r\n\r\n");
     EXPECT_EQ(ClosingMessageText("$"), "$");
     EXPECT_EQ(ClosingMessageText("plain"), "plain");
+}
+
+// A page that fails is passed over at once, and comes round again in its turn; the show never waits on it.
+TEST_F(SeamlessWebShowTest, AFailedPageIsPassedOverAtOnce) {
+    m_settings.WebList = { "a", "b", "c" };
+    m_settings.WebInterval = 5;
+    m_show.FormShow();
+    EXPECT_TRUE(m_log.seamless);
+    EXPECT_EQ(TicksUntilNavigation(), 1);
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 51);
+    m_show.IE1NavigateError();
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "b", "c" })) << "b failed: c is asked for at once";
+    EXPECT_EQ(m_view.statusText, "Cannot load b");
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 51);
+    EXPECT_EQ(m_log.navigations.back(), "a");
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 51);
+    EXPECT_EQ(m_log.navigations.back(), "b") << "the failed page is tried again in its turn";
+}
+
+// With no network every page fails: the show tries each once, then waits a display time before it tries
+// again, and takes the pages up again when they load.
+TEST_F(SeamlessWebShowTest, WhenEveryPageFailsItTriesAgainADisplayTimeLater) {
+    m_settings.WebList = { "a", "b" };
+    m_settings.WebInterval = 3;
+    m_show.FormShow();
+    EXPECT_EQ(TicksUntilNavigation(), 1);
+    m_show.IE1NavigateError();
+    m_show.IE1NavigateError();
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "b" }));
+    EXPECT_EQ(TicksUntilNavigation(), 31);
+    m_show.IE1NavigateError();
+    m_show.IE1NavigateError();
+    EXPECT_EQ(TicksUntilNavigation(), 31);
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 31);
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "b", "a", "b", "a", "b" }));
+}
+
+// Shown as loaded, as the show was made, a failure changes nothing: the page keeps its time.
+TEST_F(WebShowTest, AsLoadedAFailedPageKeepsItsTime) {
+    m_settings.WebList = { "a", "b" };
+    m_settings.WebInterval = 2;
+    m_show.FormShow();
+    EXPECT_FALSE(m_log.seamless);
+    EXPECT_EQ(TicksUntilNavigation(), 1);
+    m_show.IE1NavigateError();
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(m_log.navigations, (Pages { "a" }));
+    EXPECT_EQ(TicksUntilNavigation(), 21);
 }
