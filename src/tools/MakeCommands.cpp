@@ -239,9 +239,11 @@ int List(const SaverPaths& paths) {
         }
     }
     std::puts("[Options]");
-    const std::string keepLogin = ini->ReadString(OwnSection, KeepLoginKey, "");
-    if (!keepLogin.empty())
-        std::printf("%s=%s\n", std::string(KeepLoginKey).c_str(), keepLogin.c_str());
+    for (std::string_view own : OwnOptionKeys) {
+        const std::string value = ini->ReadString(OwnSection, own, "");
+        if (!value.empty())
+            std::printf("%s=%s\n", std::string(own).c_str(), value.c_str());
+    }
     // An option is listed when what the saver reads from it differs from the default.
     TSaverSetting defaults;
     ApplySettingDefaults(defaults, paths.InstallFolder);

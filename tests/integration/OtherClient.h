@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -28,6 +29,20 @@ public:
         if (image)
             XDestroyImage(image);
         return pixel;
+    }
+
+    // The colours the pixel had, sampled every few milliseconds for the time given, each once, in the order
+    // first seen.
+    std::vector<unsigned long> ColoursOver(int x, int y, std::chrono::milliseconds duration) {
+        std::vector<unsigned long> colours;
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned long pixel = PixelAt(x, y);
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end())
+                colours.push_back(pixel);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        return colours;
     }
 
     // Waits until the pixel has the colour; the last colour seen.

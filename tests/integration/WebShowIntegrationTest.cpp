@@ -719,3 +719,65 @@ TEST_F(WebShowIntegrationTest, DiagnosticsNameEachPageThatDidNotLoad) {
     EXPECT_NE(errors.find("did not load: HTTP status 404"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("GL Type"), std::string::npos) << "the engine's set-up is reported at the first level";
 }
+
+namespace {
+
+constexpr unsigned long PageRed = 0xCC0000;
+constexpr unsigned long PageGreen = 0x00CC00;
+constexpr unsigned long Black = 0x000000;
+
+std::string ColourList(const std::vector<unsigned long>& colours) {
+    std::ostringstream text;
+    text << std::hex;
+    for (unsigned long colour : colours)
+        text << " #" << colour;
+    return text.str();
+}
+
+} // namespace
+
+// The middle of the screen, sampled every few milliseconds, shows only the pages' own colours from the first
+// page on: no empty background while the next page loads, nothing of a page that fails or is redirected.
+TEST_F(WebShowIntegrationTest, PagesChangeWithoutAFlashAndFailedPagesNeverShow) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    Settings("WebInterval=1\r\nWebMaxInterval=2\r\nWebRandom=0\r\n",
+             { Page("/slow/a"), Page("/missing"), Page("/redirect/b"), refused, Page("/never"), Page("/slow/b") });
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 9s);
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen })) << ColourList(colours);
+    const Paths paths = RequestedPaths();
+    for (const char* asked : { "/missing", "/redirect/b", "/never", "/slow/b" })
+        EXPECT_NE(std::find(paths.begin(), paths.end(), asked), paths.end()) << asked << " was not asked for";
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// With no page to be had, the screen stays black, never white, and the show keeps trying; a page that can
+// be had later shows.
+TEST_F(WebShowIntegrationTest, WhenNoPageLoadsTheScreenStaysBlack) {
+    Settings("WebInterval=1\r\n", { Page("/missing"), "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 4s);
+    EXPECT_EQ(colours, std::vector<unsigned long> { Black }) << ColourList(colours);
+    const size_t asked = Requests().size();
+    EXPECT_TRUE(WaitForRequests(asked + 1, 5s)) << "the show gave up";
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Turned off in the saver's own section, each page shows as it loads, as the show was made to.
+TEST_F(WebShowIntegrationTest, WithoutTheSeamlessChangeEachPageShowsAsItLoads) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a"), Page("/slow/b") });
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver]\r\nSeamless=0\r\n");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 6s);
+    EXPECT_GT(colours.size(), 2u) << "no page's empty background showed while it loaded:" << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}

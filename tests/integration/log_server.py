@@ -65,6 +65,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(120)
             return
+        if self.path.startswith("/slow/"):
+            # A white page with a line of text at once, its colour 300 ms later: a browser that shows pages as
+            # they load shows the white meanwhile.
+            head = b"<title>Slow</title><p>loading</p>"
+            body = PAGES.get(self.path[len("/slow"):], "").encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(head) + len(body)))
+            self.end_headers()
+            self.wfile.write(head)
+            self.wfile.flush()
+            time.sleep(0.3)
+            self.wfile.write(body)
+            return
+        if self.path.startswith("/redirect/"):
+            self.send_response(302)
+            self.send_header("Location", self.path[len("/redirect"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if self.path == "/download":
             body = b"x" * 1000
             self.send_response(200)

@@ -22,6 +22,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     const std::string dataFolder = UserDataFolder();
     if (KeepsLogin(*saver.SettingsIni) && !dataFolder.empty())
         saver.BrowserProfileFolder = SaverProfileFolder(saver.Paths, dataFolder);
+    saver.SeamlessPageChange = ChangesPagesSeamlessly(*saver.SettingsIni);
     return saver;
 }
 

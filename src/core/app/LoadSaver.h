@@ -22,6 +22,7 @@ struct LoadedSaver {
     // Where the show keeps its browser's cookies and storage when the saver keeps its login; empty for a
     // show that starts afresh and forgets everything.
     std::string BrowserProfileFolder;
+    bool SeamlessPageChange { true };
 };
 
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,

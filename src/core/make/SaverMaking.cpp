@@ -144,9 +144,11 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
     const std::string_view value = assignment.substr(equals + 1);
     if (!IsOneLine(value))
         throw MakeError(std::string(key) + " takes one line of text");
-    if (EqualsIgnoringAsciiCase(key, KeepLoginKey)) {
-        CheckInteger(KeepLoginKey, value, 0, 1);
-        return { std::string(OwnSection), std::string(KeepLoginKey), std::string(value) };
+    for (std::string_view own : OwnOptionKeys) {
+        if (EqualsIgnoringAsciiCase(key, own)) {
+            CheckInteger(own, value, 0, 1);
+            return { std::string(OwnSection), std::string(own), std::string(value) };
+        }
     }
     const auto& table = SaverSettingTable();
     const auto row = std::find_if(table.begin(), table.end(),

@@ -37,6 +37,10 @@ bool KeepsLogin(IniFile& ini) {
     return ini.ReadBool(OwnSection, KeepLoginKey, false);
 }
 
+bool ChangesPagesSeamlessly(IniFile& ini) {
+    return ini.ReadBool(OwnSection, SeamlessKey, true);
+}
+
 std::string SaverIdentity(const SaverPaths& paths) {
     char fingerprint[17];
     std::snprintf(fingerprint, sizeof fingerprint, "%016llx",

@@ -8,14 +8,20 @@
 
 namespace websaver {
 
-// The section and key of the saver's own option that keeps a login across shows; the maker's product
-// leaves the section alone.
+// The section of the saver's own options, which the maker's product leaves alone, and their keys: the login
+// kept across shows, and the seamless page change.
 constexpr std::string_view OwnSection = "websaver";
 constexpr std::string_view KeepLoginKey = "KeepLogin";
+constexpr std::string_view SeamlessKey = "Seamless";
+constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey };
 
 // Whether the saver keeps the browser's cookies and storage from one show to the next, so that a page
 // signed into once stays signed in. Off unless its settings file says so.
 bool KeepsLogin(IniFile& ini);
+
+// Whether the show keeps each page on the screen until the next has loaded and passes over pages that fail.
+// On unless its settings file says otherwise: a machine short of memory turns it off.
+bool ChangesPagesSeamlessly(IniFile& ini);
 
 // A name of the saver that no other saver of the user has, even one of the same name: its readable part and
 // a fingerprint of its settings file's path.

@@ -83,9 +83,14 @@ void ChannelBrowser::Navigate(const std::string& address) {
     m_send(Line("navigate", address));
 }
 
+void ChannelBrowser::SetSeamlessPageChange(bool seamless) {
+    m_seamlessLine = Line("seamless", seamless ? "1" : "0");
+    m_send(m_seamlessLine);
+}
+
 std::string ChannelBrowser::SetupLines() const {
     return Line("popups", m_popupsStopped ? "stop" : "allow") + Line("cursor", m_cursorHidden ? "hide" : "show") +
-           m_downloadLine + m_interfaceLine + m_offlineLine;
+           m_downloadLine + m_interfaceLine + m_offlineLine + m_seamlessLine;
 }
 
 void DeliverBrowserReport(std::string_view line, const BrowserEvents& events) {
@@ -98,6 +103,8 @@ void DeliverBrowserReport(std::string_view line, const BrowserEvents& events) {
         events.OnTitleChange(message.text);
     else if (message.word == "gone" && events.OnRenderProcessGone)
         events.OnRenderProcessGone();
+    else if (message.word == "failed" && events.OnNavigateError)
+        events.OnNavigateError();
 }
 
 bool ApplyShowRequest(std::string_view line, ShowBrowser& browser, BrowserSwitches& switches) {
@@ -110,6 +117,8 @@ bool ApplyShowRequest(std::string_view line, ShowBrowser& browser, BrowserSwitch
         browser.SetUserInterfaceOptions(*Number(message.text));
     } else if (message.word == "offline") {
         browser.SetOffline(message.text == "1");
+    } else if (message.word == "seamless") {
+        browser.SetSeamlessPageChange(message.text == "1");
     } else if (message.word == "popups") {
         switches.popupsStopped = message.text != "allow";
     } else if (message.word == "cursor") {
@@ -128,6 +137,7 @@ BrowserEvents ReportingBrowserEvents(const ChannelBrowser::Send& send, const Bro
     events.OnStatusTextChange = [send](const std::string& text) { send(Line("status", text)); };
     events.OnTitleChange = [send](const std::string& text) { send(Line("title", text)); };
     events.OnRenderProcessGone = [send] { send(Line("gone")); };
+    events.OnNavigateError = [send] { send(Line("failed")); };
     events.OnShowDialog = std::move(closeDialog);
     return events;
 }

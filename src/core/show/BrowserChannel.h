@@ -26,6 +26,7 @@ public:
     void SetUserInterfaceOptions(uint32_t hostFlags) override;
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
+    void SetSeamlessPageChange(bool seamless) override;
 
     // What a new browser process must hear first: the switches and the options as last sent.
     std::string SetupLines() const;
@@ -37,6 +38,7 @@ private:
     std::string m_downloadLine;
     std::string m_interfaceLine;
     std::string m_offlineLine;
+    std::string m_seamlessLine;
 };
 
 // The show's side: a line from the browser process, handed to the show's handler. Unknown lines are passed

@@ -22,6 +22,7 @@ public:
     void SetUserInterfaceOptions(uint32_t hostFlags) override { m_channel.SetUserInterfaceOptions(hostFlags); }
     void SetOffline(bool offline) override { m_channel.SetOffline(offline); }
     void Navigate(const std::string& address) override { m_channel.Navigate(address); }
+    void SetSeamlessPageChange(bool seamless) override { m_channel.SetSeamlessPageChange(seamless); }
     QWidget* View() const override { return m_view; }
 
     // The process that shows the pages now; 0 while there is none.

@@ -113,7 +113,8 @@ public:
     int RunShowForm(const ShowParts& parts) override {
         const StartupPlan& plan = *m_call.plan;
         TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
-                                std::move(m_makeBrowser), plan.holdInput, plan.hostWindow);
+                                std::move(m_makeBrowser), plan.holdInput, plan.hostWindow,
+                                parts.saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded);
         m_form = &form;
         if (!parts.saver.BrowserProfileFolder.empty() && MakePrivateFolder(parts.saver.BrowserProfileFolder))
             form.KeepBrowserDataIn(parts.saver.BrowserProfileFolder);

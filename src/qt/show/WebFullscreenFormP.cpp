@@ -23,10 +23,10 @@ constexpr int StackingWatchMilliseconds = 200;
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, FormBrowserFactory makeBrowser, bool holdInput,
-                                       WindowHandle hostWindow)
+                                       WindowHandle hostWindow, PageChange pageChange)
     : QWidget(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_show(
-          settings, state, *this, [this] { return CreateBrowser(); }, music, guards),
+          settings, state, *this, [this] { return CreateBrowser(); }, music, guards, RunMode::Show, pageChange),
       m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,6 +1,10 @@
 #include "qt/webshow/QtShowBrowser.h"
 
 #include <QChildEvent>
+#include <QLabel>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <memory>
 #include <utility>
 
 #include <QAuthenticator>
@@ -26,6 +30,8 @@ namespace {
 
 constexpr int RendererWatchMilliseconds = 1000;
 constexpr int RendererPatienceSeconds = 3;
+constexpr int CurtainMostMilliseconds = 500;
+constexpr int CurtainAfterDrawingMilliseconds = 20;
 
 // Schemes that the show may load. Anything else (mailto:, a program's own scheme) would hand the
 // address to another program.
@@ -47,8 +53,10 @@ void DiagnoseFailedPage(const QWebEngineLoadingInfo& loading) {
         loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && loading.errorCode() >= 400;
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus && !httpError)
         return;
-    const QString reason =
-        httpError ? QStringLiteral("HTTP status %1").arg(loading.errorCode()) : loading.errorString();
+    const QString reason = httpError ? QStringLiteral("HTTP status %1").arg(loading.errorCode())
+                           : loading.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain
+                               ? QStringLiteral("its renderer ended")
+                               : loading.errorString();
     Diagnose("the page " + loading.url().toString().toStdString() + " did not load: " + reason.toStdString());
 }
 
@@ -142,7 +150,8 @@ bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QSt
 
 QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::string& profileFolder)
     : m_events(std::move(events)),
-      m_profile(profileFolder.empty() ? new QWebEngineProfile(parent) : NewPersistentProfile(profileFolder, parent)) {
+      m_profile(profileFolder.empty() ? new QWebEngineProfile(parent) : NewPersistentProfile(profileFolder, parent)),
+      m_area(new QWidget(parent)) {
     if (profileFolder.empty()) {
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -160,83 +169,253 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::s
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
 
-    m_page = new ShowPage(m_profile, m_events);
-    m_view = new QWebEngineView(parent);
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // Where no page is on the screen, the area is as black as the form.
+    QPalette black = m_area->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_area->setPalette(black);
+    m_area->setAutoFillBackground(true);
+    m_area->installEventFilter(this);
+    m_curtain = new QLabel(m_area);
+    m_curtain->hide();
+    AddSlot();
+    m_slots[0].view->show();
+    QObject::connect(&m_rendererWatch, &QTimer::timeout, m_area, [this] {
+        for (int i = 0; i < m_slotCount; ++i)
+            WatchTheRenderer(m_slots[i]);
+    });
+    m_rendererWatch.start(RendererWatchMilliseconds);
+}
+
+void QtShowBrowser::AddSlot() {
+    const int index = m_slotCount++;
+    PageSlot& slot = m_slots[index];
+    slot.page = new ShowPage(m_profile, m_events);
+    slot.view = new QWebEngineView(m_area);
+    slot.view->setPage(slot.page);
+    slot.view->setContextMenuPolicy(Qt::NoContextMenu);
+    slot.view->setGeometry(m_area->rect());
+    slot.view->hide();
     // The web engine opens the page's own windows (a colour chooser) as children of the view; each is
     // reported as it is about to show, so that the show closes it unseen.
-    m_view->installEventFilter(this);
-    m_view->setFocusPolicy(Qt::StrongFocus);
+    slot.view->installEventFilter(this);
+    slot.view->setFocusPolicy(Qt::StrongFocus);
+    if (m_optionsSet) {
+        SetDownloadOptions(m_downloadControl);
+        SetUserInterfaceOptions(m_hostFlags);
+    }
 
-    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool) {
-        if (m_events.OnDocumentComplete)
+    ShowPage* page = slot.page;
+    QObject::connect(page, &QWebEnginePage::loadFinished, slot.view, [this](bool) {
+        if (!m_seamless && m_events.OnDocumentComplete)
             m_events.OnDocumentComplete();
     });
-    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view, &DiagnoseFailedPage);
-    QObject::connect(m_page, &QWebEnginePage::titleChanged, m_view, [this](const QString& title) {
-        if (m_events.OnTitleChange)
+    QObject::connect(page, &QWebEnginePage::loadingChanged, slot.view, &DiagnoseFailedPage);
+    QObject::connect(page, &QWebEnginePage::loadingChanged, slot.view,
+                     [this, index](const QWebEngineLoadingInfo& loading) { PageLoading(index, loading); });
+    QObject::connect(page, &QWebEnginePage::titleChanged, slot.view, [this, index](const QString& title) {
+        if (Reports(index) && m_events.OnTitleChange)
             m_events.OnTitleChange(title.toStdString());
     });
-    QObject::connect(m_page, &QWebEnginePage::linkHovered, m_view, [this](const QString& link) {
-        if (m_events.OnStatusTextChange)
+    QObject::connect(page, &QWebEnginePage::linkHovered, slot.view, [this, index](const QString& link) {
+        if (Reports(index) && m_events.OnStatusTextChange)
             m_events.OnStatusTextChange(link.toStdString());
     });
-    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_view,
-                     [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-                         RendererAnswered();
-                         // A renderer ended while it kept a new page from coming (a loop as the old one was
-                         // left) is followed by that page; any other end, by the next page.
-                         const bool killed = std::exchange(m_killedTheRenderer, false);
-                         if (killed && !m_lastAddress.empty() &&
-                             m_page->requestedUrl() != AddressOfEntry(m_lastAddress)) {
-                             m_page->load(AddressOfEntry(m_lastAddress));
-                             return;
-                         }
-                         if (m_events.OnRenderProcessGone)
-                             m_events.OnRenderProcessGone();
-                     });
-    QObject::connect(&m_rendererWatch, &QTimer::timeout, m_view, [this] { WatchTheRenderer(); });
-    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { RendererAnswered(); });
-    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { RendererAnswered(); });
-    m_rendererWatch.start(RendererWatchMilliseconds);
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, slot.view,
+                     [this, index](QWebEnginePage::RenderProcessTerminationStatus, int) { RendererEnded(index); });
+    QObject::connect(page, &QWebEnginePage::loadStarted, slot.view,
+                     [this, index] { RendererAnswered(m_slots[index]); });
+    QObject::connect(page, &QWebEnginePage::loadFinished, slot.view,
+                     [this, index] { RendererAnswered(m_slots[index]); });
+}
+
+// What a page says goes to the status bar while it is the one on the screen.
+bool QtShowBrowser::Reports(int index) const {
+    return !m_seamless || index == m_shown;
+}
+
+// A renderer ended while it kept a new page from coming (a loop as the old one was left) is followed by that
+// page; any other end, by the next page.
+void QtShowBrowser::RendererEnded(int index) {
+    PageSlot& slot = m_slots[index];
+    RendererAnswered(slot);
+    const bool killed = std::exchange(slot.killedTheRenderer, false);
+    if (!m_seamless) {
+        if (killed && !slot.lastAddress.empty() && slot.page->requestedUrl() != AddressOfEntry(slot.lastAddress)) {
+            slot.page->load(AddressOfEntry(slot.lastAddress));
+            return;
+        }
+        if (m_events.OnRenderProcessGone)
+            m_events.OnRenderProcessGone();
+        return;
+    }
+    // The two pages may share a renderer, and then end together. What is left of the page on the screen is
+    // never shown: the area is black until the next page has loaded. A page on its way whose renderer the
+    // watch ended (stuck on the page before it) is asked for once more in a new one.
+    if (index == m_shown) {
+        m_shown = -1;
+        PlaceViews();
+        if (m_loading < 0 && m_events.OnRenderProcessGone)
+            m_events.OnRenderProcessGone();
+        return;
+    }
+    if (index != m_loading)
+        return;
+    if (killed && !std::exchange(slot.reloadedAfterKill, true)) {
+        slot.page->load(AddressOfEntry(slot.lastAddress));
+        return;
+    }
+    m_loading = -1;
+    if (m_events.OnRenderProcessGone)
+        m_events.OnRenderProcessGone();
+}
+
+// Seamless, the page that loads takes the place of the one on the screen when it has loaded; one that
+// fails is left where nobody sees it.
+void QtShowBrowser::PageLoading(int index, const QWebEngineLoadingInfo& loading) {
+    if (!m_seamless || index != m_loading || loading.url() == QUrl("about:blank"))
+        return;
+    const bool httpError =
+        loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && loading.errorCode() >= 400;
+    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !httpError) {
+        ShowLoadedPage(index);
+        if (m_events.OnDocumentComplete)
+            m_events.OnDocumentComplete();
+        return;
+    }
+    // A load that fails without an error of its own ended with its renderer, which is seen to as such.
+    const bool failed = loading.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                        loading.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain;
+    if (failed || httpError) {
+        m_loading = -1;
+        LeavePage(index);
+        if (m_events.OnNavigateError)
+            m_events.OnNavigateError();
+    }
+}
+
+void QtShowBrowser::ShowLoadedPage(int index) {
+    PageSlot& slot = m_slots[index];
+    const int left = m_shown;
+    HoldTheScreen(left);
+    m_shown = index;
+    m_loading = -1;
+    PlaceViews();
+    slot.view->raise();
+    m_curtain->raise();
+    ReleaseTheScreenWhenDrawn(slot.view);
+    if (left >= 0 && left != index)
+        LeavePage(left);
+    if (m_events.OnTitleChange)
+        m_events.OnTitleChange(slot.page->title().toStdString());
+}
+
+// A view drawn out of sight has no picture yet when it comes into place: until the web engine has drawn it
+// there, a picture of what the screen showed (the page that leaves, or black) lies over it.
+void QtShowBrowser::HoldTheScreen(int leaving) {
+    if (leaving >= 0) {
+        m_curtain->setPixmap(m_slots[leaving].view->grab());
+    } else {
+        QPixmap black(m_area->size());
+        black.fill(Qt::black);
+        m_curtain->setPixmap(black);
+    }
+    m_curtain->setGeometry(m_area->rect());
+    m_curtain->show();
+}
+
+void QtShowBrowser::ReleaseTheScreenWhenDrawn(QWebEngineView* view) {
+    ++m_curtainUse;
+    const int use = m_curtainUse;
+    const auto release = [this, use] {
+        if (use == m_curtainUse)
+            m_curtain->hide();
+    };
+    // The picture stays until the view's scene has been drawn and then put on the screen, and at the most
+    // for a while, for a view that draws nothing new.
+    QTimer::singleShot(CurtainMostMilliseconds, m_curtain, release);
+    auto* delegate = view->findChild<QQuickWidget*>();
+    if (!delegate || !delegate->quickWindow())
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        delegate->quickWindow(), &QQuickWindow::afterRendering, m_curtain,
+        [this, connection, release] {
+            QObject::disconnect(*connection);
+            QTimer::singleShot(CurtainAfterDrawingMilliseconds, m_curtain, release);
+        },
+        Qt::QueuedConnection);
+    delegate->update();
+}
+
+// The page that leaves the screen stops: no sound, no scripts, and its memory given back.
+void QtShowBrowser::LeavePage(int index) {
+    m_slots[index].page->load(QUrl("about:blank"));
+}
+
+// Seamless, both views stay visible, so that the web engine draws the page that loads as it would on the
+// screen; the one whose page is not on the screen lies just beyond the area's edge, where nothing of it is
+// seen, and takes the area's place with its last frame already drawn.
+void QtShowBrowser::PlaceViews() {
+    const QRect area = m_area->rect();
+    for (int i = 0; i < m_slotCount; ++i) {
+        const bool onScreen = !m_seamless || i == m_shown;
+        m_slots[i].view->setGeometry(onScreen ? area : area.translated(area.width() + 1, 0));
+    }
+}
+
+int QtShowBrowser::SlotOf(const QObject* pageOrView) const {
+    for (int i = 0; i < m_slotCount; ++i) {
+        if (m_slots[i].view == pageOrView || m_slots[i].page == pageOrView)
+            return i;
+    }
+    return -1;
 }
 
 // A page that hangs its renderer (an endless loop, endless dialogs, a loop as it is left) would hold the
 // show on it for good: the renderer is asked for the page's text every second, and one that has not
 // answered for a few seconds is ended, which the show takes as the page's end.
-void QtShowBrowser::WatchTheRenderer() {
-    if (m_page->renderProcessPid() <= 0) {
-        m_unansweredSeconds = 0;
-        m_questionOpen = false;
+void QtShowBrowser::WatchTheRenderer(PageSlot& slot) {
+    if (slot.page->renderProcessPid() <= 0) {
+        slot.unansweredSeconds = 0;
+        slot.questionOpen = false;
         return;
     }
-    if (!m_questionOpen) {
-        m_questionOpen = true;
+    if (!slot.questionOpen) {
+        slot.questionOpen = true;
         // The page's text comes from the renderer itself, whether the page's scripts are allowed or not.
-        m_page->toPlainText([this](const QString&) { RendererAnswered(); });
+        const int index = SlotOf(slot.page);
+        slot.page->toPlainText([this, index](const QString&) { RendererAnswered(m_slots[index]); });
         return;
     }
-    if (++m_unansweredSeconds < RendererPatienceSeconds)
+    if (++slot.unansweredSeconds < RendererPatienceSeconds)
         return;
-    RendererAnswered();
-    m_killedTheRenderer = true;
-    KillProcess(m_page->renderProcessPid());
+    RendererAnswered(slot);
+    const qint64 renderer = slot.page->renderProcessPid();
+    for (int i = 0; i < m_slotCount; ++i) {
+        if (m_slots[i].page->renderProcessPid() == renderer)
+            m_slots[i].killedTheRenderer = true;
+    }
+    KillProcess(renderer);
 }
 
 // A question asked just before a navigation may go unanswered with the page it was asked of; any page
 // change starts the count again.
-void QtShowBrowser::RendererAnswered() {
-    m_unansweredSeconds = 0;
-    m_questionOpen = false;
+void QtShowBrowser::RendererAnswered(PageSlot& slot) {
+    slot.unansweredSeconds = 0;
+    slot.questionOpen = false;
 }
 
 bool QtShowBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view && event->type() == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
-            child->installEventFilter(this);
-    } else if (watched != m_view && event->type() == QEvent::Show && watched->isWidgetType()) {
+    if (watched == m_area) {
+        if (event->type() == QEvent::Resize)
+            PlaceViews();
+    } else if (SlotOf(watched) >= 0) {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+                child->installEventFilter(this);
+        }
+    } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
         if (m_events.OnShowDialog)
             m_events.OnShowDialog(static_cast<WindowHandle>(window->winId()));
@@ -245,31 +424,62 @@ bool QtShowBrowser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QtShowBrowser::~QtShowBrowser() {
-    delete m_view;
-    delete m_page;
+    delete m_area;
+    for (int i = 0; i < m_slotCount; ++i)
+        delete m_slots[i].page;
     m_profile->setUrlRequestInterceptor(nullptr);
     m_profile->deleteLater();
 }
 
 void QtShowBrowser::SetDownloadOptions(uint32_t downloadControl) {
+    m_downloadControl = downloadControl;
+    m_optionsSet = true;
     m_interceptor.SetDownloadControl(downloadControl);
-    QWebEngineSettings* settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, (downloadControl & DLCTL_DLIMAGES) != 0);
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !(downloadControl & DLCTL_NO_SCRIPTS));
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled,
-                           !(downloadControl & (DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS)));
+    for (int i = 0; i < m_slotCount; ++i) {
+        QWebEngineSettings* settings = m_slots[i].page->settings();
+        settings->setAttribute(QWebEngineSettings::AutoLoadImages, (downloadControl & DLCTL_DLIMAGES) != 0);
+        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !(downloadControl & DLCTL_NO_SCRIPTS));
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled,
+                               !(downloadControl & (DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS)));
+    }
 }
 
 void QtShowBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, !(hostFlags & DOCHOSTUIFLAG_SCROLL_NO));
+    m_hostFlags = hostFlags;
+    m_optionsSet = true;
+    for (int i = 0; i < m_slotCount; ++i)
+        m_slots[i].page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars,
+                                                  !(hostFlags & DOCHOSTUIFLAG_SCROLL_NO));
 }
 
 // Offline is carried by the download-control word, which the request interceptor honours.
 void QtShowBrowser::SetOffline(bool) {}
 
+// Seamless, nothing shows until the first page has loaded: the area stays black.
+void QtShowBrowser::SetSeamlessPageChange(bool seamless) {
+    if (seamless == m_seamless)
+        return;
+    m_seamless = seamless;
+    if (seamless && m_slotCount < 2)
+        AddSlot();
+    m_shown = -1;
+    m_loading = -1;
+    for (int i = 0; i < m_slotCount; ++i)
+        m_slots[i].view->setVisible(seamless || i == 0);
+    PlaceViews();
+}
+
 void QtShowBrowser::Navigate(const std::string& address) {
-    m_lastAddress = address;
-    m_page->load(AddressOfEntry(address));
+    int index = 0;
+    if (m_seamless) {
+        // The page loads in the view that is not on the screen.
+        index = m_shown == 0 ? 1 : 0;
+        m_loading = index;
+    }
+    PageSlot& slot = m_slots[index];
+    slot.lastAddress = address;
+    slot.reloadedAfterKill = false;
+    slot.page->load(AddressOfEntry(address));
 }
 
 } // namespace websaver

@@ -11,6 +11,8 @@
 #include "platform/WindowHandle.h"
 #include "qt/show/FormBrowser.h"
 
+class QLabel;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 namespace websaver {
@@ -46,8 +48,10 @@ private:
     BrowserEvents& m_events;
 };
 
-// The show's browser over QtWebEngine: a view that fills the form, on a profile that keeps nothing on
-// disk, or, for a saver that keeps its login, on the saver's own profile in profileFolder.
+// The show's browser over QtWebEngine, on a profile that keeps nothing on disk, or, for a saver that keeps
+// its login, on the saver's own profile in profileFolder. Its view is an area that holds a page view; a
+// seamless page change adds a second view on the same profile, in which each next page loads out of sight,
+// to take the place of the page on the screen once it has loaded.
 class QtShowBrowser final : public QObject, public FormBrowser {
 public:
     QtShowBrowser(QWidget* parent, BrowserEvents events, const std::string& profileFolder = {});
@@ -57,27 +61,56 @@ public:
     void SetUserInterfaceOptions(uint32_t hostFlags) override;
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
+    void SetSeamlessPageChange(bool seamless) override;
 
-    QWebEngineView* View() const override { return m_view; }
+    QWidget* View() const override { return m_area; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void WatchTheRenderer();
-    void RendererAnswered();
+    // One page and its view, with the watch over its renderer.
+    struct PageSlot {
+        ShowPage* page { nullptr };
+        QWebEngineView* view { nullptr };
+        // Whether the renderer has a question of the watch to answer, and for how many seconds it has had it.
+        bool questionOpen { false };
+        int unansweredSeconds { 0 };
+        bool killedTheRenderer { false };
+        bool reloadedAfterKill { false };
+        std::string lastAddress;
+    };
+
+    void AddSlot();
+    int SlotOf(const QObject* pageOrView) const;
+    void WatchTheRenderer(PageSlot& slot);
+    void RendererAnswered(PageSlot& slot);
+    void RendererEnded(int index);
+    void PageLoading(int index, const QWebEngineLoadingInfo& loading);
+    void ShowLoadedPage(int index);
+    void LeavePage(int index);
+    void PlaceViews();
+    void HoldTheScreen(int leaving);
+    void ReleaseTheScreenWhenDrawn(QWebEngineView* view);
+    bool Reports(int index) const;
 
     BrowserEvents m_events;
     QWebEngineProfile* m_profile;
     ShowRequestInterceptor m_interceptor;
-    ShowPage* m_page;
-    QWebEngineView* m_view;
+    QWidget* m_area;
+    // A picture of the screen over a view that comes into place, until the web engine has drawn it.
+    QLabel* m_curtain { nullptr };
+    int m_curtainUse { 0 };
+    PageSlot m_slots[2];
+    int m_slotCount { 0 };
+    bool m_seamless { false };
+    // Seamless: the slot whose page is on the screen, and the one whose page loads; -1 for none.
+    int m_shown { -1 };
+    int m_loading { -1 };
     QTimer m_rendererWatch;
-    // Whether the renderer has a question of the watch to answer, and for how many seconds it has had it.
-    bool m_questionOpen { false };
-    int m_unansweredSeconds { 0 };
-    bool m_killedTheRenderer { false };
-    std::string m_lastAddress;
+    uint32_t m_downloadControl { 0 };
+    uint32_t m_hostFlags { 0 };
+    bool m_optionsSet { false };
 };
 
 // The address that a list entry stands for: addresses as written, files as file addresses.

@@ -40,8 +40,10 @@ TEST(BrowserChannel, TheShowsRequestsReachTheBrowserWholeHoweverTheBytesArrive) 
         show.SetDownloadOptions(0x80000010u);
         show.SetUserInterfaceOptions(0x44);
         show.SetOffline(true);
+        show.SetSeamlessPageChange(true);
         show.Navigate(address);
         channel.DeliverToBrowser(pieceSize);
+        EXPECT_TRUE(channel.log.seamless);
         EXPECT_EQ(channel.log.downloadWords, std::vector<uint32_t> { 0x80000010u });
         EXPECT_EQ(channel.log.userInterfaceWords, std::vector<uint32_t> { 0x44 });
         EXPECT_TRUE(channel.log.offline);
@@ -57,6 +59,7 @@ TEST(BrowserChannel, ANewBrowserProcessHearsTheSwitchesAndOptionsFirst) {
     show.SetDownloadOptions(7);
     show.SetUserInterfaceOptions(9);
     show.SetOffline(false);
+    show.SetSeamlessPageChange(true);
     show.Navigate("http://a.example/");
 
     Channel fresh;
@@ -67,6 +70,7 @@ TEST(BrowserChannel, ANewBrowserProcessHearsTheSwitchesAndOptionsFirst) {
     EXPECT_TRUE(fresh.switches.cursorHidden);
     EXPECT_EQ(fresh.log.downloadWords, std::vector<uint32_t> { 7 });
     EXPECT_EQ(fresh.log.userInterfaceWords, std::vector<uint32_t> { 9 });
+    EXPECT_TRUE(fresh.log.seamless);
     EXPECT_TRUE(fresh.log.navigations.empty());
 }
 
@@ -80,6 +84,7 @@ TEST(BrowserChannel, TheBrowsersReportsReachTheShowsHandlers) {
     reporting.OnTitleChange("Title");
     reporting.OnDocumentComplete();
     reporting.OnRenderProcessGone();
+    reporting.OnNavigateError();
     reporting.OnShowDialog(42);
     bool cancel = false;
     reporting.OnNewWindow2(cancel);
@@ -96,11 +101,12 @@ TEST(BrowserChannel, TheBrowsersReportsReachTheShowsHandlers) {
     show.OnTitleChange = [&](const std::string& text) { heard.push_back("title " + text); };
     show.OnDocumentComplete = [&] { heard.push_back("complete"); };
     show.OnRenderProcessGone = [&] { heard.push_back("gone"); };
+    show.OnNavigateError = [&] { heard.push_back("failed"); };
     sent += "Some engine message on standard output\n\ncomplete\n";
     for (const std::string& line : TakeLines(sent))
         DeliverBrowserReport(line, show);
     EXPECT_EQ(heard, (std::vector<std::string> { "status two\nlines \\ here", "title Title", "complete", "gone",
-                                                 "complete" }));
+                                                 "failed", "complete" }));
 }
 
 TEST(BrowserChannel, LinesThatAreNoRequestChangeNothing) {
