@@ -6,8 +6,11 @@ memory after 50 and after 500 page changes, and the time from a key press to the
 Besides: --sound, start to the first page on a machine without a sound server, music off against music on;
 --lock, the start and the memory of a show that asks for the password (its pages in a process of their own)
 against one that does not.
+--seamless, the seamless page change against showing each page as it loads: the colours that the middle of the
+screen shows between two pages that load in 300 ms (sampled every 4 ms), and the process tree's memory over
+1,000 page changes (100 with --quick).
 Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)] [--sound]
-[--lock]"""
+[--lock] [--seamless]"""
 import http.server
 import os
 import shutil
@@ -26,6 +29,8 @@ START_ONLY = "--start" in sys.argv
 NIGHT = int(sys.argv[sys.argv.index("--night") + 1]) if "--night" in sys.argv else 0
 SOUND = "--sound" in sys.argv
 LOCK = "--lock" in sys.argv
+SEAMLESS = "--seamless" in sys.argv
+SLOW_PAGES = {"/slow-red": "cc0000", "/slow-green": "00cc00"}
 
 # A page of a night-long show: an image and a script, as dashboards have.
 NIGHT_PAGE = ("<title>Night %s</title><body style='background:#123;color:#fff'>"
@@ -49,6 +54,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with EVENTS_LOCK:
             EVENTS.append((time.monotonic(), self.path))
+        if self.path in SLOW_PAGES:
+            # A white page with a line of text at once, its colour 300 ms later.
+            head = b"<title>Slow</title><p>loading</p>"
+            rest = ("<body style='background:#%s'>" % SLOW_PAGES[self.path]).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(head) + len(rest)))
+            self.end_headers()
+            self.wfile.write(head)
+            self.wfile.flush()
+            time.sleep(0.3)
+            self.wfile.write(rest)
+            return
         kind = "text/html"
         if self.path.startswith("/night-"):
             body = NIGHT_PAGE % (self.path[7:], self.path[7:])
@@ -152,6 +170,44 @@ def night(saver, settings, start, stop):
     print("memory ratio %.2f, descriptors %d -> %d" % (last[0] / first[0], first[1], last[1]))
 
 
+def seamless_figures(work, env, saver, settings, start, stop):
+    """Frames of other colours between pages, and memory over page changes, with the change on and off."""
+    own = {"off": "[websaver]\r\nSeamless=0\r\n", "on": ""}
+    sampler = os.path.join(BIN, "pixel_sampler")
+    print("== The middle of the screen between two pages that load in 300 ms, sampled every 4 ms for 10 s")
+    for mode in ("off", "on"):
+        settings("WebInterval=1\r\nWebRandom=0\r\n", list(SLOW_PAGES), own[mode])
+        begin = time.monotonic()
+        process = start([saver, "/s"])
+        wait_for(begin, "/slow-", 2)
+        changes = subprocess.run([sampler, "10"], env=env, capture_output=True, text=True).stdout.split()[1::2]
+        stop(process)
+        pages = set(SLOW_PAGES.values())
+        others = [colour for colour in changes if colour not in pages]
+        print("seamless %-3s: %d page colours shown, %d times another colour (%s)"
+              % (mode, len(changes) - len(others), len(others), " ".join(sorted(set(others))) or "none"))
+
+    changes = 100 if QUICK else 1000
+    print("== The process tree's memory over %d page changes, sampled every %d changes after the first tenth"
+          % (changes, changes // 100))
+    results = {}
+    for mode in ("off", "on"):
+        settings("WebInterval=0\r\nWebRandom=0\r\n", ["/page-1", "/page-2", "/page-3"], own[mode])
+        begin = time.monotonic()
+        process = start([saver, "/s"])
+        samples = []
+        for count in range(changes // 10, changes + 1, changes // 100):
+            wait_for(begin, "/page", count, limit=3600)
+            samples.append(resident_megabytes(process.pid))
+        stop(process)
+        tenth = max(1, len(samples) // 9)
+        first, last = statistics.mean(samples[:tenth]), statistics.mean(samples[-tenth:])
+        results[mode] = statistics.mean(samples)
+        print("seamless %-3s: %.0f MB on average (%.0f MB at the start, %.0f MB at the end: %+.1f %%), %.0f s"
+              % (mode, results[mode], first, last, 100 * (last / first - 1), time.monotonic() - begin))
+    print("seamless on against off: %.2f times the memory" % (results["on"] / results["off"]))
+
+
 def compare_starts(work, env, saver, port, runs, start, stop):
     """Start to the first page's document complete, and the memory 2 s later, of two kinds of show side by
     side: without a sound server, music off and on; or without a password and with one."""
@@ -213,11 +269,12 @@ def main():
     saver = os.path.join(work, "Bench.scr")
     os.symlink(os.path.join(BIN, "websaver"), saver)
 
-    def settings(lines, pages):
+    def settings(lines, pages, own=""):
         with open(os.path.join(work, "Bench.002"), "w", newline="") as f:
             f.write("[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nKeyboardPress=1\r\n" + lines + "[Web]\r\n")
             for page in pages:
                 f.write("http://127.0.0.1:%d%s=1\r\n" % (port, page))
+            f.write(own)
 
     def start(command):
         return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -233,6 +290,9 @@ def main():
     try:
         if NIGHT:
             night(saver, settings, start, stop)
+            return
+        if SEAMLESS:
+            seamless_figures(work, env, saver, settings, start, stop)
             return
         runs = 3 if QUICK else 7
         if SOUND or LOCK:
