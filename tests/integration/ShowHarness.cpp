@@ -11,11 +11,7 @@
 namespace websaver {
 
 ShowHarness::ShowHarness() {
-    m_server = std::make_unique<support::ChildProcess>(
-        std::vector<std::string> { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py",
-                                   m_root / "requests.log" },
-        std::map<std::string, std::string> {}, true);
-    m_port = m_server->ReadLine();
+    StartServer();
     std::filesystem::create_directories(m_root / "home");
     std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_root / "Show.scr");
 }
@@ -25,6 +21,15 @@ void ShowHarness::Settings(const std::string& setLines, const std::vector<std::s
     for (const std::string& page : pages)
         file += page + "=1\r\n";
     support::WriteBytes(m_root / "Show.002", file);
+}
+
+void ShowHarness::StartServer() {
+    std::vector<std::string> command { "python3", WEBSAVER_SOURCE_DIR "/tests/integration/log_server.py",
+                                       m_root / "requests.log" };
+    if (!m_port.empty())
+        command.push_back(m_port);
+    m_server = std::make_unique<support::ChildProcess>(command, std::map<std::string, std::string> {}, true);
+    m_port = m_server->ReadLine();
 }
 
 void ShowHarness::RequirePassword() {

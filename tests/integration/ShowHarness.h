@@ -23,6 +23,9 @@ public:
 
     ShowHarness();
     bool ServerStarted() const { return !m_port.empty(); }
+    // The web server gone, as a network that goes down; and back on its port.
+    void StopServer() { m_server.reset(); }
+    void StartServer();
     std::string Page(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
 
     // Writes the saver's settings: the [Set] lines given, then the pages.

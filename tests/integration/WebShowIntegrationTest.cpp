@@ -781,3 +781,25 @@ TEST_F(WebShowIntegrationTest, WithoutTheSeamlessChangeEachPageShowsAsItLoads) {
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
+
+// A network that goes down leaves the last page that loaded on the screen; the show takes the pages up again
+// by itself when it comes back.
+TEST_F(WebShowIntegrationTest, TheLastGoodPageStaysWhileTheServerIsGoneAndTheShowResumes) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/a"), Page("/b") });
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    StopServer();
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
+    EXPECT_TRUE(colours == std::vector<unsigned long> { PageRed } ||
+                colours == std::vector<unsigned long> { PageGreen } ||
+                colours == (std::vector<unsigned long> { PageRed, PageGreen }))
+        << ColourList(colours);
+    const unsigned long kept = other.PixelAt(other.ScreenWidth() / 2, other.ScreenHeight() / 2);
+    StartServer();
+    ForgetRequests();
+    ASSERT_TRUE(WaitForRequests(1, 15s)) << "the show did not take the pages up again";
+    EXPECT_EQ(WaitForPixelAtCentre(kept == PageRed ? PageGreen : PageRed, 10s), kept == PageRed ? PageGreen : PageRed);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A web server on 127.0.0.1 for the show's tests: it serves a few pages and writes one line per request,
-with the time and the path, to the log file named on its command line. It prints its port, then serves
-until it is stopped."""
+with the time and the path, to the log file named on its command line. It listens on the port given after
+the file, or on any free one; it prints its port, then serves until it is stopped."""
 import http.server
 import sys
 import threading
@@ -113,7 +113,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+http.server.ThreadingHTTPServer.allow_reuse_address = True
+server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2]) if len(sys.argv) > 2 else 0), Handler)
 server.daemon_threads = True
 print(server.server_address[1], flush=True)
 server.serve_forever()

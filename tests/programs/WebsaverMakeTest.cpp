@@ -106,11 +106,11 @@ TEST_F(WebsaverMake, EditsKeepEveryOtherByteOfAMakersFile) {
     WriteBytes(Path("savers/Sea"), "program");
     WriteBytes(Path("savers/Sea.002"), original);
     ASSERT_EQ(Make("add-page savers/Sea 'http://b.example/?q=1'").exitCode, 0) << Errors();
-    ASSERT_EQ(Make("set savers/Sea WebInterval=25 KeepLogin=1").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("set savers/Sea WebInterval=25 KeepLogin=1 Seamless=0").exitCode, 0) << Errors();
     ASSERT_EQ(Make("remove-page savers/Sea http://a.example/").exitCode, 0) << Errors();
     EXPECT_EQ(ReadBytes(Path("savers/Sea.002")), "; the maker's comment\r\n[Set]\r\nWebInterval=25\r\n"
                                                  "ScrName=\"Deep  \"\r\n[Web]\r\nhttp://b.example/?q**1=1\r\n\r\n"
-                                                 "[Other]\r\nMine=yes\r\n[websaver]\r\nKeepLogin=1\r\n");
+                                                 "[Other]\r\nMine=yes\r\n[websaver]\r\nKeepLogin=1\r\nSeamless=0\r\n");
 }
 
 TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
@@ -129,6 +129,7 @@ TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
         "set savers/Sea NoSuchKey=1",
         "set savers/Sea WebInterval=0",
         "set savers/Sea WebInterval=20 WebRandom=7",
+        "set savers/Sea Seamless=yes",
         "add-page savers/Sea ftp://files.example/",
         "add-page savers/Sea http://ok.example/ 'javascript:alert(1)'",
         "remove-page savers/Sea http://not-there.example/",

@@ -61,12 +61,13 @@ TEST(SaverMaking, OptionsAreKeysOfTheTableWithValuesOfTheirTypeAndRange) {
     EXPECT_EQ(set.value, "25");
     EXPECT_EQ(ParseOptionAssignment("FontName=Arial").section, "Caption");
     EXPECT_EQ(ParseOptionAssignment("KeepLogin=1").section, "websaver");
+    EXPECT_EQ(ParseOptionAssignment("seamless=0").key, "Seamless");
     EXPECT_EQ(ParseOptionAssignment("BackgroundColor=0xFF00").value, "0xFF00");
     EXPECT_EQ(ParseOptionAssignment("nagText=").value, "");
 
     for (const char* refused :
          { "NoSuchKey=1", "=1", "WebInterval", "WebRandom=2", "WebRandom=yes", "WebInterval=0", "WebInterval=10001",
-           "WebMaxInterval=abc", "Position=6", "KeepLogin=2", "ScrName=two\nlines" }) {
+           "WebMaxInterval=abc", "Position=6", "KeepLogin=2", "Seamless=-1", "ScrName=two\nlines" }) {
         EXPECT_THROW(ParseOptionAssignment(refused), MakeError) << refused;
     }
     EXPECT_THROW(ParseOptionAssignment("ScrName=" + std::string(2048, 'x')), MakeError);
@@ -102,6 +103,9 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1].entry, "http://c.example/?k=v");
     EXPECT_TRUE(KeepsLogin(ini));
+    EXPECT_TRUE(ChangesPagesSeamlessly(ini)) << "on unless the file says otherwise";
+    ini.WriteString("websaver", "Seamless", "0");
+    EXPECT_FALSE(ChangesPagesSeamlessly(ini));
     // An entry that is not in the list refuses the whole edit.
     EXPECT_THROW(RemoveEntries(ini, "Web", { "http://c.example/?k=v", "http://missing/" }), MakeError);
     EXPECT_EQ(ListEntries(ini, "Web").size(), 2u);
