@@ -803,3 +803,16 @@ TEST_F(WebShowIntegrationTest, TheLastGoodPageStaysWhileTheServerIsGoneAndTheSho
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
+
+// A show that asks for the password has its pages in a browser process of its own, which changes them as
+// seamlessly.
+TEST_F(WebShowIntegrationTest, ALockedShowChangesPagesWithoutAFlashToo) {
+    RequirePassword();
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a"), Page("/missing"), Page("/slow/b") });
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 30s), PageRed) << "the first page did not show";
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 6s);
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen })) << ColourList(colours);
+    m_show->Kill();
+}
