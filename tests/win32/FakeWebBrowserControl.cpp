@@ -198,6 +198,32 @@ void FakeWebBrowserControl::RaiseTitleChange(const wchar_t* text) {
     RaiseText(DISPID_TITLECHANGE, text);
 }
 
+bool FakeWebBrowserControl::RaiseNavigateError(const wchar_t* frameName) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT url, frame, status;
+    url.vt = VT_BSTR;
+    url.bstrVal = ::SysAllocString(L"http://127.0.0.1:9/missing.html");
+    frame.vt = VT_BSTR;
+    frame.bstrVal = ::SysAllocString(frameName);
+    status.vt = VT_I4;
+    status.lVal = 404;
+    VARIANT arguments[5];
+    arguments[0].vt = VT_BYREF | VT_BOOL;
+    arguments[0].pboolVal = &cancel;
+    arguments[1].vt = VT_BYREF | VT_VARIANT;
+    arguments[1].pvarVal = &status;
+    arguments[2].vt = VT_BYREF | VT_VARIANT;
+    arguments[2].pvarVal = &frame;
+    arguments[3].vt = VT_BYREF | VT_VARIANT;
+    arguments[3].pvarVal = &url;
+    arguments[4].vt = VT_DISPATCH;
+    arguments[4].pdispVal = static_cast<IWebBrowser2*>(this);
+    Raise(DISPID_NAVIGATEERROR, arguments, 5);
+    ::VariantClear(&url);
+    ::VariantClear(&frame);
+    return cancel != VARIANT_FALSE;
+}
+
 bool FakeWebBrowserControl::RaiseNewWindow2() {
     IDispatch* newWindow = nullptr;
     VARIANT_BOOL cancel = VARIANT_FALSE;

@@ -37,6 +37,8 @@ public:
     void RaiseTitleChange(const wchar_t* text);
     // Returns the cancel flag as the host left it.
     bool RaiseNewWindow2();
+    // A navigation that failed, in the page itself or in a frame of it; the cancel flag as the host left it.
+    bool RaiseNavigateError(const wchar_t* frameName);
     bool HasSink() const { return m_sink != nullptr; }
 
     // IUnknown

@@ -187,6 +187,26 @@ TEST_F(ShowOverFakeControl, ThePagesDisplayTimeStartsWhenItsDocumentCompletes) {
     EXPECT_EQ(log.navigations[1], L"http://127.0.0.1:9/second.html");
 }
 
+// Seamless, a page that fails is never shown: the control's error page is refused, and the next page is asked
+// for at once. A frame of a page that fails leaves the page alone, and shown as loaded nothing changes.
+TEST_F(ShowOverFakeControl, APageThatFailsIsPassedOverWhenSeamless) {
+    for (const PageChange change : { PageChange::Seamless, PageChange::AsLoaded }) {
+        const bool seamless = change == PageChange::Seamless;
+        SCOPED_TRACE(seamless ? "seamless" : "as loaded");
+        log.navigations.clear();
+        TWebFullscreenForm form(settings, state, music, guards, change);
+        form.Show();
+        ASSERT_TRUE(FirstPageAsked(form));
+        FakeWebBrowserControl* control = Registration().Control();
+        EXPECT_FALSE(control->RaiseNavigateError(L"banner"));
+        PumpFor(form, 300ms);
+        EXPECT_EQ(log.navigations.size(), 1u);
+        EXPECT_EQ(control->RaiseNavigateError(L""), seamless);
+        PumpFor(form, 300ms);
+        EXPECT_EQ(log.navigations.size(), seamless ? 2u : 1u);
+    }
+}
+
 TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAsksForNoPageAndStillEndsOnAKey) {
     Registration().FailCreation(true);
     settings.KeyboardPress = true;

@@ -37,7 +37,9 @@ port="$(cat "$work/port")"
 mkdir "$work/saver"
 cp "$bin/websaver.scr" "$work/saver/Show.scr"
 cp "$bin/mpegdll.dll" "$work/saver/"
-printf '[Set]\r\nWebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\nPlayMusic=0\r\nKeyboardPress=1\r\n[Web]\r\nhttp://127.0.0.1:%s/a=1\r\nhttp://127.0.0.1:%s/b=1\r\n' \
+# Wine's control reports every page as failed, which a seamless show would pass over at once: the pages are
+# shown as they load, as the show was made to, so that the wait of WebMaxInterval is what is seen.
+printf '[Set]\r\nWebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\nPlayMusic=0\r\nKeyboardPress=1\r\n[Web]\r\nhttp://127.0.0.1:%s/a=1\r\nhttp://127.0.0.1:%s/b=1\r\n[websaver]\r\nSeamless=0\r\n' \
     "$port" "$port" >"$work/saver/Show.002"
 
 # A desktop of its own: the prefix's default one may have been made without a display.

@@ -37,7 +37,8 @@ public:
     void SetCursorVisible(bool visible) override { ::ShowCursor(visible ? TRUE : FALSE); }
     std::optional<bool> VerifyPassword(WindowHandle owner) override { return VerifyScreenSavePassword(owner, nullptr); }
     int RunShowForm(const ShowParts& parts) override {
-        TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards);
+        TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
+                                parts.saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded);
         form.Show();
         return RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
     }

@@ -209,17 +209,38 @@ public:
             if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR && m_events.OnTitleChange)
                 m_events.OnTitleChange(Narrow(parameters->rgvarg[0].bstrVal));
             return S_OK;
+        case DISPID_NAVIGATEERROR:
+            if (m_passOverFailures && parameters && parameters->cArgs >= 5 && IsTopFrame(parameters->rgvarg[2])) {
+                // The control's own error page never shows; the page before it stays.
+                VARIANT& cancel = parameters->rgvarg[0];
+                if (cancel.vt == (VT_BYREF | VT_BOOL) && cancel.pboolVal)
+                    *cancel.pboolVal = VARIANT_TRUE;
+                if (m_events.OnNavigateError)
+                    m_events.OnNavigateError();
+            }
+            return S_OK;
         default:
             return DISP_E_MEMBERNOTFOUND;
         }
     }
 
+    // A page that fails is passed over: its error page is refused and the show told.
+    void PassOverFailures(bool passOver) { m_passOverFailures = passOver; }
+
 private:
     ~BrowserSite() = default;
+
+    // The frame that a navigation error names: none, or an empty name, for the page itself.
+    static bool IsTopFrame(const VARIANT& frameName) {
+        const VARIANT* name = frameName.vt == (VT_BYREF | VT_VARIANT) ? frameName.pvarVal : &frameName;
+        return !name || name->vt == VT_EMPTY || name->vt == VT_NULL ||
+               (name->vt == VT_BSTR && (!name->bstrVal || !*name->bstrVal));
+    }
 
     ULONG m_references { 1 };
     HWND m_window;
     BrowserEvents m_events;
+    bool m_passOverFailures { false };
 };
 
 WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
@@ -315,6 +336,12 @@ void WebBrowserHost::Navigate(const std::string& address) {
     ::VariantInit(&empty);
     m_browser->Navigate2(&url, &empty, &empty, &empty, &empty);
     ::VariantClear(&url);
+}
+
+// The control loads each page where it is shown: seamless, it can only keep a page that fails from the screen.
+void WebBrowserHost::SetSeamlessPageChange(bool seamless) {
+    if (m_site)
+        m_site->PassOverFailures(seamless);
 }
 
 void WebBrowserHost::MoveTo(const RECT& area) {

@@ -26,6 +26,7 @@ public:
     void SetUserInterfaceOptions(uint32_t hostFlags) override;
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
+    void SetSeamlessPageChange(bool seamless) override;
 
     HWND Window() const { return m_window; }
     void MoveTo(const RECT& area);

@@ -21,7 +21,8 @@ class WebBrowserHost;
 // message loop hands every message to FilterMessage first, as the application-wide filter of the show.
 class TWebFullscreenForm final : public ShowView {
 public:
-    TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards);
+    TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
+                       PageChange pageChange = PageChange::AsLoaded);
     ~TWebFullscreenForm() override;
     TWebFullscreenForm(const TWebFullscreenForm&) = delete;
     TWebFullscreenForm& operator=(const TWebFullscreenForm&) = delete;
