@@ -6,6 +6,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/DynamicLibrary.cpp
     posix/FileQueries.cpp
     posix/IniFileRegistry.cpp
+    posix/LocalTime.cpp
     posix/InstanceLock.cpp
     posix/PathConventions.cpp
     posix/ProcessControl.cpp

@@ -6,6 +6,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     win32/DisplayName.cpp
     win32/DisplayServer.cpp
     win32/DynamicLibrary.cpp
+    win32/LocalTime.cpp
     win32/FileQueries.cpp
     win32/ForegroundWindow.cpp
     win32/ForeignWindow.cpp

@@ -36,6 +36,8 @@ public:
     // The names of the keys of the section, in file order, as many as fit whole into a buffer of
     // bufferSize bytes that holds each name with a terminating zero and a final zero.
     std::vector<std::string> GetKeyNames(std::string_view section, size_t bufferSize);
+    // The names of the file's sections, in file order.
+    std::vector<std::string> GetSectionNames();
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     // Removes the first key of that name, as writing no value at all does with the system's functions;

@@ -194,7 +194,7 @@ TEST_F(ShowOverFakeControl, APageThatFailsIsPassedOverWhenSeamless) {
         const bool seamless = change == PageChange::Seamless;
         SCOPED_TRACE(seamless ? "seamless" : "as loaded");
         log.navigations.clear();
-        TWebFullscreenForm form(settings, state, music, guards, change);
+        TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions { change, nullptr, {} });
         form.Show();
         ASSERT_TRUE(FirstPageAsked(form));
         FakeWebBrowserControl* control = Registration().Control();

@@ -6,6 +6,7 @@
 
 #include "core/settings/IniFile.h"
 #include "core/settings/MediaLists.h"
+#include "core/settings/PageOptions.h"
 #include "core/settings/SaverPaths.h"
 #include "core/settings/SaverSetting.h"
 
@@ -23,6 +24,8 @@ struct LoadedSaver {
     // show that starts afresh and forgets everything.
     std::string BrowserProfileFolder;
     bool SeamlessPageChange { true };
+    // Options of the pages of the list that have any of their own.
+    PageOptionsByAddress PageOptions;
 };
 
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,

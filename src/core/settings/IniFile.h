@@ -31,6 +31,7 @@ public:
     std::vector<std::string> ReadSection(std::string_view section);
     // Every key of the section, however long the list: what an editor must see before it adds one.
     std::vector<std::string> ReadEveryKey(std::string_view section);
+    std::vector<std::string> ReadSectionNames() { return m_profile.GetSectionNames(); }
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);

@@ -7,6 +7,10 @@
 
 namespace websaver {
 
+OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver) {
+    return { saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded, &saver.PageOptions, {} };
+}
+
 int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowToolkit& toolkit) {
     ShowState state;
     BackgroundMusic music(

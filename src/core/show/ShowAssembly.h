@@ -10,6 +10,7 @@
 #include "core/music/ShowMusic.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
+#include "core/show/WebShow.h"
 #include "util/Timer.h"
 
 namespace websaver {
@@ -35,6 +36,9 @@ public:
     // Shows the form of the show and returns when the show has ended, with the program's exit code.
     virtual int RunShowForm(const ShowParts& parts) = 0;
 };
+
+// The saver's own options of its show, as its settings file gives them.
+OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver);
 
 // The show of a saver on every system: its music, the screensaver state, the cursor and the password
 // check behind the guards that the plan names, and the toolkit's form over them.

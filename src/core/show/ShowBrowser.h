@@ -21,6 +21,9 @@ public:
     // Seamless: each page loads out of sight, and takes the place of the page on the screen only when it
     // has loaded; a page that fails is never shown. A browser that cannot do so shows each page as it loads.
     virtual void SetSeamlessPageChange(bool /*seamless*/) {}
+    // How the page asked for next looks: its zoom in percent, and CSS selectors of its elements that never
+    // show. A browser that cannot do so shows the page as it is.
+    virtual void SetPageLook(int32_t /*zoomPercent*/, const std::string& /*hiddenElements*/) {}
 };
 
 // What the browser reports, on the GUI thread.

@@ -1,6 +1,9 @@
 #include "core/show/WebShow.h"
 
+#include <algorithm>
+
 #include "core/show/BrowserOptions.h"
+#include "platform/LocalTime.h"
 #include "util/Diagnostics.h"
 #include "util/Random.h"
 #include "util/TextCase.h"
@@ -21,9 +24,13 @@ std::string ClosingMessageText(const std::string& nagText) {
 }
 
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
-                 ShowMusic& music, ShowGuards& guards, RunMode mode, PageChange pageChange)
+                 ShowMusic& music, ShowGuards& guards, RunMode mode, OwnShowOptions own)
     : m_settings(settings), m_state(state), m_view(view), m_createBrowser(std::move(createBrowser)), m_music(music),
-      m_guards(guards), m_mode(mode), m_pageChange(pageChange) {}
+      m_guards(guards), m_mode(mode), m_pageChange(own.pageChange), m_pageOptions(own.pageOptions),
+      m_hourNow(std::move(own.hourNow)) {
+    if (!m_hourNow)
+        m_hourNow = LocalHourNow;
+}
 
 bool WebShow::CreateBrowser() {
     if (m_browser)
@@ -76,10 +83,32 @@ void WebShow::Timer1Timer() {
             NextPage();
         return;
     }
-    if (m_state.DisplayTicks == -1 || m_state.DisplayTicks >= TicksPerSecond * m_settings.WebInterval)
+    const std::optional<int32_t> seconds = DisplaySecondsNow();
+    if (m_state.DisplayTicks == -1 || (seconds && m_state.DisplayTicks >= TicksPerSecond * *seconds))
         NextPage();
     else
         ++m_state.DisplayTicks;
+}
+
+const PageOptions* WebShow::OptionsOf(const std::string& page) const {
+    if (!m_pageOptions)
+        return nullptr;
+    const auto found = m_pageOptions->find(page);
+    return found == m_pageOptions->end() ? nullptr : &found->second;
+}
+
+std::optional<int32_t> WebShow::DisplaySecondsNow() const {
+    const PageOptions* options = m_waitingForPages ? nullptr : OptionsOf(m_state.CurrentPage);
+    if (!options || !options->displaySeconds)
+        return m_settings.WebInterval;
+    if (*options->displaySeconds == 0)
+        return std::nullopt;
+    return *options->displaySeconds;
+}
+
+bool WebShow::ShownNow(const std::string& page) const {
+    const PageOptions* options = OptionsOf(page);
+    return !options || options->ShownAtHour(m_hourNow());
 }
 
 int32_t WebShow::FindPageIgnoringCase(const std::string& page) const {
@@ -91,11 +120,38 @@ int32_t WebShow::FindPageIgnoringCase(const std::string& page) const {
     return -1;
 }
 
-void WebShow::NextPage() {
+int32_t WebShow::ChooseNextPage() const {
     const auto& list = m_settings.WebList;
-    if (list.empty())
-        return;
     const auto count = static_cast<int32_t>(list.size());
+    const bool anyHours =
+        m_pageOptions && std::any_of(m_pageOptions->begin(), m_pageOptions->end(),
+                                     [](const auto& entry) { return entry.second.hours.has_value(); });
+    if (anyHours) {
+        // Only the pages whose hours it is take part, by the same rules.
+        std::vector<int32_t> shown;
+        for (int32_t i = 0; i < count; ++i) {
+            if (ShownNow(list[static_cast<size_t>(i)]))
+                shown.push_back(i);
+        }
+        if (shown.empty())
+            return -1;
+        if (m_settings.WebRandom) {
+            std::vector<int32_t> others;
+            for (int32_t i : shown) {
+                if (list[static_cast<size_t>(i)] != m_state.CurrentPage)
+                    others.push_back(i);
+            }
+            const auto& from = others.empty() ? shown : others;
+            return from[static_cast<size_t>(RandomIndex(static_cast<int32_t>(from.size())))];
+        }
+        const int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
+        for (int32_t step = 1; step <= count; ++step) {
+            const int32_t index = (found + step) % count;
+            if (std::find(shown.begin(), shown.end(), index) != shown.end())
+                return index;
+        }
+        return shown.front();
+    }
     int32_t index = 0;
     if (m_settings.WebRandom) {
         index = RandomIndex(count);
@@ -112,12 +168,35 @@ void WebShow::NextPage() {
         int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
         index = (found == -1 || found == count - 1) ? 0 : found + 1;
     }
+    return index;
+}
+
+void WebShow::NextPage() {
+    const auto& list = m_settings.WebList;
+    if (list.empty())
+        return;
+    const int32_t index = ChooseNextPage();
+    if (index < 0) {
+        // No page is to be shown at this hour: the screen stays as it is, and the show looks again a
+        // display time later.
+        m_waitingForPages = true;
+        m_state.PageLoading = 0;
+        m_state.DisplayTicks = 0;
+        return;
+    }
+    m_waitingForPages = false;
     m_state.CurrentPage = list[static_cast<size_t>(index)];
     m_state.DisplayTicks = 0;
     m_state.LoadingTicks = 0;
     m_state.PageLoading = 1;
-    if (m_browser)
+    if (m_browser) {
+        if (m_pageOptions) {
+            const PageOptions* options = OptionsOf(m_state.CurrentPage);
+            m_browser->SetPageLook(options && options->zoomPercent ? *options->zoomPercent : 100,
+                                   options ? options->hiddenElements : std::string());
+        }
         m_browser->Navigate(m_state.CurrentPage);
+    }
 }
 
 void WebShow::IE1NewWindow2(bool& cancel) {
@@ -150,6 +229,7 @@ void WebShow::IE1NavigateError() {
         return;
     }
     m_failuresInARow = 0;
+    m_waitingForPages = true;
     m_state.PageLoading = 0;
     m_state.DisplayTicks = 0;
 }

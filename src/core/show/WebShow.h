@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/app/CommandLine.h"
 #include "core/app/ShowGuards.h"
 #include "core/music/ShowMusic.h"
+#include "core/settings/PageOptions.h"
 #include "core/settings/SaverSetting.h"
 #include "core/show/ShowBrowser.h"
 #include "core/show/ShowState.h"
@@ -23,13 +26,21 @@ constexpr int StatusBarHeight = 19;
 // loaded; a page that fails is passed over).
 enum class PageChange { AsLoaded, Seamless };
 
+// What the show takes beyond the maker's settings: the saver's own options.
+struct OwnShowOptions {
+    PageChange pageChange { PageChange::AsLoaded };
+    // Options of pages of their own: display time, zoom, hidden elements, hours.
+    const PageOptionsByAddress* pageOptions { nullptr };
+    // The hour of the day, 0 to 23; the system's clock when empty.
+    std::function<int32_t()> hourNow;
+};
+
 // The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
 // exit on input and the closing order. The Qt form turns its events into these calls.
 class WebShow {
 public:
     WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
-            ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show,
-            PageChange pageChange = PageChange::AsLoaded);
+            ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show, OwnShowOptions own = {});
 
     void FormShow();
     void Timer1Timer();
@@ -64,6 +75,13 @@ public:
 private:
     bool CreateBrowser();
     int32_t FindPageIgnoringCase(const std::string& page) const;
+    const PageOptions* OptionsOf(const std::string& page) const;
+    // Seconds the page on the screen stays: its own time, or WebInterval; nothing for a page that stays.
+    std::optional<int32_t> DisplaySecondsNow() const;
+    // The index of the next page of the list, by the order or at random, among the pages whose hours it is;
+    // -1 when it is none's.
+    int32_t ChooseNextPage() const;
+    bool ShownNow(const std::string& page) const;
 
     const TSaverSetting& m_settings;
     ShowState& m_state;
@@ -73,6 +91,11 @@ private:
     ShowGuards& m_guards;
     RunMode m_mode;
     PageChange m_pageChange;
+    const PageOptionsByAddress* m_pageOptions;
+    std::function<int32_t()> m_hourNow;
+    // The show waits a display time of WebInterval before it asks for pages again: every page failed, or
+    // none is to be shown at this hour.
+    bool m_waitingForPages { false };
     // Pages that failed one after another since a page last loaded: once every page of the list has, the
     // show waits a display time before the next try, rather than asking again and again at once.
     size_t m_failuresInARow { 0 };

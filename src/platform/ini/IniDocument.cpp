@@ -244,6 +244,15 @@ std::vector<std::string_view> IniDocument::KeyNames(std::string_view section) co
     return names;
 }
 
+std::vector<std::string_view> IniDocument::SectionNames() const {
+    std::vector<std::string_view> names;
+    for (size_t i = 1; i < m_sections.size(); ++i) {
+        if (m_firstSection.at(AsciiLowered(m_sections[i].name)) == i)
+            names.emplace_back(m_sections[i].name);
+    }
+    return names;
+}
+
 void IniDocument::EnsureLastLineEnded() {
     for (auto section = m_sections.rbegin(); section != m_sections.rend(); ++section) {
         if (!section->lines.empty()) {

@@ -34,6 +34,8 @@ public:
     // Names of the keys that have an "=", in file order, without comments, up to the first empty name.
     // The section "" holds the lines before the first section header.
     std::vector<std::string_view> KeyNames(std::string_view section) const;
+    // The names of the sections, in file order, the first of each name only.
+    std::vector<std::string_view> SectionNames() const;
 
     // Returns false when the stored value already equals the new one.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);

@@ -101,6 +101,13 @@ std::vector<std::string> ProfileFile::GetKeyNames(std::string_view section, size
     return names;
 }
 
+std::vector<std::string> ProfileFile::GetSectionNames() {
+    std::vector<std::string> names;
+    for (std::string_view name : m_impl->Current().SectionNames())
+        names.emplace_back(name);
+    return names;
+}
+
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     m_impl->Current();
     if (m_impl->document.SetValue(section, key, value))

@@ -23,10 +23,10 @@ constexpr int StackingWatchMilliseconds = 200;
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, FormBrowserFactory makeBrowser, bool holdInput,
-                                       WindowHandle hostWindow, PageChange pageChange)
+                                       WindowHandle hostWindow, OwnShowOptions own)
     : QWidget(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_show(
-          settings, state, *this, [this] { return CreateBrowser(); }, music, guards, RunMode::Show, pageChange),
+          settings, state, *this, [this] { return CreateBrowser(); }, music, guards, RunMode::Show, std::move(own)),
       m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -24,7 +24,7 @@ public:
     // one; the host then watches the input, so the show does not.
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
                        FormBrowserFactory makeBrowser, bool holdInput, WindowHandle hostWindow = 0,
-                       PageChange pageChange = PageChange::AsLoaded);
+                       OwnShowOptions own = {});
     ~TWebFullscreenForm() override;
     // The browser keeps the saver's sign-ins in this folder; without it, it forgets everything at the end.
     void KeepBrowserDataIn(const std::string& profileFolder) { m_profileFolder = profileFolder; }

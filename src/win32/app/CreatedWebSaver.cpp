@@ -38,7 +38,7 @@ public:
     std::optional<bool> VerifyPassword(WindowHandle owner) override { return VerifyScreenSavePassword(owner, nullptr); }
     int RunShowForm(const ShowParts& parts) override {
         TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
-                                parts.saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded);
+                                OwnShowOptionsOf(parts.saver));
         form.Show();
         return RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
     }

@@ -22,7 +22,7 @@ class WebBrowserHost;
 class TWebFullscreenForm final : public ShowView {
 public:
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
-                       PageChange pageChange = PageChange::AsLoaded);
+                       OwnShowOptions own = {});
     ~TWebFullscreenForm() override;
     TWebFullscreenForm(const TWebFullscreenForm&) = delete;
     TWebFullscreenForm& operator=(const TWebFullscreenForm&) = delete;

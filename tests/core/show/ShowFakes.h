@@ -18,6 +18,7 @@ struct ShowLog {
     std::vector<uint32_t> userInterfaceWords;
     bool offline { false };
     bool seamless { false };
+    std::vector<std::string> looks;
 };
 
 class FakeBrowser final : public ShowBrowser {
@@ -29,6 +30,9 @@ public:
     void SetOffline(bool offline) override { m_log.offline = offline; }
     void Navigate(const std::string& address) override { m_log.navigations.push_back(address); }
     void SetSeamlessPageChange(bool seamless) override { m_log.seamless = seamless; }
+    void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override {
+        m_log.looks.push_back(std::to_string(zoomPercent) + " " + hiddenElements);
+    }
 
 private:
     ShowLog& m_log;

@@ -51,6 +51,8 @@ protected:
     FakeShowGuards m_guards { m_log };
     bool m_browserFails { false };
     PageChange m_pageChange;
+    PageOptionsByAddress m_pageOptions;
+    int32_t m_hour { 12 };
     WebShow m_show { m_settings,
                      m_state,
                      m_view,
@@ -62,7 +64,7 @@ protected:
                      m_music,
                      m_guards,
                      RunMode::Show,
-                     m_pageChange };
+                     OwnShowOptions { m_pageChange, &m_pageOptions, [this] { return m_hour; } } };
 };
 
 class SeamlessWebShowTest : public WebShowTest {
@@ -444,4 +446,61 @@ TEST_F(WebShowTest, AsLoadedAFailedPageKeepsItsTime) {
     m_show.IE1DocumentComplete();
     EXPECT_EQ(m_log.navigations, (Pages { "a" }));
     EXPECT_EQ(TicksUntilNavigation(), 21);
+}
+
+// A page's own display time replaces WebInterval for it; 0 keeps it on the screen.
+TEST_F(WebShowTest, EachPageStaysItsOwnTime) {
+    m_settings.WebList = { "a", "b", "c" };
+    m_settings.WebInterval = 5;
+    m_pageOptions["a"].displaySeconds = 3;
+    m_pageOptions["c"].displaySeconds = 0;
+    m_show.FormShow();
+    EXPECT_EQ(TicksUntilNavigation(), 1);
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 31);
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(), 51);
+    m_show.IE1DocumentComplete();
+    EXPECT_EQ(TicksUntilNavigation(2000), -1) << "a page with a time of 0 stays";
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "b", "c" }));
+}
+
+// A page is shown only in its hours, in order and at random; while it is no page's hour, the show asks for
+// nothing and looks again a display time later.
+TEST_F(WebShowTest, APageIsShownOnlyInItsHours) {
+    m_settings.WebList = { "a", "b", "c" };
+    m_settings.WebInterval = 1;
+    m_pageOptions["a"].hours = std::pair { 8, 18 };
+    m_pageOptions["b"].hours = std::pair { 22, 6 };
+    m_pageOptions["c"].hours = std::pair { 9, 10 };
+    m_show.FormShow();
+    m_hour = 12;
+    EXPECT_EQ(Navigations(4), (Pages { "a", "a", "a", "a" }));
+    m_hour = 23;
+    EXPECT_EQ(Navigations(6), (Pages { "a", "a", "a", "a", "b", "b" }));
+    m_hour = 7;
+    const size_t before = m_log.navigations.size();
+    EXPECT_EQ(TicksUntilNavigation(100), -1) << "no page is to be shown at 7";
+    m_hour = 9;
+    EXPECT_GT(TicksUntilNavigation(), 0);
+    EXPECT_EQ(m_log.navigations.size(), before + 1);
+    EXPECT_EQ(m_log.navigations.back(), "c");
+
+    m_settings.WebRandom = true;
+    m_hour = 3;
+    for (int i = 0; i < 5; ++i) {
+        m_show.IE1DocumentComplete();
+        ASSERT_GT(TicksUntilNavigation(), 0);
+        EXPECT_EQ(m_log.navigations.back(), "b");
+    }
+}
+
+// The browser hears how each page looks before it is asked for it.
+TEST_F(WebShowTest, EachPageLooksAsItsOptionsSay) {
+    m_settings.WebList = { "a", "b" };
+    m_pageOptions["a"].zoomPercent = 150;
+    m_pageOptions["a"].hiddenElements = "#cookies, .banner";
+    m_show.FormShow();
+    EXPECT_EQ(Navigations(3), (Pages { "a", "b", "a" }));
+    EXPECT_EQ(m_log.looks, (std::vector<std::string> { "150 #cookies, .banner", "100 ", "150 #cookies, .banner" }));
 }
