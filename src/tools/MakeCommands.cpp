@@ -16,6 +16,7 @@
 #include "core/make/XscreensaverPrograms.h"
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/MediaLists.h"
+#include "core/settings/PageOptions.h"
 #include "core/settings/SaverPaths.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "platform/AtomicFileWrite.h"
@@ -115,6 +116,47 @@ std::string ProfileFolderOf(const SaverPaths& paths) {
     if (data.empty())
         throw MakeError("neither XDG_DATA_HOME nor HOME names a folder for the saver's profile");
     return SaverProfileFolder(paths, data);
+}
+
+// The options of add-page that give the pages added options of their own.
+const std::map<std::string_view, std::string_view> PageOptionSwitches = {
+    { "--time", DisplayTimeKey }, { "--zoom", ZoomKey }, { "--hide", HideKey }, { "--hours", HoursKey }
+};
+
+// Pages and the options given for them, from add-page's arguments.
+std::pair<std::vector<std::string>, std::vector<std::string>> PagesAndOptions(const std::vector<std::string>& values) {
+    std::vector<std::string> pages;
+    std::vector<std::string> options;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto option = PageOptionSwitches.find(values[i]);
+        if (option == PageOptionSwitches.end()) {
+            pages.push_back(values[i]);
+            continue;
+        }
+        if (i + 1 >= values.size())
+            throw MakeError(values[i] + " needs a value");
+        options.push_back(std::string(option->second) + "=" + values[++i]);
+    }
+    return { CheckedPages(pages), options };
+}
+
+void WritePageOptions(IniFile& ini, const std::vector<OptionAssignment>& options) {
+    for (const OptionAssignment& option : options) {
+        if (option.value.empty())
+            ini.DeleteKey(option.section, option.key);
+        else
+            ini.WriteString(option.section, option.key, option.value);
+    }
+}
+
+std::string PageOptionsText(IniFile& ini, const std::string& page) {
+    std::string text;
+    for (std::string_view key : PageOptionKeys) {
+        const std::string value = ini.ReadString(PageOptionsSection(page), key, "");
+        if (!value.empty())
+            text += (text.empty() ? "  (" : ", ") + std::string(key) + "=" + value;
+    }
+    return text.empty() ? text : text + ")";
 }
 
 } // namespace
@@ -235,7 +277,9 @@ int List(const SaverPaths& paths) {
                 AddAudioFolder(listed.entry, files);
                 tracks = "  (" + Counted(files.size(), "audio file", "audio files") + ")";
             }
-            std::printf("%s%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)", tracks.c_str());
+            const std::string pageOptions = section == "Web" ? PageOptionsText(*ini, listed.entry) : "";
+            std::printf("%s%s%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)", tracks.c_str(),
+                        pageOptions.c_str());
         }
     }
     std::puts("[Options]");
@@ -258,13 +302,39 @@ int List(const SaverPaths& paths) {
     return 0;
 }
 
+int SetPageOptions(const SaverPaths& paths, const std::vector<std::string>& values) {
+    if (values.size() < 2)
+        throw MakeError("set-page needs an ADDRESS of the saver's pages and KEY=VALUE");
+    EditLock lock(paths);
+    auto ini = OpenSettings(paths);
+    const std::string& page = values.front();
+    const std::vector<ListedEntry> listed = ListEntries(*ini, "Web");
+    if (std::none_of(listed.begin(), listed.end(), [&](const ListedEntry& entry) { return entry.entry == page; }))
+        throw MakeError(page + " is not one of the saver's pages");
+    std::vector<OptionAssignment> options;
+    for (size_t i = 1; i < values.size(); ++i)
+        options.push_back(ParsePageOption(page, values[i]));
+    WritePageOptions(*ini, options);
+    Save(*ini);
+    return 0;
+}
+
 int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values) {
     if (values.empty())
         throw MakeError(command + " needs at least one entry");
     EditLock lock(paths);
     auto ini = OpenSettings(paths);
     if (command == "add-page") {
-        AddEntries(*ini, "Web", CheckedPages(values));
+        const auto [pages, optionTexts] = PagesAndOptions(values);
+        if (pages.empty())
+            throw MakeError("add-page needs at least one ADDRESS");
+        std::vector<OptionAssignment> options;
+        for (const std::string& page : pages) {
+            for (const std::string& text : optionTexts)
+                options.push_back(ParsePageOption(page, text));
+        }
+        AddEntries(*ini, "Web", pages);
+        WritePageOptions(*ini, options);
     } else if (command == "remove-page") {
         RemoveEntries(*ini, "Web", values);
     } else if (command == "add-music") {

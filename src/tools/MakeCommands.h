@@ -11,6 +11,7 @@ namespace websaver {
 SaverPaths PathsOf(const std::string& name);
 
 int MakeNewSaver(const std::vector<std::string>& args);
+int SetPageOptions(const SaverPaths& paths, const std::vector<std::string>& values);
 int List(const SaverPaths& paths);
 // add-page, remove-page, add-music, remove-music and set.
 int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values);

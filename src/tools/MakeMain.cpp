@@ -23,7 +23,13 @@ const std::map<std::string, std::string> CommandHelp = {
              "  (WebInterval), --max-load how long it may load (WebMaxInterval). The pages come in random\n"
              "  order and the status bar shows, unless --order and --no-status-bar say otherwise.\n" },
     { "list", "list NAME\n  Prints the saver's pages, music and options that differ from the defaults.\n" },
-    { "add-page", "add-page NAME ADDRESS...\n  Adds http, https or file addresses to the saver's pages.\n" },
+    { "add-page", "add-page NAME ADDRESS... [--time SECONDS] [--zoom PERCENT] [--hide SELECTORS] [--hours FROM-TO]\n"
+                  "  Adds http, https or file addresses to the saver's pages, with options of their own (as\n"
+                  "  set-page sets them).\n" },
+    { "set-page", "set-page NAME ADDRESS KEY=VALUE...\n"
+                  "  Sets options of one of the saver's pages: Time (seconds it stays; 0: until the show\n"
+                  "  ends), Zoom (percent), Hide (CSS selectors of elements never shown), Hours (FROM-TO,\n"
+                  "  the hours of the day in which it is shown, such as 8-18 or 22-6). KEY= takes one away.\n" },
     { "remove-page", "remove-page NAME ADDRESS...\n  Removes addresses from the saver's pages.\n" },
     { "add-music", "add-music NAME PATH...\n  Adds music files or folders.\n" },
     { "remove-music",
@@ -83,6 +89,8 @@ int Run(int argc, char** argv) {
         return Login(paths, args, argc, argv);
     if (command == "logout")
         return Logout(paths);
+    if (command == "set-page")
+        return SetPageOptions(paths, args);
     return EditLists(paths, command, args);
 }
 

@@ -816,3 +816,16 @@ TEST_F(WebShowIntegrationTest, ALockedShowChangesPagesWithoutAFlashToo) {
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen })) << ColourList(colours);
     m_show->Kill();
 }
+
+// A page's own zoom is the one the page sees, and its hidden elements stay in the page but never show.
+TEST_F(WebShowIntegrationTest, APageHasItsOwnZoomAndHiddenElements) {
+    Settings("WebInterval=30\r\n", { Page("/measure") });
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
+                                                 Page("/measure") + "]\r\nZoom=200\r\nHide=#ad\r\n");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the hidden element shows, or the page does not";
+    ASSERT_TRUE(WaitForRequests(2, 10s));
+    EXPECT_EQ(RequestedPaths()[1], "/measured?width=512&ratio=2&ad=1");
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}

@@ -24,6 +24,10 @@ PAGES = {
                  "<input type=file style='position:fixed;left:0;top:0;width:500px;height:700px'>"
                  "<input type=color style='position:fixed;left:520px;top:0;width:500px;height:700px'>"
                  "</body>",
+    "/measure": "<title>Measure</title><body style='margin:0;background:#c00'>"
+                "<div id='ad' style='position:fixed;left:0;top:0;width:100%;height:100%;background:#00c'></div>"
+                "<script>onload = () => setTimeout(() => fetch('/measured?width=' + innerWidth + '&ratio=' +"
+                " devicePixelRatio + '&ad=' + (document.getElementById('ad') ? 1 : 0)), 300);</script></body>",
     "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
     "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
     "/unload": "<title>Unload</title><body>unload<script>"

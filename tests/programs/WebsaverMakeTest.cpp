@@ -113,6 +113,23 @@ TEST_F(WebsaverMake, EditsKeepEveryOtherByteOfAMakersFile) {
                                                  "[Other]\r\nMine=yes\r\n[websaver]\r\nKeepLogin=1\r\nSeamless=0\r\n");
 }
 
+// Options of a page of its own go into a section of the saver's own, which the maker's product leaves alone;
+// the list shows them, and an empty value takes one away.
+TEST_F(WebsaverMake, PagesGetOptionsOfTheirOwn) {
+    WriteBytes(Path("savers/Sea"), "program");
+    WriteBytes(Path("savers/Sea.002"), "[Set]\r\nWebInterval=10\r\n[Web]\r\nhttp://a.example/=1\r\n");
+    ASSERT_EQ(Make("add-page savers/Sea http://b.example/ --time 0 --hours 8-18").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("set-page savers/Sea http://a.example/ Zoom=150 'Hide=#cookies, .banner'").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("set-page savers/Sea http://b.example/ Hours=").exitCode, 0) << Errors();
+    EXPECT_EQ(ReadBytes(Path("savers/Sea.002")),
+              "[Set]\r\nWebInterval=10\r\n[Web]\r\nhttp://a.example/=1\r\nhttp://b.example/=1\r\n"
+              "[websaver page http://b.example/]\r\nTime=0\r\n"
+              "[websaver page http://a.example/]\r\nZoom=150\r\nHide=#cookies, .banner\r\n");
+    const std::string listed = Make("list savers/Sea").output;
+    EXPECT_NE(listed.find("http://a.example/  (Zoom=150, Hide=#cookies, .banner)\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("http://b.example/  (Time=0)\n"), std::string::npos) << listed;
+}
+
 TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
     WriteBytes(Path("savers/Sea"), "program");
     WriteBytes(Path("savers/Sea.002"), "[Set]\r\nWebInterval=10\r\n[Web]\r\nhttp://a.example/=1\r\n");
@@ -130,6 +147,12 @@ TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
         "set savers/Sea WebInterval=0",
         "set savers/Sea WebInterval=20 WebRandom=7",
         "set savers/Sea Seamless=yes",
+        "set-page savers/Sea http://not-listed.example/ Time=5",
+        "set-page savers/Sea http://a.example/ Zoom=1000",
+        "set-page savers/Sea http://a.example/ 'Hide=a{color:red}'",
+        "set-page savers/Sea http://a.example/ Hours=9-9",
+        "set-page savers/Sea http://a.example/ Colour=red",
+        "add-page savers/Sea http://c.example/ --time soon",
         "add-page savers/Sea ftp://files.example/",
         "add-page savers/Sea http://ok.example/ 'javascript:alert(1)'",
         "remove-page savers/Sea http://not-there.example/",

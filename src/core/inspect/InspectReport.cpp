@@ -38,6 +38,20 @@ std::string FormatInspection(const LoadedSaver& saver) {
         out.append(row.key).append("=").append(FieldText(row, saver.SaverSettings)).append("\n");
     AppendList(out, "[MusicList]", saver.SaverSettings.MusicList);
     AppendList(out, "[WebList]", saver.SaverSettings.WebList);
+    // The options of pages of their own, as the show reads them: a page, then its options, one a line.
+    out += "[PageOptions]\n";
+    for (const auto& [page, options] : saver.PageOptions) {
+        out += page + "\n";
+        if (options.displaySeconds)
+            out += "  Time=" + std::to_string(*options.displaySeconds) + "\n";
+        if (options.zoomPercent)
+            out += "  Zoom=" + std::to_string(*options.zoomPercent) + "\n";
+        if (!options.hiddenElements.empty())
+            out += "  Hide=" + options.hiddenElements + "\n";
+        if (options.hours)
+            out +=
+                "  Hours=" + std::to_string(options.hours->first) + "-" + std::to_string(options.hours->second) + "\n";
+    }
     return out;
 }
 

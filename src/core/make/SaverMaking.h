@@ -46,6 +46,9 @@ struct OptionAssignment {
     std::string value;
 };
 OptionAssignment ParseOptionAssignment(std::string_view assignment);
+// "KEY=VALUE" for an option of one page of its own (Time, Zoom, Hide, Hours; an empty value takes the option
+// away), checked as the show reads it; throws MakeError. The section is the page's.
+OptionAssignment ParsePageOption(std::string_view page, std::string_view assignment);
 
 // What a new saver starts from: every option at its default but those given, and its lists.
 struct NewSaver {

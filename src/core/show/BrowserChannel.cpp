@@ -83,6 +83,10 @@ void ChannelBrowser::Navigate(const std::string& address) {
     m_send(Line("navigate", address));
 }
 
+void ChannelBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
+    m_send(Line("look", std::to_string(zoomPercent) + " " + hiddenElements));
+}
+
 void ChannelBrowser::SetSeamlessPageChange(bool seamless) {
     m_seamlessLine = Line("seamless", seamless ? "1" : "0");
     m_send(m_seamlessLine);
@@ -117,6 +121,12 @@ bool ApplyShowRequest(std::string_view line, ShowBrowser& browser, BrowserSwitch
         browser.SetUserInterfaceOptions(*Number(message.text));
     } else if (message.word == "offline") {
         browser.SetOffline(message.text == "1");
+    } else if (message.word == "look") {
+        const size_t blank = message.text.find(' ');
+        const auto zoom = Number(message.text.substr(0, blank));
+        if (!zoom || blank == std::string::npos)
+            return false;
+        browser.SetPageLook(static_cast<int32_t>(*zoom), message.text.substr(blank + 1));
     } else if (message.word == "seamless") {
         browser.SetSeamlessPageChange(message.text == "1");
     } else if (message.word == "popups") {

@@ -27,6 +27,7 @@ public:
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
+    void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
 
     // What a new browser process must hear first: the switches and the options as last sent.
     std::string SetupLines() const;

@@ -23,6 +23,9 @@ public:
     void SetOffline(bool offline) override { m_channel.SetOffline(offline); }
     void Navigate(const std::string& address) override { m_channel.Navigate(address); }
     void SetSeamlessPageChange(bool seamless) override { m_channel.SetSeamlessPageChange(seamless); }
+    void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override {
+        m_channel.SetPageLook(zoomPercent, hiddenElements);
+    }
     QWidget* View() const override { return m_view; }
 
     // The process that shows the pages now; 0 while there is none.

@@ -17,6 +17,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "core/show/BrowserOptions.h"
@@ -58,6 +60,35 @@ void DiagnoseFailedPage(const QWebEngineLoadingInfo& loading) {
                                ? QStringLiteral("its renderer ended")
                                : loading.errorString();
     Diagnose("the page " + loading.url().toString().toStdString() + " did not load: " + reason.toStdString());
+}
+
+constexpr const char* HidingScriptName = "websaver-hidden-elements";
+
+// The elements are hidden by a style sheet of one rule that the page gets as its document is ready, before it
+// loads and shows, from a world of the browser's own that runs whether the page's scripts may or not. The
+// selectors come as a string literal, so nothing in them can run.
+void HideElements(QWebEnginePage& page, const std::string& selectors) {
+    QWebEngineScriptCollection& scripts = page.scripts();
+    for (const QWebEngineScript& old : scripts.find(HidingScriptName))
+        scripts.remove(old);
+    if (selectors.empty())
+        return;
+    QString literal = "\"";
+    for (const QChar c : QString::fromStdString(selectors)) {
+        if (c == '\\' || c == '"')
+            literal += '\\';
+        literal += c.unicode() < 0x20 ? QChar(' ') : c;
+    }
+    literal += "\"";
+    QWebEngineScript script;
+    script.setName(HidingScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode("(function () { var style = document.createElement('style'); style.textContent = " + literal +
+                         " + ' { display: none !important; }';"
+                         " (document.head || document.documentElement).appendChild(style); })();");
+    scripts.insert(script);
 }
 
 } // namespace
@@ -220,6 +251,9 @@ void QtShowBrowser::AddSlot() {
         if (Reports(index) && m_events.OnStatusTextChange)
             m_events.OnStatusTextChange(link.toStdString());
     });
+    // The web engine takes a page's zoom back to its own as the page comes: it is given again then.
+    QObject::connect(page, &QWebEnginePage::urlChanged, slot.view,
+                     [this, index] { m_slots[index].page->setZoomFactor(m_slots[index].zoomFactor); });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, slot.view,
                      [this, index](QWebEnginePage::RenderProcessTerminationStatus, int) { RendererEnded(index); });
     QObject::connect(page, &QWebEnginePage::loadStarted, slot.view,
@@ -455,6 +489,11 @@ void QtShowBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
 // Offline is carried by the download-control word, which the request interceptor honours.
 void QtShowBrowser::SetOffline(bool) {}
 
+void QtShowBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
+    m_nextZoomFactor = zoomPercent / 100.0;
+    m_nextHiddenElements = hiddenElements;
+}
+
 // Seamless, nothing shows until the first page has loaded: the area stays black.
 void QtShowBrowser::SetSeamlessPageChange(bool seamless) {
     if (seamless == m_seamless)
@@ -479,6 +518,9 @@ void QtShowBrowser::Navigate(const std::string& address) {
     PageSlot& slot = m_slots[index];
     slot.lastAddress = address;
     slot.reloadedAfterKill = false;
+    slot.zoomFactor = m_nextZoomFactor;
+    slot.page->setZoomFactor(slot.zoomFactor);
+    HideElements(*slot.page, m_nextHiddenElements);
     slot.page->load(AddressOfEntry(address));
 }
 

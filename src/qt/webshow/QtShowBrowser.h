@@ -62,6 +62,7 @@ public:
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
+    void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
 
     QWidget* View() const override { return m_area; }
 
@@ -79,6 +80,7 @@ private:
         bool killedTheRenderer { false };
         bool reloadedAfterKill { false };
         std::string lastAddress;
+        double zoomFactor { 1.0 };
     };
 
     void AddSlot();
@@ -108,6 +110,9 @@ private:
     int m_shown { -1 };
     int m_loading { -1 };
     QTimer m_rendererWatch;
+    // How the page asked for next looks.
+    double m_nextZoomFactor { 1.0 };
+    std::string m_nextHiddenElements;
     uint32_t m_downloadControl { 0 };
     uint32_t m_hostFlags { 0 };
     bool m_optionsSet { false };

@@ -222,7 +222,9 @@ TEST(SaverSettingsFile, SaveKeepsEverythingItDoesNotOwn) {
                                "[Music]\r\n"
                                "song.mp3=0\r\n"
                                "[Extra]\r\n"
-                               "Whatever=\"x\"\r\n";
+                               "Whatever=\"x\"\r\n"
+                               "[websaver page http://example.org/?a=b]\r\n"
+                               "Time=0\r\nZoom=150\r\nHide=#cookies, .banner\r\nHours=22-6\r\nFuture=kept\r\n";
     WriteBytes(path, before);
 
     IniFile ini(path);
@@ -239,7 +241,8 @@ TEST(SaverSettingsFile, SaveKeepsEverythingItDoesNotOwn) {
     EXPECT_EQ(after.substr(0, expectedStart.size()), expectedStart);
     // Every section it does not own comes back unchanged, and the keys it does not save stay out.
     EXPECT_NE(after.find("\r\n\r\n[Web]\r\nhttp://example.org/?a**b=1\r\npages\\=1\r\n\r\n[Music]\r\nsong.mp3=0\r\n"
-                         "[Extra]\r\nWhatever=\"x\"\r\n"),
+                         "[Extra]\r\nWhatever=\"x\"\r\n[websaver page http://example.org/?a=b]\r\nTime=0\r\n"
+                         "Zoom=150\r\nHide=#cookies, .banner\r\nHours=22-6\r\nFuture=kept\r\n"),
               std::string::npos);
     EXPECT_EQ(after.find("\nWebsite="), std::string::npos);
     EXPECT_EQ(after.find("\nScrEmail="), std::string::npos);

@@ -41,9 +41,11 @@ TEST(BrowserChannel, TheShowsRequestsReachTheBrowserWholeHoweverTheBytesArrive) 
         show.SetUserInterfaceOptions(0x44);
         show.SetOffline(true);
         show.SetSeamlessPageChange(true);
+        show.SetPageLook(150, "#cookies,\n.banner");
         show.Navigate(address);
         channel.DeliverToBrowser(pieceSize);
         EXPECT_TRUE(channel.log.seamless);
+        EXPECT_EQ(channel.log.looks, std::vector<std::string> { "150 #cookies,\n.banner" });
         EXPECT_EQ(channel.log.downloadWords, std::vector<uint32_t> { 0x80000010u });
         EXPECT_EQ(channel.log.userInterfaceWords, std::vector<uint32_t> { 0x44 });
         EXPECT_TRUE(channel.log.offline);
@@ -111,7 +113,8 @@ TEST(BrowserChannel, TheBrowsersReportsReachTheShowsHandlers) {
 
 TEST(BrowserChannel, LinesThatAreNoRequestChangeNothing) {
     Channel channel;
-    for (const char* line : { "", "frobnicate x", "download", "download -1", "download 99999999999", "interface x" })
+    for (const char* line :
+         { "", "frobnicate x", "download", "download -1", "download 99999999999", "interface x", "look", "look x .a" })
         EXPECT_FALSE(ApplyShowRequest(line, channel.browser, channel.switches)) << line;
     EXPECT_TRUE(channel.log.downloadWords.empty());
     EXPECT_TRUE(channel.log.userInterfaceWords.empty());
