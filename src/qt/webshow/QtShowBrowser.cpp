@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QQuickWidget>
 #include <QQuickWindow>
-#include <memory>
 #include <utility>
 
 #include <QAuthenticator>
@@ -370,11 +369,11 @@ void QtShowBrowser::ReleaseTheScreenWhenDrawn(QWebEngineView* view) {
     auto* delegate = view->findChild<QQuickWidget*>();
     if (!delegate || !delegate->quickWindow())
         return;
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
+    QObject::disconnect(m_curtainDrawn);
+    m_curtainDrawn = QObject::connect(
         delegate->quickWindow(), &QQuickWindow::afterRendering, m_curtain,
-        [this, connection, release] {
-            QObject::disconnect(*connection);
+        [this, release] {
+            QObject::disconnect(m_curtainDrawn);
             QTimer::singleShot(CurtainAfterDrawingMilliseconds, m_curtain, release);
         },
         Qt::QueuedConnection);

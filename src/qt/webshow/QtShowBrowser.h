@@ -103,6 +103,7 @@ private:
     // A picture of the screen over a view that comes into place, until the web engine has drawn it.
     QLabel* m_curtain { nullptr };
     int m_curtainUse { 0 };
+    QMetaObject::Connection m_curtainDrawn;
     PageSlot m_slots[2];
     int m_slotCount { 0 };
     bool m_seamless { false };
