@@ -498,8 +498,6 @@ void QtShowBrowser::SetSeamlessPageChange(bool seamless) {
     if (seamless == m_seamless)
         return;
     m_seamless = seamless;
-    if (seamless && m_slotCount < 2)
-        AddSlot();
     m_shown = -1;
     m_loading = -1;
     for (int i = 0; i < m_slotCount; ++i)
@@ -510,9 +508,15 @@ void QtShowBrowser::SetSeamlessPageChange(bool seamless) {
 void QtShowBrowser::Navigate(const std::string& address) {
     int index = 0;
     if (m_seamless) {
-        // The page loads in the view that is not on the screen.
+        // The page loads in the view that is not on the screen. The second view is made for the second page,
+        // so that the first page comes as soon as it would without it.
         index = m_shown == 0 ? 1 : 0;
         m_loading = index;
+        if (index >= m_slotCount) {
+            AddSlot();
+            m_slots[index].view->show();
+            PlaceViews();
+        }
     }
     PageSlot& slot = m_slots[index];
     slot.lastAddress = address;
