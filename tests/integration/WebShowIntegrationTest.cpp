@@ -812,7 +812,7 @@ TEST_F(WebShowIntegrationTest, ALockedShowChangesPagesWithoutAFlashToo) {
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 30s), PageRed) << "the first page did not show";
     support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 6s);
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 10s);
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen })) << ColourList(colours);
     m_show->Kill();
 }

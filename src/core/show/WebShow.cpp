@@ -120,38 +120,43 @@ int32_t WebShow::FindPageIgnoringCase(const std::string& page) const {
     return -1;
 }
 
-int32_t WebShow::ChooseNextPage() const {
+// Only the pages whose hours it is take part, by the same rules as the whole list.
+int32_t WebShow::ChooseNextPageWithinHours() const {
     const auto& list = m_settings.WebList;
     const auto count = static_cast<int32_t>(list.size());
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < count; ++i) {
+        if (ShownNow(list[static_cast<size_t>(i)]))
+            shown.push_back(i);
+    }
+    if (shown.empty())
+        return -1;
+    if (m_settings.WebRandom) {
+        std::vector<int32_t> others;
+        for (int32_t i : shown) {
+            if (list[static_cast<size_t>(i)] != m_state.CurrentPage)
+                others.push_back(i);
+        }
+        const auto& from = others.empty() ? shown : others;
+        return from[static_cast<size_t>(RandomIndex(static_cast<int32_t>(from.size())))];
+    }
+    const int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
+    for (int32_t step = 1; step <= count; ++step) {
+        const int32_t index = (found + step) % count;
+        if (std::find(shown.begin(), shown.end(), index) != shown.end())
+            return index;
+    }
+    return shown.front();
+}
+
+int32_t WebShow::ChooseNextPage() const {
     const bool anyHours =
         m_pageOptions && std::any_of(m_pageOptions->begin(), m_pageOptions->end(),
                                      [](const auto& entry) { return entry.second.hours.has_value(); });
-    if (anyHours) {
-        // Only the pages whose hours it is take part, by the same rules.
-        std::vector<int32_t> shown;
-        for (int32_t i = 0; i < count; ++i) {
-            if (ShownNow(list[static_cast<size_t>(i)]))
-                shown.push_back(i);
-        }
-        if (shown.empty())
-            return -1;
-        if (m_settings.WebRandom) {
-            std::vector<int32_t> others;
-            for (int32_t i : shown) {
-                if (list[static_cast<size_t>(i)] != m_state.CurrentPage)
-                    others.push_back(i);
-            }
-            const auto& from = others.empty() ? shown : others;
-            return from[static_cast<size_t>(RandomIndex(static_cast<int32_t>(from.size())))];
-        }
-        const int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
-        for (int32_t step = 1; step <= count; ++step) {
-            const int32_t index = (found + step) % count;
-            if (std::find(shown.begin(), shown.end(), index) != shown.end())
-                return index;
-        }
-        return shown.front();
-    }
+    if (anyHours)
+        return ChooseNextPageWithinHours();
+    const auto& list = m_settings.WebList;
+    const auto count = static_cast<int32_t>(list.size());
     int32_t index = 0;
     if (m_settings.WebRandom) {
         index = RandomIndex(count);

@@ -81,6 +81,7 @@ private:
     // The index of the next page of the list, by the order or at random, among the pages whose hours it is;
     // -1 when it is none's.
     int32_t ChooseNextPage() const;
+    int32_t ChooseNextPageWithinHours() const;
     bool ShownNow(const std::string& page) const;
 
     const TSaverSetting& m_settings;

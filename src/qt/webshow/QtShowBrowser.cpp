@@ -31,8 +31,9 @@ namespace {
 
 constexpr int RendererWatchMilliseconds = 1000;
 constexpr int RendererPatienceSeconds = 3;
-constexpr int CurtainMostMilliseconds = 500;
-constexpr int CurtainAfterDrawingMilliseconds = 20;
+constexpr int CurtainMostMilliseconds = 1000;
+constexpr int CurtainDrawings = 2;
+constexpr int CurtainAfterDrawingMilliseconds = 50;
 
 // Schemes that the show may load. Anything else (mailto:, a program's own scheme) would hand the
 // address to another program.
@@ -363,16 +364,21 @@ void QtShowBrowser::ReleaseTheScreenWhenDrawn(QWebEngineView* view) {
         if (use == m_curtainUse)
             m_curtain->hide();
     };
-    // The picture stays until the view's scene has been drawn and then put on the screen, and at the most
-    // for a while, for a view that draws nothing new.
+    // The picture stays until the view's scene has been drawn in its place twice (the first drawing may come
+    // before the engine's picture of the page) and then put on the screen, and at the most for a while.
     QTimer::singleShot(CurtainMostMilliseconds, m_curtain, release);
     auto* delegate = view->findChild<QQuickWidget*>();
     if (!delegate || !delegate->quickWindow())
         return;
     QObject::disconnect(m_curtainDrawn);
+    m_curtainDrawings = 0;
     m_curtainDrawn = QObject::connect(
         delegate->quickWindow(), &QQuickWindow::afterRendering, m_curtain,
-        [this, release] {
+        [this, release, delegate] {
+            if (++m_curtainDrawings < CurtainDrawings) {
+                delegate->update();
+                return;
+            }
             QObject::disconnect(m_curtainDrawn);
             QTimer::singleShot(CurtainAfterDrawingMilliseconds, m_curtain, release);
         },

@@ -104,6 +104,7 @@ private:
     QLabel* m_curtain { nullptr };
     int m_curtainUse { 0 };
     QMetaObject::Connection m_curtainDrawn;
+    int m_curtainDrawings { 0 };
     PageSlot m_slots[2];
     int m_slotCount { 0 };
     bool m_seamless { false };
