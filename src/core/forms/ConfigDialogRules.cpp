@@ -14,9 +14,6 @@ constexpr int ExitConditionsPage = 1;
 constexpr int ReadmePage = 2;
 constexpr int WebsiteLabelTop = 63;
 
-const char* const ExitChecks[] = { "MouseMoveCheck", "MousePressCheck", "KeyboardCheck", "ShowCursorCheck",
-                                   "EscKeyCheck" };
-
 } // namespace
 
 std::string WebsiteCaption(const std::string& website) {
@@ -120,11 +117,11 @@ void ConfigDialogRules::ApplyLabelRules() {
 
 void ConfigDialogRules::CopyControlsToSettings() {
     TSaverSetting& s = m_settings;
-    s.MouseMove = m_view.Checked(ExitChecks[0]);
-    s.MousePress = m_view.Checked(ExitChecks[1]);
-    s.KeyboardPress = m_view.Checked(ExitChecks[2]);
-    s.ShowCursor = m_view.Checked(ExitChecks[3]);
-    s.OnlyEscKeyExit = m_view.Checked(ExitChecks[4]);
+    s.MouseMove = m_view.Checked("MouseMoveCheck");
+    s.MousePress = m_view.Checked("MousePressCheck");
+    s.KeyboardPress = m_view.Checked("KeyboardCheck");
+    s.ShowCursor = m_view.Checked("ShowCursorCheck");
+    s.OnlyEscKeyExit = m_view.Checked("EscKeyCheck");
     s.WebRandom = m_view.Checked("WebShuffleRadio");
     s.WebOffline = m_view.Checked("WebOfflineCheck");
     s.WebHideScrollBar = m_view.Checked("WebHideScrollBarCheck");

@@ -1,6 +1,7 @@
 #include "platform/RegularFile.h"
 
 #include "platform/FileQueries.h"
+#include "platform/PathConventions.h"
 
 #include <windows.h>
 
@@ -89,10 +90,9 @@ std::vector<FileInFolder> ReadRegularFilesInFolder(const std::string& folder,
                                                    const std::function<bool(std::string_view)>& wanted,
                                                    size_t largest) {
     std::vector<FileInFolder> files;
-    const std::string prefix = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
     for (std::string& name : FileNamesInFolder(folder)) {
         if (wanted(name)) {
-            RegularFileContents contents = ReadRegularFile(prefix + name, largest);
+            RegularFileContents contents = ReadRegularFile(JoinPath(folder, name), largest);
             files.push_back({ std::move(name), std::move(contents) });
         }
     }

@@ -47,12 +47,16 @@ bool IsLocalScheme(const QString& scheme) {
     return schemes.contains(scheme.toLower());
 }
 
+// A page that came with an HTTP error status, which the engine may report as loaded.
+bool IsHttpError(const QWebEngineLoadingInfo& loading) {
+    return loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && loading.errorCode() >= 400;
+}
+
 // A page that did not load (refused, no such host, an HTTP error) says so with the diagnostics switch.
 void DiagnoseFailedPage(const QWebEngineLoadingInfo& loading) {
     if (!DiagnosticsEnabled() || loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    const bool httpError =
-        loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && loading.errorCode() >= 400;
+    const bool httpError = IsHttpError(loading);
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus && !httpError)
         return;
     const QString reason = httpError ? QStringLiteral("HTTP status %1").arg(loading.errorCode())
@@ -308,8 +312,7 @@ void QtShowBrowser::RendererEnded(int index) {
 void QtShowBrowser::PageLoading(int index, const QWebEngineLoadingInfo& loading) {
     if (!m_seamless || index != m_loading || loading.url() == QUrl("about:blank"))
         return;
-    const bool httpError =
-        loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && loading.errorCode() >= 400;
+    const bool httpError = IsHttpError(loading);
     if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !httpError) {
         ShowLoadedPage(index);
         if (m_events.OnDocumentComplete)
