@@ -3,6 +3,7 @@
 set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     win32/AtomicFileWrite.cpp
     win32/DeviceNames.cpp
+    win32/DisplayMonitors.cpp
     win32/DisplayName.cpp
     win32/DisplayServer.cpp
     win32/DynamicLibrary.cpp

@@ -166,7 +166,7 @@ protected:
         RunOn(Display(), "xsetroot -solid '#cc00cc'");
         m_show.RequirePassword();
         m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n",
-                        { m_show.Page("/a"), m_show.Page("/b") });
+                        { m_show.Page("/a"), m_show.Page("/b"), m_show.Page("/c") }, m_ownLines);
         m_show.StartShowAs(LockUser, Display());
         ASSERT_TRUE(m_show.WaitForRequests(1, 30s));
         ASSERT_TRUE(m_other.Connected());
@@ -202,7 +202,18 @@ protected:
     support::DummyXorgDisplay m_xorg { 3072, 768 };
     ShowHarness m_show;
     OtherClient m_other { m_xorg.Name() };
+    // The saver's own options.
+    std::string m_ownLines;
 };
+
+// The lock with a page of its own on each monitor, all from one browser process.
+class LockedSeparateShow : public LockedShow {
+protected:
+    LockedSeparateShow() { m_ownLines = "Screens=separate\r\n"; }
+};
+
+constexpr unsigned long PageGreen = 0x00CC00;
+constexpr unsigned long PageBlue = 0x0000CC;
 
 const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } };
 
@@ -231,7 +242,9 @@ TEST_F(LockedShow, NoCrashAndNoMonitorChangeOpensTheLock) {
         { "the second output off", "--output DUMMY1 --off", { { 512, 384 } } },
         { "the second output on", "--output DUMMY1 --mode 1024x768 --pos 1024x0", TwoMiddles },
         { "the primary output off", "--output DUMMY0 --off", { { 1536, 384 } } },
-        { "the primary output on", "--output DUMMY0 --mode 1024x768 --pos 0x0 --primary", TwoMiddles },
+        // xrandr moved the second output to the left edge as the first went; it goes back to its place.
+        { "the primary output on", "--output DUMMY0 --mode 1024x768 --pos 0x0 --primary --output DUMMY1 --pos 1024x0",
+          TwoMiddles },
         { "a monitor set by hand, the framebuffer resized",
           "--setmonitor HALF 512/100x768/100+0+0 none && DISPLAY=" + Display() + " xrandr --fb 3072x768", TwoMiddles },
     };
@@ -275,4 +288,43 @@ TEST_F(LockedShow, AnotherClientCannotUncoverTheLock) {
     }
     TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s));
+}
+
+// Each monitor has its page, and the lock holds as it does with one page: the pages' process ends and comes
+// back for all monitors at once, a monitor added gets a page of its own, and only the password ends the show.
+TEST_F(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
+    EXPECT_EQ(m_other.WaitForPixel(1536, 384, PageGreen, 10s), PageGreen) << "the second monitor has no page";
+    ExpectLocked(TwoMiddles);
+    const std::string browserProcesses =
+        "pgrep -c -u " + std::string(LockUser) + " -f -- '--page-browser' 2>/dev/null | tr -d '\\n'";
+    EXPECT_EQ(support::RunCommand(browserProcesses).output, "1") << "one browser process for both monitors";
+
+    m_show.ForgetRequests();
+    ASSERT_EQ(support::RunCommand("pkill -KILL -u " + std::string(LockUser) + " -f -- --page-browser").exitCode, 0);
+    std::this_thread::sleep_for(1s);
+    ExpectLocked(TwoMiddles);
+    EXPECT_TRUE(m_show.WaitForRequests(2, 20s)) << "the monitors' pages did not come back";
+    for (const int x : { 512, 1536 }) {
+        EXPECT_TRUE(support::WaitUntil(
+            [&] {
+                const unsigned long pixel = m_other.PixelAt(x, 384);
+                return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
+            },
+            15s))
+            << "no page at " << x;
+    }
+
+    ASSERT_TRUE(m_xorg.SetMonitor(2, 1024, 768, 2048, 0));
+    EXPECT_TRUE(support::WaitUntil(
+        [&] {
+            const unsigned long added = m_other.PixelAt(2560, 384);
+            return (added == PageRed || added == PageGreen || added == PageBlue) &&
+                   added != m_other.PixelAt(512, 384) && added != m_other.PixelAt(1536, 384);
+        },
+        15s))
+        << "the monitor added has no page of its own";
+    ExpectLocked({ { 512, 384 }, { 1536, 384 }, { 2560, 384 } });
+
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }

@@ -16,10 +16,13 @@ ShowHarness::ShowHarness() {
     std::filesystem::create_symlink(WEBSAVER_PROGRAM, m_root / "Show.scr");
 }
 
-void ShowHarness::Settings(const std::string& setLines, const std::vector<std::string>& pages) {
+void ShowHarness::Settings(const std::string& setLines, const std::vector<std::string>& pages,
+                           const std::string& ownLines) {
     std::string file = "[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\n" + setLines + "[Web]\r\n";
     for (const std::string& page : pages)
         file += page + "=1\r\n";
+    if (!ownLines.empty())
+        file += "[websaver]\r\n" + ownLines;
     support::WriteBytes(m_root / "Show.002", file);
 }
 

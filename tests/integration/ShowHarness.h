@@ -28,8 +28,8 @@ public:
     void StartServer();
     std::string Page(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
 
-    // Writes the saver's settings: the [Set] lines given, then the pages.
-    void Settings(const std::string& setLines, const std::vector<std::string>& pages);
+    // Writes the saver's settings: the [Set] lines given, the pages, and the lines of the saver's own section.
+    void Settings(const std::string& setLines, const std::vector<std::string>& pages, const std::string& ownLines = "");
 
     // Turns on the user's "ScreenSaveUsePassword": the show is then a screen lock.
     void RequirePassword();

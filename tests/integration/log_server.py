@@ -14,6 +14,9 @@ PAGES = {
     "/a": "<title>Page A</title><body style='background:#c00'>A</body>",
     "/b": "<title>Page B</title><body style='background:#0c0'>B</body>",
     "/c": "<title>Page C</title><body style='background:#00c'>C</body>",
+    # Red on the left half of the viewport, blue on the right.
+    "/halves": "<title>Halves</title><body style='margin:0;height:100vh;"
+               "background:linear-gradient(to right,#c00 50%,#00c 50%)'></body>",
     "/media": "<title>Media</title><body><img src='/image.png'><script src='/script.js'></script>"
               "<video src='/video.mp4' autoplay></video><audio src='/sound.mp3' autoplay></audio>"
               "<object data='/object.bin'></object></body>",

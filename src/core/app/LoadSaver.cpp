@@ -23,6 +23,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     if (KeepsLogin(*saver.SettingsIni) && !dataFolder.empty())
         saver.BrowserProfileFolder = SaverProfileFolder(saver.Paths, dataFolder);
     saver.SeamlessPageChange = ChangesPagesSeamlessly(*saver.SettingsIni);
+    saver.Screens = ScreenModeOf(*saver.SettingsIni);
     saver.PageOptions = ReadPageOptions(*saver.SettingsIni, saver.SaverSettings.WebList);
     return saver;
 }

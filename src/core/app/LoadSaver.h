@@ -9,6 +9,7 @@
 #include "core/settings/PageOptions.h"
 #include "core/settings/SaverPaths.h"
 #include "core/settings/SaverSetting.h"
+#include "core/settings/ScreenMode.h"
 
 namespace websaver {
 
@@ -24,6 +25,7 @@ struct LoadedSaver {
     // show that starts afresh and forgets everything.
     std::string BrowserProfileFolder;
     bool SeamlessPageChange { true };
+    ScreenMode Screens { ScreenMode::Primary };
     // Options of the pages of the list that have any of their own.
     PageOptionsByAddress PageOptions;
 };

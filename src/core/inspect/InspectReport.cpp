@@ -52,6 +52,10 @@ std::string FormatInspection(const LoadedSaver& saver) {
             out +=
                 "  Hours=" + std::to_string(options.hours->first) + "-" + std::to_string(options.hours->second) + "\n";
     }
+    // The saver's own options of its show, as the show takes them.
+    out += "[Show]\n";
+    out += std::string("Seamless=") + (saver.SeamlessPageChange ? "1" : "0") + "\n";
+    out += "Screens=" + std::string(ScreenModeName(saver.Screens)) + "\n";
     return out;
 }
 

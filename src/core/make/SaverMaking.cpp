@@ -7,6 +7,7 @@
 
 #include "core/settings/PageOptions.h"
 #include "core/settings/SaverSettingsFile.h"
+#include "core/settings/ScreenMode.h"
 #include "platform/FileQueries.h"
 #include "platform/PathConventions.h"
 #include "util/PathText.h"
@@ -177,6 +178,12 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
         throw MakeError(std::string(key) + " takes one line of text");
     for (std::string_view own : OwnOptionKeys) {
         if (EqualsIgnoringAsciiCase(key, own)) {
+            if (own == ScreensKey) {
+                const auto mode = ScreenModeNamed(value);
+                if (!mode)
+                    throw MakeError("Screens takes primary, separate, mirror or span");
+                return { std::string(OwnSection), std::string(own), std::string(ScreenModeName(*mode)) };
+            }
             CheckInteger(own, value, 0, 1);
             return { std::string(OwnSection), std::string(own), std::string(value) };
         }

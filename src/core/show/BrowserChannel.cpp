@@ -92,9 +92,48 @@ void ChannelBrowser::SetSeamlessPageChange(bool seamless) {
     m_send(m_seamlessLine);
 }
 
+void ChannelBrowser::SetPageSoundMuted(bool muted) {
+    m_mutedLine = Line("muted", muted ? "1" : "0");
+    m_send(m_mutedLine);
+}
+
 std::string ChannelBrowser::SetupLines() const {
     return Line("popups", m_popupsStopped ? "stop" : "allow") + Line("cursor", m_cursorHidden ? "hide" : "show") +
-           m_downloadLine + m_interfaceLine + m_offlineLine + m_seamlessLine;
+           m_downloadLine + m_interfaceLine + m_offlineLine + m_seamlessLine + m_mutedLine;
+}
+
+std::string ChannelScreens::TurnTo(size_t screen, WindowHandle window) {
+    if (screen == m_screen && window == m_window)
+        return {};
+    m_screen = screen;
+    m_window = window;
+    return Line("screen", std::to_string(screen) + " " + std::to_string(window));
+}
+
+bool ChannelScreens::TakeTurn(std::string_view line) {
+    const Message message = Parse(line);
+    if (message.word != "screen")
+        return false;
+    const size_t blank = message.text.find(' ');
+    const auto screen = Number(message.text.substr(0, blank));
+    const auto window =
+        blank == std::string::npos ? std::optional<uint32_t>(0) : Number(message.text.substr(blank + 1));
+    if (!screen || !window)
+        return true;
+    m_screen = *screen;
+    m_window = *window;
+    return true;
+}
+
+std::string CloseScreenLine(size_t screen) {
+    return Line("close", std::to_string(screen));
+}
+
+std::optional<size_t> ClosedScreen(std::string_view line) {
+    const Message message = Parse(line);
+    if (message.word != "close")
+        return std::nullopt;
+    return Number(message.text);
 }
 
 void DeliverBrowserReport(std::string_view line, const BrowserEvents& events) {
@@ -129,6 +168,8 @@ bool ApplyShowRequest(std::string_view line, ShowBrowser& browser, BrowserSwitch
         browser.SetPageLook(static_cast<int32_t>(*zoom), message.text.substr(blank + 1));
     } else if (message.word == "seamless") {
         browser.SetSeamlessPageChange(message.text == "1");
+    } else if (message.word == "muted") {
+        browser.SetPageSoundMuted(message.text == "1");
     } else if (message.word == "popups") {
         switches.popupsStopped = message.text != "allow";
     } else if (message.word == "cursor") {

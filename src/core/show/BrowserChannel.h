@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
+    void SetPageSoundMuted(bool muted) override;
 
     // What a new browser process must hear first: the switches and the options as last sent.
     std::string SetupLines() const;
@@ -40,7 +42,32 @@ private:
     std::string m_interfaceLine;
     std::string m_offlineLine;
     std::string m_seamlessLine;
+    std::string m_mutedLine;
 };
+
+// One channel for the browsers of several screens. A line "screen N WINDOW" turns the channel to screen N,
+// whose browser shows in WINDOW (the browser process's reports name no window): the lines after it are that
+// screen's, until the next turn. A channel starts on screen 0. Each side keeps one of these for what it
+// sends and one for what it receives.
+class ChannelScreens {
+public:
+    // What goes before a line of the screen: its turn, when the line before was another screen's.
+    std::string TurnTo(size_t screen, WindowHandle window = 0);
+    // True for a line that turns the channel; any other line belongs to Screen().
+    bool TakeTurn(std::string_view line);
+    size_t Screen() const { return m_screen; }
+    WindowHandle Window() const { return m_window; }
+    // A new browser process: the channel starts on screen 0 again.
+    void StartAgain() { *this = {}; }
+
+private:
+    size_t m_screen { 0 };
+    WindowHandle m_window { 0 };
+};
+
+// The show no longer has the screen: its browser goes.
+std::string CloseScreenLine(size_t screen);
+std::optional<size_t> ClosedScreen(std::string_view line);
 
 // The show's side: a line from the browser process, handed to the show's handler. Unknown lines are passed
 // over, so that nothing the process prints can do more than a report can.

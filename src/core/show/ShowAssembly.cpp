@@ -8,7 +8,9 @@
 namespace websaver {
 
 OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver) {
-    return { saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded, &saver.PageOptions, {} };
+    return {
+        saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded, &saver.PageOptions, {}, saver.Screens
+    };
 }
 
 int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowToolkit& toolkit) {

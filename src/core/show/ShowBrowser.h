@@ -24,6 +24,9 @@ public:
     // How the page asked for next looks: its zoom in percent, and CSS selectors of its elements that never
     // show. A browser that cannot do so shows the page as it is.
     virtual void SetPageLook(int32_t /*zoomPercent*/, const std::string& /*hiddenElements*/) {}
+    // A browser beside the one whose pages may be heard keeps its pages silent. A browser that cannot do so
+    // lets them play.
+    virtual void SetPageSoundMuted(bool /*muted*/) {}
 };
 
 // What the browser reports, on the GUI thread.
@@ -40,7 +43,8 @@ struct BrowserEvents {
     std::function<void(WindowHandle dialog)> OnShowDialog;
 };
 
-// Creates the browser as a child of the show form; throws when no browser can be created.
-using BrowserFactory = std::function<std::unique_ptr<ShowBrowser>()>;
+// Creates the browser of a screen (0 for the primary one, the show form's own) as a child of the window that
+// the show has on that screen; throws when no browser can be created.
+using BrowserFactory = std::function<std::unique_ptr<ShowBrowser>(size_t screen)>;
 
 } // namespace websaver

@@ -5,15 +5,12 @@
 #include "core/show/BrowserOptions.h"
 #include "platform/LocalTime.h"
 #include "util/Diagnostics.h"
-#include "util/Random.h"
-#include "util/TextCase.h"
 #include "util/TextReplace.h"
 
 namespace websaver {
 
 namespace {
 
-constexpr int32_t TicksPerSecond = 10;
 constexpr int32_t MouseMoveTolerance = 6;
 constexpr int32_t QuietTicksAfterAPasswordCheck = 3;
 
@@ -26,36 +23,147 @@ std::string ClosingMessageText(const std::string& nagText) {
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
                  ShowMusic& music, ShowGuards& guards, RunMode mode, OwnShowOptions own)
     : m_settings(settings), m_state(state), m_view(view), m_createBrowser(std::move(createBrowser)), m_music(music),
-      m_guards(guards), m_mode(mode), m_pageChange(own.pageChange), m_pageOptions(own.pageOptions),
-      m_hourNow(std::move(own.hourNow)) {
-    if (!m_hourNow)
-        m_hourNow = LocalHourNow;
+      m_guards(guards), m_mode(mode), m_rules { settings, own.pageChange, own.pageOptions,
+                                                own.hourNow ? std::move(own.hourNow) : LocalHourNow },
+      m_screenMode(own.screens) {
+    AddCycle();
+}
+
+void WebShow::AddCycle() {
+    const size_t cycle = m_screens.size();
+    ScreenPages::StatusText status;
+    if (cycle == 0)
+        status = [this](const std::string& text) { m_view.SetStatusText(text); };
+    m_screens.push_back(std::make_unique<ScreenPages>(
+        m_rules, cycle == 0 ? &m_state : nullptr, [this, cycle] { return PagesOnScreensBesides(cycle); },
+        std::move(status)));
+}
+
+std::vector<std::string> WebShow::PagesOnScreensBesides(size_t cycle) const {
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < m_screens.size(); ++i) {
+        const ScreenPages& other = *m_screens[i];
+        if (i != cycle && other.BrowserCount() > 0 && !other.State().CurrentPage.empty())
+            pages.push_back(other.State().CurrentPage);
+    }
+    return pages;
+}
+
+std::unique_ptr<ShowBrowser> WebShow::MakeBrowser(size_t screen) {
+    std::unique_ptr<ShowBrowser> browser;
+    try {
+        browser = m_createBrowser(screen);
+    } catch (...) {
+        DiagnoseSwallowedError("creating the browser of screen " + std::to_string(screen + 1));
+        browser.reset();
+    }
+    if (!browser)
+        return nullptr;
+    ApplyBrowserOptions(m_settings, *browser);
+    browser->SetSeamlessPageChange(m_rules.pageChange == PageChange::Seamless);
+    // The pages' own sound comes from the primary screen only, the music from the show.
+    if (screen > 0)
+        browser->SetPageSoundMuted(true);
+    return browser;
 }
 
 bool WebShow::CreateBrowser() {
-    if (m_browser)
+    ScreenPages& primary = *m_screens.front();
+    if (primary.BrowserCount() > 0)
         return true;
-    try {
-        m_browser = m_createBrowser();
-    } catch (...) {
-        DiagnoseSwallowedError("creating the browser");
-        m_browser.reset();
+    if (auto browser = MakeBrowser(0)) {
+        primary.AddBrowser(std::move(browser));
+        return true;
     }
-    if (m_browser)
-        return true;
     m_view.ShowErrorMessage("Error", "Creating Web Explorer failed, Please use Windows 98/ME or Windows 2000/XP.");
     return false;
 }
 
-BrowserEvents WebShow::BrowserEventHandlers() {
+size_t WebShow::BrowsersWanted() const {
+    const bool browserOnEachScreen = m_screenMode == ScreenMode::Separate || m_screenMode == ScreenMode::Mirror;
+    return browserOnEachScreen ? m_screenCount : 1;
+}
+
+// A screen whose browser cannot be made stays black; the others show on.
+void WebShow::ArrangeBrowsers() {
+    const size_t wanted = BrowsersWanted();
+    if (m_screenMode == ScreenMode::Separate) {
+        while (m_screens.size() > wanted)
+            m_screens.pop_back();
+        while (m_screens.size() < wanted) {
+            AddCycle();
+            m_screens.back()->Start();
+        }
+        for (size_t screen = 1; screen < m_screens.size(); ++screen) {
+            if (m_screens[screen]->BrowserCount() == 0) {
+                if (auto browser = MakeBrowser(screen))
+                    m_screens[screen]->AddBrowser(std::move(browser));
+            }
+        }
+    } else {
+        ScreenPages& primary = *m_screens.front();
+        primary.KeepBrowsers(wanted);
+        for (size_t screen = primary.BrowserCount(); screen < wanted; ++screen) {
+            auto browser = MakeBrowser(screen);
+            if (!browser)
+                break;
+            primary.AddBrowser(std::move(browser));
+        }
+    }
+}
+
+void WebShow::SetScreenCount(size_t screens) {
+    m_screenCount = std::max<size_t>(screens, 1);
+    if (m_showing && IE1())
+        ArrangeBrowsers();
+}
+
+ScreenPages* WebShow::CycleOfScreen(size_t screen) const {
+    const size_t cycle = m_screenMode == ScreenMode::Separate ? screen : 0;
+    return cycle < m_screens.size() ? m_screens[cycle].get() : nullptr;
+}
+
+size_t WebShow::BrowserIndexOfScreen(size_t screen) const {
+    return m_screenMode == ScreenMode::Mirror ? screen : 0;
+}
+
+ShowBrowser* WebShow::BrowserOfScreen(size_t screen) const {
+    const ScreenPages* cycle = CycleOfScreen(screen);
+    return cycle ? cycle->Browser(BrowserIndexOfScreen(screen)) : nullptr;
+}
+
+BrowserEvents WebShow::BrowserEventHandlers(size_t screen) {
+    if (screen == 0) {
+        BrowserEvents events;
+        events.OnNewWindow2 = [this](bool& cancel) { IE1NewWindow2(cancel); };
+        events.OnDocumentComplete = [this] { IE1DocumentComplete(); };
+        events.OnStatusTextChange = [this](const std::string& text) { IE1StatusTextChange(text); };
+        events.OnTitleChange = [this](const std::string& text) { IE1StatusTextChange(text); };
+        events.OnRenderProcessGone = [this] { IE1RenderProcessGone(); };
+        events.OnShowDialog = [this](WindowHandle dialog) { IE1ShowDialog(dialog); };
+        events.OnNavigateError = [this] { IE1NavigateError(); };
+        return events;
+    }
+    // A screen that mirrors another follows the other's cycle and reports nothing to it but its renderer's
+    // end; one with pages of its own drives its own cycle.
+    const bool ownCycle = BrowserIndexOfScreen(screen) == 0;
     BrowserEvents events;
     events.OnNewWindow2 = [this](bool& cancel) { IE1NewWindow2(cancel); };
-    events.OnDocumentComplete = [this] { IE1DocumentComplete(); };
-    events.OnStatusTextChange = [this](const std::string& text) { IE1StatusTextChange(text); };
-    events.OnTitleChange = [this](const std::string& text) { IE1StatusTextChange(text); };
-    events.OnRenderProcessGone = [this] { IE1RenderProcessGone(); };
     events.OnShowDialog = [this](WindowHandle dialog) { IE1ShowDialog(dialog); };
-    events.OnNavigateError = [this] { IE1NavigateError(); };
+    events.OnRenderProcessGone = [this, screen] {
+        if (ScreenPages* cycle = CycleOfScreen(screen))
+            cycle->RenderProcessGone(BrowserIndexOfScreen(screen));
+    };
+    if (ownCycle) {
+        events.OnDocumentComplete = [this, screen] {
+            if (ScreenPages* cycle = CycleOfScreen(screen))
+                cycle->DocumentComplete();
+        };
+        events.OnNavigateError = [this, screen] {
+            if (ScreenPages* cycle = CycleOfScreen(screen))
+                cycle->NavigateError();
+        };
+    }
     return events;
 }
 
@@ -63,10 +171,10 @@ void WebShow::FormShow() {
     m_state.ExitCountdown = MouseMoveTolerance;
     if (!CreateBrowser())
         return;
-    ApplyBrowserOptions(m_settings, *m_browser);
-    m_browser->SetSeamlessPageChange(m_pageChange == PageChange::Seamless);
-    m_state.PageLoading = 0;
-    m_state.DisplayTicks = -1;
+    m_showing = true;
+    for (const auto& cycle : m_screens)
+        cycle->Start();
+    ArrangeBrowsers();
     m_music.StartBackgroundMusic(m_settings);
     m_view.SetStatusBarVisible(m_settings.WebShowStatus);
     m_guards.SetSaverRunning(false, !m_settings.ShowCursor);
@@ -76,132 +184,12 @@ void WebShow::FormShow() {
 void WebShow::Timer1Timer() {
     if (m_quietTicks > 0)
         --m_quietTicks;
-    if (m_state.PageLoading == 1) {
-        if (m_state.LoadingTicks < TicksPerSecond * m_settings.WebMaxInterval)
-            ++m_state.LoadingTicks;
-        else
-            NextPage();
-        return;
-    }
-    const std::optional<int32_t> seconds = DisplaySecondsNow();
-    if (m_state.DisplayTicks == -1 || (seconds && m_state.DisplayTicks >= TicksPerSecond * *seconds))
-        NextPage();
-    else
-        ++m_state.DisplayTicks;
-}
-
-const PageOptions* WebShow::OptionsOf(const std::string& page) const {
-    if (!m_pageOptions)
-        return nullptr;
-    const auto found = m_pageOptions->find(page);
-    return found == m_pageOptions->end() ? nullptr : &found->second;
-}
-
-std::optional<int32_t> WebShow::DisplaySecondsNow() const {
-    const PageOptions* options = m_waitingForPages ? nullptr : OptionsOf(m_state.CurrentPage);
-    if (!options || !options->displaySeconds)
-        return m_settings.WebInterval;
-    if (*options->displaySeconds == 0)
-        return std::nullopt;
-    return *options->displaySeconds;
-}
-
-bool WebShow::ShownNow(const std::string& page) const {
-    const PageOptions* options = OptionsOf(page);
-    return !options || options->ShownAtHour(m_hourNow());
-}
-
-int32_t WebShow::FindPageIgnoringCase(const std::string& page) const {
-    const auto& list = m_settings.WebList;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (EqualsIgnoringAsciiCase(list[i], page))
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
-// Only the pages whose hours it is take part, by the same rules as the whole list.
-int32_t WebShow::ChooseNextPageWithinHours() const {
-    const auto& list = m_settings.WebList;
-    const auto count = static_cast<int32_t>(list.size());
-    std::vector<int32_t> shown;
-    for (int32_t i = 0; i < count; ++i) {
-        if (ShownNow(list[static_cast<size_t>(i)]))
-            shown.push_back(i);
-    }
-    if (shown.empty())
-        return -1;
-    if (m_settings.WebRandom) {
-        std::vector<int32_t> others;
-        for (int32_t i : shown) {
-            if (list[static_cast<size_t>(i)] != m_state.CurrentPage)
-                others.push_back(i);
-        }
-        const auto& from = others.empty() ? shown : others;
-        return from[static_cast<size_t>(RandomIndex(static_cast<int32_t>(from.size())))];
-    }
-    const int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
-    for (int32_t step = 1; step <= count; ++step) {
-        const int32_t index = (found + step) % count;
-        if (std::find(shown.begin(), shown.end(), index) != shown.end())
-            return index;
-    }
-    return shown.front();
-}
-
-int32_t WebShow::ChooseNextPage() const {
-    const bool anyHours =
-        m_pageOptions && std::any_of(m_pageOptions->begin(), m_pageOptions->end(),
-                                     [](const auto& entry) { return entry.second.hours.has_value(); });
-    if (anyHours)
-        return ChooseNextPageWithinHours();
-    const auto& list = m_settings.WebList;
-    const auto count = static_cast<int32_t>(list.size());
-    int32_t index = 0;
-    if (m_settings.WebRandom) {
-        index = RandomIndex(count);
-        if (count > 1) {
-            // A list whose entries all equal the current page has nothing else to offer: the draw stops
-            // at the first entry it gets then, instead of drawing for ever.
-            bool anyOther = false;
-            for (const std::string& entry : list)
-                anyOther = anyOther || entry != m_state.CurrentPage;
-            while (anyOther && list[static_cast<size_t>(index)] == m_state.CurrentPage)
-                index = RandomIndex(count);
-        }
-    } else {
-        int32_t found = FindPageIgnoringCase(m_state.CurrentPage);
-        index = (found == -1 || found == count - 1) ? 0 : found + 1;
-    }
-    return index;
+    for (size_t i = 0; i < m_screens.size(); ++i)
+        m_screens[i]->Tick();
 }
 
 void WebShow::NextPage() {
-    const auto& list = m_settings.WebList;
-    if (list.empty())
-        return;
-    const int32_t index = ChooseNextPage();
-    if (index < 0) {
-        // No page is to be shown at this hour: the screen stays as it is, and the show looks again a
-        // display time later.
-        m_waitingForPages = true;
-        m_state.PageLoading = 0;
-        m_state.DisplayTicks = 0;
-        return;
-    }
-    m_waitingForPages = false;
-    m_state.CurrentPage = list[static_cast<size_t>(index)];
-    m_state.DisplayTicks = 0;
-    m_state.LoadingTicks = 0;
-    m_state.PageLoading = 1;
-    if (m_browser) {
-        if (m_pageOptions) {
-            const PageOptions* options = OptionsOf(m_state.CurrentPage);
-            m_browser->SetPageLook(options && options->zoomPercent ? *options->zoomPercent : 100,
-                                   options ? options->hiddenElements : std::string());
-        }
-        m_browser->Navigate(m_state.CurrentPage);
-    }
+    m_screens.front()->NextPage();
 }
 
 void WebShow::IE1NewWindow2(bool& cancel) {
@@ -218,30 +206,15 @@ void WebShow::IE1StatusTextChange(const std::string& text) {
 }
 
 void WebShow::IE1DocumentComplete() {
-    m_state.PageLoading = 0;
-    m_failuresInARow = 0;
+    m_screens.front()->DocumentComplete();
 }
 
-// Seamless, the page on the screen stays and the next page is asked for at once; the failed one comes round
-// again in its turn. A show whose every page failed tries again a display time later, so that it picks the
-// pages up by itself once the network is back.
 void WebShow::IE1NavigateError() {
-    if (m_pageChange != PageChange::Seamless || m_state.PageLoading != 1)
-        return;
-    m_view.SetStatusText("Cannot load " + m_state.CurrentPage);
-    if (++m_failuresInARow < m_settings.WebList.size()) {
-        NextPage();
-        return;
-    }
-    m_failuresInARow = 0;
-    m_waitingForPages = true;
-    m_state.PageLoading = 0;
-    m_state.DisplayTicks = 0;
+    m_screens.front()->NavigateError();
 }
 
 void WebShow::IE1RenderProcessGone() {
-    if (m_browser)
-        NextPage();
+    m_screens.front()->RenderProcessGone(0);
 }
 
 void WebShow::ApplicationEvents1Message(const ShowMessage& message, bool& handled) {
@@ -317,7 +290,9 @@ void WebShow::FormClose() {
     m_view.SetPageTimerEnabled(false);
     m_music.ClearMusic();
     m_music.StopMusic();
-    m_browser.reset();
+    m_showing = false;
+    for (auto cycle = m_screens.rbegin(); cycle != m_screens.rend(); ++cycle)
+        (*cycle)->KeepBrowsers(0);
     if (m_mode == RunMode::Show)
         m_view.HideForm();
     if (!m_settings.nagText.empty() && m_guards.MayShowClosingMessage() && !m_terminating)

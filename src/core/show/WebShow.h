@@ -10,6 +10,8 @@
 #include "core/music/ShowMusic.h"
 #include "core/settings/PageOptions.h"
 #include "core/settings/SaverSetting.h"
+#include "core/settings/ScreenMode.h"
+#include "core/show/ScreenPages.h"
 #include "core/show/ShowBrowser.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
@@ -21,11 +23,6 @@ constexpr int Timer1IntervalMilliseconds = 100;
 constexpr int MouseTimerIntervalMilliseconds = 2000;
 constexpr int StatusBarHeight = 19;
 
-// How the show changes pages: as the show was made to (each page shows as it loads; a page that fails
-// shows what the browser makes of it), or seamless (the page on the screen stays until the next one has
-// loaded; a page that fails is passed over).
-enum class PageChange { AsLoaded, Seamless };
-
 // What the show takes beyond the maker's settings: the saver's own options.
 struct OwnShowOptions {
     PageChange pageChange { PageChange::AsLoaded };
@@ -33,6 +30,7 @@ struct OwnShowOptions {
     const PageOptionsByAddress* pageOptions { nullptr };
     // The hour of the day, 0 to 23; the system's clock when empty.
     std::function<int32_t()> hourNow;
+    ScreenMode screens { ScreenMode::Primary };
 };
 
 // The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
@@ -43,6 +41,9 @@ public:
             ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show, OwnShowOptions own = {});
 
     void FormShow();
+    // The screens that the form has now, the primary one first: in the modes with a browser on each screen,
+    // browsers are made for new screens and freed for screens that are gone, the last first.
+    void SetScreenCount(size_t screens);
     void Timer1Timer();
     void NextPage();
     void IE1NewWindow2(bool& cancel);
@@ -66,23 +67,26 @@ public:
     // show closes at once, without the closing message, which is for a user who ended the show.
     void TerminationRequested();
 
-    // The browser's events, each handed to its handler here; a title change shows as status text too.
-    BrowserEvents BrowserEventHandlers();
+    // The events of the browser of a screen, each handed to its handler here; a title change shows as status
+    // text too. Only the primary screen's texts reach the status bar.
+    BrowserEvents BrowserEventHandlers(size_t screen = 0);
 
-    ShowBrowser* IE1() const { return m_browser.get(); }
+    // The primary screen's browser.
+    ShowBrowser* IE1() const { return m_screens.front()->Browser(0); }
+    ShowBrowser* BrowserOfScreen(size_t screen) const;
     bool CheckingPassword() const { return m_checkingPassword; }
 
 private:
     bool CreateBrowser();
-    int32_t FindPageIgnoringCase(const std::string& page) const;
-    const PageOptions* OptionsOf(const std::string& page) const;
-    // Seconds the page on the screen stays: its own time, or WebInterval; nothing for a page that stays.
-    std::optional<int32_t> DisplaySecondsNow() const;
-    // The index of the next page of the list, by the order or at random, among the pages whose hours it is;
-    // -1 when it is none's.
-    int32_t ChooseNextPage() const;
-    int32_t ChooseNextPageWithinHours() const;
-    bool ShownNow(const std::string& page) const;
+    std::unique_ptr<ShowBrowser> MakeBrowser(size_t screen);
+    // Gives each screen of the mode its browser, and frees those of screens that are gone.
+    void ArrangeBrowsers();
+    size_t BrowsersWanted() const;
+    // The cycle that a screen's browser belongs to, and the browser's place in it.
+    ScreenPages* CycleOfScreen(size_t screen) const;
+    size_t BrowserIndexOfScreen(size_t screen) const;
+    void AddCycle();
+    std::vector<std::string> PagesOnScreensBesides(size_t cycle) const;
 
     const TSaverSetting& m_settings;
     ShowState& m_state;
@@ -91,16 +95,13 @@ private:
     ShowMusic& m_music;
     ShowGuards& m_guards;
     RunMode m_mode;
-    PageChange m_pageChange;
-    const PageOptionsByAddress* m_pageOptions;
-    std::function<int32_t()> m_hourNow;
-    // The show waits a display time of WebInterval before it asks for pages again: every page failed, or
-    // none is to be shown at this hour.
-    bool m_waitingForPages { false };
-    // Pages that failed one after another since a page last loaded: once every page of the list has, the
-    // show waits a display time before the next try, rather than asking again and again at once.
-    size_t m_failuresInARow { 0 };
-    std::unique_ptr<ShowBrowser> m_browser;
+    PageCycleRules m_rules;
+    ScreenMode m_screenMode;
+    size_t m_screenCount { 1 };
+    // One page cycle for the primary screen, which keeps the show's state; one more for each other screen when
+    // each screen shows pages of its own.
+    std::vector<std::unique_ptr<ScreenPages>> m_screens;
+    bool m_showing { false };
     bool m_checkingPassword { false };
     bool m_terminating { false };
     // Ticks left in which keys and clicks are not taken as a request to end: what was typed and queued while

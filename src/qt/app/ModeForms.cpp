@@ -83,10 +83,7 @@ void* ShowModuleEntry(const char* symbol) {
 int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
     ShowModuleCall call { &argc, argv, &plan, &saver };
     if (plan.guards == ShowGuardKind::System && PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser))) {
-        const bool cursorHidden = !saver.SaverSettings.ShowCursor;
-        return RunShow(call, [cursorHidden](QWidget* form, BrowserEvents events, const std::string& profileFolder) {
-            return std::make_unique<PageProcessBrowser>(form, std::move(events), profileFolder, cursorHidden);
-        });
+        return RunShow(call, PageProcessBrowsers(!saver.SaverSettings.ShowCursor));
     }
     auto run = reinterpret_cast<RunWebShowFunction>(ShowModuleEntry(RunWebShowSymbol));
     return run ? run(&call) : ExitShowMissing;

@@ -16,9 +16,10 @@ public:
     virtual QWidget* View() const = 0;
 };
 
-// Makes the browser as a child of the form, reporting to the show. profileFolder keeps the saver's sign-ins;
-// empty, the browser forgets everything at the end.
-using FormBrowserFactory =
-    std::function<std::unique_ptr<FormBrowser>(QWidget* form, BrowserEvents events, const std::string& profileFolder)>;
+// Makes the browser of a screen (0 for the primary one) as a child of the show's window on that screen,
+// reporting to the show. profileFolder keeps the saver's sign-ins; empty, the browser forgets everything at the
+// end.
+using FormBrowserFactory = std::function<std::unique_ptr<FormBrowser>(
+    QWidget* window, size_t screen, BrowserEvents events, const std::string& profileFolder)>;
 
 } // namespace websaver

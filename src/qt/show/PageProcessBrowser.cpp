@@ -19,19 +19,7 @@ constexpr int EndMilliseconds = 500;
 
 } // namespace
 
-PageProcessBrowser::PageProcessBrowser(QWidget* form, BrowserEvents events, std::string profileFolder,
-                                       bool cursorHidden)
-    : m_events(std::move(events)), m_profileFolder(std::move(profileFolder)), m_view(new QWidget(form)),
-      m_channel([this](const std::string& line) { Send(line); },
-                [this] {
-                    bool cancel = false;
-                    if (m_events.OnNewWindow2)
-                        m_events.OnNewWindow2(cancel);
-                    return cancel;
-                }(),
-                cursorHidden) {
-    m_view->setAttribute(Qt::WA_NativeWindow);
-    FillBlack(*m_view);
+PageProcess::PageProcess(std::string profileFolder) : m_profileFolder(std::move(profileFolder)) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { ReadReports(); });
     connect(&m_process, &QProcess::finished, this, [this] { Ended(); });
@@ -43,54 +31,124 @@ PageProcessBrowser::PageProcessBrowser(QWidget* form, BrowserEvents events, std:
     connect(&m_restart, &QTimer::timeout, this, [this] { Start(); });
 }
 
-PageProcessBrowser::~PageProcessBrowser() {
+PageProcess::~PageProcess() {
     m_stopping = true;
     m_process.kill();
     m_process.waitForFinished(EndMilliseconds);
 }
 
-// A request waits for a process to take it; a new process hears the show's switches and options first.
-void PageProcessBrowser::Send(const std::string& line) {
-    m_unsent += line;
+void PageProcess::Add(size_t screen, const Screen& browser) {
+    m_screens[screen] = browser;
+}
+
+void PageProcess::Remove(size_t screen) {
+    m_screens.erase(screen);
+    std::erase_if(m_unsent, [screen](const auto& line) { return line.first == screen; });
+    if (m_process.state() == QProcess::Running)
+        Send(screen, CloseScreenLine(screen));
+}
+
+// A request waits for a process to take it; a new process hears each screen's switches and options first.
+void PageProcess::Send(size_t screen, const std::string& line) {
+    m_unsent.emplace_back(screen, line);
     if (m_process.state() == QProcess::Running) {
-        m_process.write(m_unsent.data(), static_cast<qint64>(m_unsent.size()));
-        m_unsent.clear();
+        Write();
     } else if (m_process.state() == QProcess::NotRunning && !m_restart.isActive()) {
         const qint64 since = m_sinceStart.isValid() ? m_sinceStart.elapsed() : RestartMilliseconds;
         m_restart.start(static_cast<int>(std::max<qint64>(0, RestartMilliseconds - since)));
     }
 }
 
-void PageProcessBrowser::Start() {
-    if (m_stopping || m_process.state() != QProcess::NotRunning)
+void PageProcess::Write() {
+    std::string bytes;
+    for (const auto& [screen, line] : m_unsent) {
+        const auto known = m_screens.find(screen);
+        bytes += m_sending.TurnTo(screen, known == m_screens.end() ? 0 : known->second.window) + line;
+    }
+    m_unsent.clear();
+    m_process.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void PageProcess::Start() {
+    if (m_stopping || m_process.state() != QProcess::NotRunning || m_screens.empty())
         return;
     m_sinceStart.start();
     m_received.clear();
-    m_unsent = m_channel.SetupLines() + m_unsent;
+    m_sending.StartAgain();
+    m_receiving.StartAgain();
+    std::vector<std::pair<size_t, std::string>> setup;
+    for (const auto& [screen, browser] : m_screens)
+        setup.emplace_back(screen, browser.channel->SetupLines());
+    m_unsent.insert(m_unsent.begin(), setup.begin(), setup.end());
+    // The process starts with the first screen's window as screen 0's; each line of the show's is preceded by
+    // the turn of its screen, which names the screen's window, so that the process hears of the others too.
     QStringList arguments;
-    for (const std::string& argument :
-         PageBrowserCommandLine({ static_cast<WindowHandle>(m_view->winId()), m_profileFolder }))
+    for (const std::string& argument : PageBrowserCommandLine({ m_screens.begin()->second.window, m_profileFolder }))
         arguments << QString::fromStdString(argument);
     m_process.start(QString::fromStdString(ProgramPath(nullptr)), arguments);
-    if (m_process.waitForStarted(StartMilliseconds)) {
-        m_process.write(m_unsent.data(), static_cast<qint64>(m_unsent.size()));
-        m_unsent.clear();
+    if (m_process.waitForStarted(StartMilliseconds))
+        Write();
+}
+
+void PageProcess::ReadReports() {
+    const QByteArray bytes = m_process.readAllStandardOutput();
+    m_received.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    for (const std::string& line : TakeLines(m_received)) {
+        if (m_receiving.TakeTurn(line))
+            continue;
+        const auto screen = m_screens.find(m_receiving.Screen());
+        if (screen != m_screens.end())
+            DeliverBrowserReport(line, *screen->second.events);
     }
 }
 
-void PageProcessBrowser::ReadReports() {
-    const QByteArray bytes = m_process.readAllStandardOutput();
-    m_received.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-    for (const std::string& line : TakeLines(m_received))
-        DeliverBrowserReport(line, m_events);
-}
-
-void PageProcessBrowser::Ended() {
+void PageProcess::Ended() {
     if (m_stopping)
         return;
     Diagnose("the browser process ended (" + std::to_string(m_process.exitCode()) + "); the show goes on");
-    if (m_events.OnRenderProcessGone)
-        m_events.OnRenderProcessGone();
+    // A screen's handler may free browsers of other screens, so each is looked up as its turn comes.
+    std::vector<size_t> screens;
+    for (const auto& entry : m_screens)
+        screens.push_back(entry.first);
+    for (size_t screen : screens) {
+        const auto found = m_screens.find(screen);
+        if (found != m_screens.end() && found->second.events->OnRenderProcessGone)
+            found->second.events->OnRenderProcessGone();
+    }
+}
+
+PageProcessBrowser::PageProcessBrowser(QWidget* parent, size_t screen, BrowserEvents events,
+                                       std::shared_ptr<PageProcess> process, bool cursorHidden)
+    : m_screen(screen), m_events(std::move(events)), m_process(std::move(process)), m_view(new QWidget(parent)),
+      m_channel([this](const std::string& line) { m_process->Send(m_screen, line); },
+                [this] {
+                    bool cancel = false;
+                    if (m_events.OnNewWindow2)
+                        m_events.OnNewWindow2(cancel);
+                    return cancel;
+                }(),
+                cursorHidden) {
+    m_view->setAttribute(Qt::WA_NativeWindow);
+    FillBlack(*m_view);
+    m_process->Add(m_screen, { static_cast<WindowHandle>(m_view->winId()), &m_channel, &m_events });
+}
+
+PageProcessBrowser::~PageProcessBrowser() {
+    m_process->Remove(m_screen);
+    delete m_view;
+}
+
+FormBrowserFactory PageProcessBrowsers(bool cursorHidden) {
+    return [cursorHidden, shared = std::weak_ptr<PageProcess>()](QWidget* window, size_t screen, BrowserEvents events,
+                                                                 const std::string& profileFolder) mutable {
+        std::shared_ptr<PageProcess> process = shared.lock();
+        if (!process) {
+            process = std::make_shared<PageProcess>(profileFolder);
+            shared = process;
+        }
+        return std::make_unique<PageProcessBrowser>(window, screen, std::move(events), std::move(process),
+                                                    cursorHidden);
+    };
 }
 
 } // namespace websaver

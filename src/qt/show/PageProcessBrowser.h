@@ -3,19 +3,64 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/show/BrowserChannel.h"
 #include "qt/show/FormBrowser.h"
 
 namespace websaver {
 
-// The show's browser in a process of its own, drawing into a window in the form's page area. Whatever
-// happens to that process, the show's own process goes on: a process that ends is reported as a renderer
-// gone, so that the show goes on with its next page, which a new process shows.
-class PageProcessBrowser final : public QObject, public FormBrowser {
+// One browser process for the pages of every screen of a show: whatever happens to that process, the show's
+// own process goes on. A process that ends is reported to each screen as a renderer gone, so that the show
+// goes on with its next pages, which a new process shows.
+class PageProcess final : public QObject {
 public:
-    PageProcessBrowser(QWidget* form, BrowserEvents events, std::string profileFolder, bool cursorHidden);
+    // What the process must know of a screen's browser: the window it draws into, how to set a new process up
+    // for it, and where its reports go.
+    struct Screen {
+        WindowHandle window { 0 };
+        const ChannelBrowser* channel { nullptr };
+        const BrowserEvents* events { nullptr };
+    };
+
+    explicit PageProcess(std::string profileFolder);
+    ~PageProcess() override;
+
+    void Add(size_t screen, const Screen& browser);
+    void Remove(size_t screen);
+    void Send(size_t screen, const std::string& line);
+    // The process that shows the pages now; 0 while there is none.
+    qint64 ProcessId() const { return m_process.processId(); }
+
+private:
+    void Start();
+    void Write();
+    void ReadReports();
+    void Ended();
+
+    std::string m_profileFolder;
+    QProcess m_process;
+    std::map<size_t, Screen> m_screens;
+    // What waits for a process to take it, by screen, and what the process has said short of a whole line.
+    std::vector<std::pair<size_t, std::string>> m_unsent;
+    std::string m_received;
+    ChannelScreens m_sending;
+    ChannelScreens m_receiving;
+    QElapsedTimer m_sinceStart;
+    QTimer m_restart;
+    bool m_stopping { false };
+};
+
+// The show's browser of one screen in the show's browser process, drawing into a window in the page area of
+// the screen's window.
+class PageProcessBrowser final : public FormBrowser {
+public:
+    PageProcessBrowser(QWidget* parent, size_t screen, BrowserEvents events, std::shared_ptr<PageProcess> process,
+                       bool cursorHidden);
     ~PageProcessBrowser() override;
 
     void SetDownloadOptions(uint32_t downloadControl) override { m_channel.SetDownloadOptions(downloadControl); }
@@ -26,28 +71,18 @@ public:
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override {
         m_channel.SetPageLook(zoomPercent, hiddenElements);
     }
+    void SetPageSoundMuted(bool muted) override { m_channel.SetPageSoundMuted(muted); }
     QWidget* View() const override { return m_view; }
 
-    // The process that shows the pages now; 0 while there is none.
-    qint64 ProcessId() const { return m_process.processId(); }
-
 private:
-    void Send(const std::string& line);
-    void Start();
-    void ReadReports();
-    void Ended();
-
+    size_t m_screen;
     BrowserEvents m_events;
-    std::string m_profileFolder;
+    std::shared_ptr<PageProcess> m_process;
     QWidget* m_view;
-    QProcess m_process;
     ChannelBrowser m_channel;
-    // What waits for a process to be started, and what the process has said short of a whole line.
-    std::string m_unsent;
-    std::string m_received;
-    QElapsedTimer m_sinceStart;
-    QTimer m_restart;
-    bool m_stopping { false };
 };
+
+// Makes the browsers of a show's screens, all in one browser process, which ends with the last of them.
+FormBrowserFactory PageProcessBrowsers(bool cursorHidden);
 
 } // namespace websaver

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace websaver {
@@ -18,13 +19,20 @@ std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScr
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen == showScreen)
             continue;
-        auto cover = std::make_unique<QWidget>(nullptr, flags);
-        FillBlack(*cover);
+        auto cover = NewScreenWindow(flags);
         cover->setGeometry(screen->geometry());
         cover->show();
         covers.push_back(std::move(cover));
     }
     return covers;
+}
+
+std::unique_ptr<QWidget> NewScreenWindow(Qt::WindowFlags flags) {
+    auto window = std::make_unique<QWidget>(nullptr, flags);
+    FillBlack(*window);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    return window;
 }
 
 void FillBlack(QWidget& widget) {

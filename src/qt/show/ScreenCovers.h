@@ -19,6 +19,9 @@ Qt::WindowFlags ShowWindowFlags(bool holdInput);
 std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen,
                                                           Qt::WindowFlags flags = ShowWindowFlags(false));
 
+// A black frameless window for a screen, whose layout takes the screen's browser when it has one.
+std::unique_ptr<QWidget> NewScreenWindow(Qt::WindowFlags flags);
+
 // Paints the widget's background black, as the show and its covers are.
 void FillBlack(QWidget& widget);
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
-#include <QScreen>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -119,14 +118,7 @@ public:
         if (!parts.saver.BrowserProfileFolder.empty() && MakePrivateFolder(parts.saver.BrowserProfileFolder))
             form.KeepBrowserDataIn(parts.saver.BrowserProfileFolder);
         CloseOnTerminationRequests closeOnTermination(form);
-        if (plan.hostWindow != 0) {
-            form.show();
-        } else {
-            // Without a window manager nobody makes the window full screen: it takes the screen's size itself.
-            if (QScreen* screen = QGuiApplication::primaryScreen())
-                form.setGeometry(screen->geometry());
-            form.showFullScreen();
-        }
+        form.ShowOnItsScreens();
         const int exitCode = QApplication::exec();
         m_form = nullptr;
         return exitCode;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/DisplayMonitors.h"
 #include "platform/ForeignWindow.h"
 #include "platform/WindowStacking.h"
 #include "qt/show/PageWindows.h"
@@ -19,14 +21,39 @@ namespace {
 
 constexpr int StackingWatchMilliseconds = 200;
 
+// The monitors now, the primary one first: as the display server reports them, which Qt may not have heard
+// of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them. A monitor that shows only a
+// part of another's picture (a clone) is left out: it has nothing of its own to show.
+std::vector<QRect> MonitorsNow() {
+    std::vector<QRect> reported;
+    for (const WindowRectangle& monitor : DisplayMonitors())
+        reported.emplace_back(monitor.left, monitor.top, monitor.width, monitor.height);
+    if (reported.empty()) {
+        if (QScreen* primary = QGuiApplication::primaryScreen())
+            reported.push_back(primary->geometry());
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen != QGuiApplication::primaryScreen())
+                reported.push_back(screen->geometry());
+        }
+    }
+    std::vector<QRect> monitors;
+    for (const QRect& monitor : reported) {
+        if (std::none_of(monitors.begin(), monitors.end(), [&](const QRect& kept) { return kept.contains(monitor); }))
+            monitors.push_back(monitor);
+    }
+    return monitors;
+}
+
 } // namespace
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, FormBrowserFactory makeBrowser, bool holdInput,
                                        WindowHandle hostWindow, OwnShowOptions own)
     : QWidget(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
+      m_screenMode(hostWindow == 0 ? own.screens : ScreenMode::Primary),
       m_show(
-          settings, state, *this, [this] { return CreateBrowser(); }, music, guards, RunMode::Show, std::move(own)),
+          settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
+          std::move(own)),
       m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -41,6 +68,10 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     StatusBar1->setPalette(bar);
     StatusBar1->setAutoFillBackground(true);
     StatusBar1->setIndent(4);
+    // Across all screens the page lies under the status bar, which must then be a window of its own to stay
+    // above a browser that draws into a window of its own.
+    if (m_screenMode == ScreenMode::Span)
+        StatusBar1->setAttribute(Qt::WA_NativeWindow);
     StatusBar1->hide();
 
     Timer1.SetInterval(Timer1IntervalMilliseconds);
@@ -64,19 +95,33 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
 
 TWebFullscreenForm::~TWebFullscreenForm() = default;
 
-std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
-    auto browser = m_makeBrowser(this, m_show.BrowserEventHandlers(), m_profileFolder);
-    m_browser = browser.get();
-    m_browser->View()->show();
-    LayOut();
+std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
+    QWidget* window = screen == 0 ? this : screen <= m_covers.size() ? m_covers[screen - 1].get() : nullptr;
+    if (!window)
+        return nullptr;
+    auto browser = m_makeBrowser(window, screen, m_show.BrowserEventHandlers(screen), m_profileFolder);
+    browser->View()->show();
+    if (screen == 0) {
+        m_browser = browser.get();
+        LayOut();
+    } else if (window->layout()) {
+        window->layout()->addWidget(browser->View());
+    }
     return browser;
 }
 
 void TWebFullscreenForm::LayOut() {
+    const QRect primary = m_primaryArea.isEmpty() ? rect() : m_primaryArea;
+    StatusBar1->setGeometry(primary.left(), primary.bottom() + 1 - StatusBarHeight, primary.width(), StatusBarHeight);
+    if (!m_browser || !m_show.IE1())
+        return;
+    if (m_screenMode == ScreenMode::Span) {
+        m_browser->View()->setGeometry(rect());
+        StatusBar1->raise();
+        return;
+    }
     const int statusHeight = StatusBar1->isVisible() ? StatusBarHeight : 0;
-    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
-    if (m_browser && m_show.IE1())
-        m_browser->View()->setGeometry(0, 0, width(), height() - statusHeight);
+    m_browser->View()->setGeometry(0, 0, width(), height() - statusHeight);
 }
 
 void TWebFullscreenForm::resizeEvent(QResizeEvent* event) {
@@ -90,7 +135,7 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     if (m_hostWindow == 0) {
-        CoverEveryScreen();
+        PlaceOnScreens();
         FollowScreens();
     }
     if (m_holdInput) {
@@ -179,24 +224,66 @@ void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, cons
     box.exec();
 }
 
-// Every screen but the form's own gets a black cover; the form covers the primary screen.
-void TWebFullscreenForm::CoverEveryScreen() {
-    if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        m_place = primary->geometry();
-        if (geometry() != m_place)
-            setGeometry(m_place);
-        m_covers = CoverScreensBesides(primary, ShowWindowFlags(m_holdInput));
-        m_coverPlaces.clear();
-        for (const auto& cover : m_covers)
-            m_coverPlaces.push_back(cover->geometry());
+void TWebFullscreenForm::ShowOnItsScreens() {
+    if (m_hostWindow != 0) {
+        show();
+        return;
     }
+    // Without a window manager nobody makes the window full screen: it takes its place itself. Across all
+    // screens it is larger than any one screen, which full screen would cut it to.
+    setGeometry(FormPlaceOver(MonitorsNow()));
+    if (m_screenMode == ScreenMode::Span)
+        show();
+    else
+        showFullScreen();
 }
 
-// A screen added, removed or moved during the show is covered again at once.
+QRect TWebFullscreenForm::FormPlaceOver(const std::vector<QRect>& monitors) const {
+    if (monitors.empty())
+        return geometry();
+    QRect place = monitors.front();
+    if (m_screenMode == ScreenMode::Span) {
+        for (const QRect& monitor : monitors)
+            place |= monitor;
+    }
+    return place;
+}
+
+// The form lies on the primary screen, or over every screen; each other screen has a window of its own, which
+// holds that screen's browser or stays black. The show frees the browsers of screens that are gone before
+// their windows go, and makes those of new screens once their windows are there.
+void TWebFullscreenForm::PlaceOnScreens() {
+    m_monitors = MonitorsNow();
+    if (m_monitors.empty())
+        return;
+    std::vector<QRect> others;
+    if (m_screenMode != ScreenMode::Span)
+        others.assign(m_monitors.begin() + 1, m_monitors.end());
+    if (others.size() < m_covers.size()) {
+        m_show.SetScreenCount(1 + others.size());
+        m_covers.resize(others.size());
+    }
+    while (m_covers.size() < others.size())
+        m_covers.push_back(NewScreenWindow(ShowWindowFlags(m_holdInput)));
+    for (size_t i = 0; i < others.size(); ++i) {
+        m_covers[i]->setGeometry(others[i]);
+        m_covers[i]->show();
+    }
+    m_coverPlaces = others;
+    m_place = FormPlaceOver(m_monitors);
+    m_primaryArea = m_monitors.front().translated(-m_place.topLeft());
+    if (geometry() != m_place)
+        setGeometry(m_place);
+    m_show.SetScreenCount(1 + others.size());
+    LayOut();
+}
+
+// A screen added, removed or moved during the show is covered again at once; the stacking watch notices what
+// Qt does not.
 void TWebFullscreenForm::FollowScreens() {
     auto recover = [this] {
         if (!m_closed)
-            CoverEveryScreen();
+            PlaceOnScreens();
     };
     auto follow = [this, recover](QScreen* screen) { connect(screen, &QScreen::geometryChanged, this, recover); };
     for (QScreen* screen : QGuiApplication::screens())
@@ -217,6 +304,8 @@ void TWebFullscreenForm::FollowScreens() {
 void TWebFullscreenForm::KeepOnTopAndHoldInput() {
     if (m_closed || !isVisible() || !windowHandle())
         return;
+    if (m_hostWindow == 0 && MonitorsNow() != m_monitors)
+        PlaceOnScreens();
     if (RestorePlaces()) {
         m_grabbingWindow = 0;
         if (QWidget* dialog = QApplication::activeModalWidget())

@@ -16,7 +16,8 @@
 namespace websaver {
 
 // The full-screen show form: black, frameless and on top of everything, with the browser filling it
-// above a status bar of 19 pixels. Every other screen is covered black as well.
+// above a status bar of 19 pixels. Every other screen has a window of the show as well, black or with that
+// screen's browser; for one page across all screens, the form covers them all.
 class TWebFullscreenForm final : public QWidget, public ShowView {
 public:
     // holdInput: the show stays above every other window and holds the keyboard and the pointer, as a
@@ -48,6 +49,9 @@ public:
     // is up already goes away.
     void EndShowOnTermination();
 
+    // Shows the form in the host's window, or over its screens.
+    void ShowOnItsScreens();
+
     WebShow& Show() { return m_show; }
 
 protected:
@@ -57,15 +61,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<ShowBrowser> CreateBrowser();
+    std::unique_ptr<ShowBrowser> CreateBrowser(size_t screen);
     void LayOut();
-    void CoverEveryScreen();
+    // Where the form belongs over the monitors: the primary one, or all of them for one page across them.
+    QRect FormPlaceOver(const std::vector<QRect>& monitors) const;
+    void PlaceOnScreens();
     void FollowScreens();
     void KeepOnTopAndHoldInput();
     bool RestorePlaces();
     bool IsShowWindow(const QObject* window) const;
 
     QLabel* StatusBar1;
+    ScreenMode m_screenMode;
     QtTimer Timer1;
     QtTimer MouseTimer;
     WebShow m_show;
@@ -73,10 +80,15 @@ private:
     QtApplicationEvents ApplicationEvents1;
     FormBrowserFactory m_makeBrowser;
     FormBrowser* m_browser { nullptr };
+    // The windows of the screens besides the primary one, in the order of the screens.
     std::vector<std::unique_ptr<QWidget>> m_covers;
-    // Where the form and each cover belong, whatever another program does to them.
+    // Where the form and each cover belong, whatever another program does to them, and where in the form the
+    // primary screen is.
     QRect m_place;
     std::vector<QRect> m_coverPlaces;
+    QRect m_primaryArea;
+    // The monitors as the show last placed its windows over them.
+    std::vector<QRect> m_monitors;
     bool m_holdInput;
     WindowHandle m_hostWindow;
     std::string m_profileFolder;

@@ -22,7 +22,6 @@
 
 #include "core/show/BrowserOptions.h"
 #include "platform/ProcessControl.h"
-#include "qt/web/PersistentProfile.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {
@@ -34,18 +33,6 @@ constexpr int RendererPatienceSeconds = 3;
 constexpr int CurtainMostMilliseconds = 1000;
 constexpr int CurtainDrawings = 2;
 constexpr int CurtainAfterDrawingMilliseconds = 50;
-
-// Schemes that the show may load. Anything else (mailto:, a program's own scheme) would hand the
-// address to another program.
-bool IsShowableScheme(const QString& scheme) {
-    static const QStringList schemes { "http", "https", "file", "data", "about", "blob", "qrc" };
-    return schemes.contains(scheme.toLower());
-}
-
-bool IsLocalScheme(const QString& scheme) {
-    static const QStringList schemes { "file", "data", "about", "blob", "qrc" };
-    return schemes.contains(scheme.toLower());
-}
 
 // A page that came with an HTTP error status, which the engine may report as loaded.
 bool IsHttpError(const QWebEngineLoadingInfo& loading) {
@@ -105,38 +92,6 @@ QUrl AddressOfEntry(const std::string& entry) {
     return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
-void ShowRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    const uint32_t word = m_downloadControl;
-    bool block = false;
-    switch (info.resourceType()) {
-    case QWebEngineUrlRequestInfo::ResourceTypeImage:
-    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
-        block = !(word & DLCTL_DLIMAGES);
-        break;
-    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
-        block = !(word & DLCTL_VIDEOS) && !(word & DLCTL_BGSOUNDS);
-        break;
-    case QWebEngineUrlRequestInfo::ResourceTypeScript:
-    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-        block = (word & DLCTL_NO_SCRIPTS) != 0;
-        break;
-    case QWebEngineUrlRequestInfo::ResourceTypeObject:
-    case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
-        block = (word & (DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS)) != 0;
-        break;
-    default:
-        break;
-    }
-    if ((word & (DLCTL_OFFLINE | DLCTL_FORCEOFFLINE)) && !IsLocalScheme(info.requestUrl().scheme()))
-        block = true;
-    if (!IsShowableScheme(info.requestUrl().scheme()))
-        block = true;
-    if (block)
-        info.block(true);
-}
-
 ShowPage::ShowPage(QWebEngineProfile* profile, BrowserEvents& events) : QWebEnginePage(profile), m_events(events) {
     connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
         const_cast<QWebEngineCertificateError&>(error).rejectCertificate();
@@ -184,26 +139,7 @@ bool ShowPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QSt
 }
 
 QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::string& profileFolder)
-    : m_events(std::move(events)),
-      m_profile(profileFolder.empty() ? new QWebEngineProfile(parent) : NewPersistentProfile(profileFolder, parent)),
-      m_area(new QWidget(parent)) {
-    if (profileFolder.empty()) {
-        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    }
-    m_profile->setUrlRequestInterceptor(&m_interceptor);
-    QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
-                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
-
-    QWebEngineSettings* settings = m_profile->settings();
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-
+    : m_events(std::move(events)), m_profile(ShowProfile::Shared(profileFolder)), m_area(new QWidget(parent)) {
     // Where no page is on the screen, the area is as black as the form.
     QPalette black = m_area->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -224,7 +160,8 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::s
 void QtShowBrowser::AddSlot() {
     const int index = m_slotCount++;
     PageSlot& slot = m_slots[index];
-    slot.page = new ShowPage(m_profile, m_events);
+    slot.page = new ShowPage(m_profile->Profile(), m_events);
+    slot.page->setAudioMuted(m_soundMuted);
     slot.view = new QWebEngineView(m_area);
     slot.view->setPage(slot.page);
     slot.view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -469,14 +406,12 @@ QtShowBrowser::~QtShowBrowser() {
     delete m_area;
     for (int i = 0; i < m_slotCount; ++i)
         delete m_slots[i].page;
-    m_profile->setUrlRequestInterceptor(nullptr);
-    m_profile->deleteLater();
 }
 
 void QtShowBrowser::SetDownloadOptions(uint32_t downloadControl) {
     m_downloadControl = downloadControl;
     m_optionsSet = true;
-    m_interceptor.SetDownloadControl(downloadControl);
+    m_profile->SetDownloadControl(downloadControl);
     for (int i = 0; i < m_slotCount; ++i) {
         QWebEngineSettings* settings = m_slots[i].page->settings();
         settings->setAttribute(QWebEngineSettings::AutoLoadImages, (downloadControl & DLCTL_DLIMAGES) != 0);
@@ -492,6 +427,12 @@ void QtShowBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
     for (int i = 0; i < m_slotCount; ++i)
         m_slots[i].page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars,
                                                   !(hostFlags & DOCHOSTUIFLAG_SCROLL_NO));
+}
+
+void QtShowBrowser::SetPageSoundMuted(bool muted) {
+    m_soundMuted = muted;
+    for (int i = 0; i < m_slotCount; ++i)
+        m_slots[i].page->setAudioMuted(muted);
 }
 
 // Offline is carried by the download-control word, which the request interceptor honours.

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 #include <QWebEnginePage>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
@@ -10,23 +9,13 @@
 #include "core/show/ShowBrowser.h"
 #include "platform/WindowHandle.h"
 #include "qt/show/FormBrowser.h"
+#include "qt/webshow/ShowProfile.h"
 
 class QLabel;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 namespace websaver {
-
-// The browser's events, as the show's rules take them.
-// Blocks the requests that the download-control word forbids.
-class ShowRequestInterceptor final : public QWebEngineUrlRequestInterceptor {
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
-    void SetDownloadControl(uint32_t word) { m_downloadControl = word; }
-
-private:
-    uint32_t m_downloadControl { 0 };
-};
 
 // A page that never shows a prompt of its own and never hands anything to another program.
 class ShowPage final : public QWebEnginePage {
@@ -48,8 +37,8 @@ private:
     BrowserEvents& m_events;
 };
 
-// The show's browser over QtWebEngine, on a profile that keeps nothing on disk, or, for a saver that keeps
-// its login, on the saver's own profile in profileFolder. Its view is an area that holds a page view; a
+// The show's browser over QtWebEngine, on the show's profile: one that keeps nothing on disk, or, for a saver
+// that keeps its login, the saver's own in profileFolder. Its view is an area that holds a page view; a
 // seamless page change adds a second view on the same profile, in which each next page loads out of sight,
 // to take the place of the page on the screen once it has loaded.
 class QtShowBrowser final : public QObject, public FormBrowser {
@@ -63,6 +52,7 @@ public:
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
+    void SetPageSoundMuted(bool muted) override;
 
     QWidget* View() const override { return m_area; }
 
@@ -97,8 +87,7 @@ private:
     bool Reports(int index) const;
 
     BrowserEvents m_events;
-    QWebEngineProfile* m_profile;
-    ShowRequestInterceptor m_interceptor;
+    std::shared_ptr<ShowProfile> m_profile;
     QWidget* m_area;
     // A picture of the screen over a view that comes into place, until the web engine has drawn it.
     QLabel* m_curtain { nullptr };
@@ -118,6 +107,7 @@ private:
     uint32_t m_downloadControl { 0 };
     uint32_t m_hostFlags { 0 };
     bool m_optionsSet { false };
+    bool m_soundMuted { false };
 };
 
 // The address that a list entry stands for: addresses as written, files as file addresses.

@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "core/show/BrowserChannel.h"
 #include "platform/ForeignWindow.h"
@@ -37,10 +39,92 @@ void Report(const std::string& line) {
 
 extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
     PrepareTheWebEngine();
-    return RunShow(*call, [](QWidget* form, BrowserEvents events, const std::string& profileFolder) {
-        return std::make_unique<QtShowBrowser>(form, std::move(events), profileFolder);
+    return RunShow(*call, [](QWidget* window, size_t, BrowserEvents events, const std::string& profileFolder) {
+        return std::make_unique<QtShowBrowser>(window, std::move(events), profileFolder);
     });
 }
+
+namespace {
+
+// The browser process's pages: one browser for each of the show's screens, each in a window inside the window
+// that the show gives it for that screen. The show's lines and the process's reports each name their screen.
+class PageScreens {
+public:
+    explicit PageScreens(std::string profileFolder) : m_profileFolder(std::move(profileFolder)) {}
+
+    void Open(size_t screen, WindowHandle host) {
+        auto& open = m_screens[screen];
+        if (open && open->host == host)
+            return;
+        open.reset();
+        if (!ForeignWindowRectangle(host)) {
+            m_screens.erase(screen);
+            return;
+        }
+        open = std::make_unique<Screen>();
+        open->host = host;
+        FillBlack(open->window);
+        QWidget* window = &open->window;
+        open->browser = std::make_unique<QtShowBrowser>(
+            window,
+            ReportingBrowserEvents([this, screen](const std::string& line) { Report(screen, line); }, m_switches,
+                                   [window](WindowHandle dialog) { CloseWindowOfThePage(dialog, window); }),
+            m_profileFolder);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(open->browser->View());
+        open->follower = std::make_unique<HostWindowFollower>(*window, host, [this, screen] {
+            QMetaObject::invokeMethod(
+                qApp, [this, screen] { Close(screen); }, Qt::QueuedConnection);
+        });
+        open->follower->Follow();
+        window->setCursor(m_switches.cursorHidden ? Qt::BlankCursor : Qt::ArrowCursor);
+        window->show();
+    }
+
+    // The show's window of the screen is gone, or the show has closed the screen: when no screen is left,
+    // neither is the reason for showing pages.
+    void Close(size_t screen) {
+        m_screens.erase(screen);
+        if (m_screens.empty())
+            QCoreApplication::exit(0);
+    }
+
+    void Request(const std::string& line) {
+        if (m_receiving.TakeTurn(line)) {
+            if (m_receiving.Window() != 0)
+                Open(m_receiving.Screen(), m_receiving.Window());
+            return;
+        }
+        if (const auto closed = ClosedScreen(line)) {
+            Close(*closed);
+            return;
+        }
+        const auto found = m_screens.find(m_receiving.Screen());
+        if (found == m_screens.end() || !found->second)
+            return;
+        ApplyShowRequest(line, *found->second->browser, m_switches);
+        found->second->window.setCursor(m_switches.cursorHidden ? Qt::BlankCursor : Qt::ArrowCursor);
+    }
+
+private:
+    struct Screen {
+        WindowHandle host { 0 };
+        QWidget window;
+        std::unique_ptr<QtShowBrowser> browser;
+        std::unique_ptr<HostWindowFollower> follower;
+    };
+
+    void Report(size_t screen, const std::string& line) { ::Report(m_sending.TurnTo(screen) + line); }
+
+    std::string m_profileFolder;
+    BrowserSwitches m_switches;
+    ChannelScreens m_receiving;
+    ChannelScreens m_sending;
+    std::map<size_t, std::unique_ptr<Screen>> m_screens;
+};
+
+} // namespace
 
 extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
     const PageBrowserArguments& arguments = *call->browser;
@@ -50,19 +134,8 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
     QApplication application(*call->argc, call->argv);
     application.setQuitOnLastWindowClosed(false);
 
-    QWidget window;
-    FillBlack(window);
-    BrowserSwitches switches;
-    QtShowBrowser browser(
-        &window,
-        ReportingBrowserEvents(Report, switches,
-                               [&window](WindowHandle dialog) { CloseWindowOfThePage(dialog, &window); }),
-        arguments.profileFolder);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(browser.View());
-    HostWindowFollower follower(window, arguments.window, [] { QCoreApplication::exit(0); });
-
+    PageScreens screens(arguments.profileFolder);
+    screens.Open(0, arguments.window);
     std::string received;
     QSocketNotifier requests(static_cast<qintptr>(StandardInputHandle()), QSocketNotifier::Read);
     QObject::connect(&requests, &QSocketNotifier::activated, [&] {
@@ -77,11 +150,8 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
         }
         received += *bytes;
         for (const std::string& line : TakeLines(received))
-            ApplyShowRequest(line, browser, switches);
-        window.setCursor(switches.cursorHidden ? Qt::BlankCursor : Qt::ArrowCursor);
+            screens.Request(line);
     });
-    follower.Follow();
-    window.show();
     application.exec();
     return 0;
 }

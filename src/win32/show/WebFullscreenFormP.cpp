@@ -42,7 +42,8 @@ ShowMessageKind KindOf(UINT message) {
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, OwnShowOptions own)
     : m_show(
-          settings, state, *this, [this] { return CreateBrowser(); }, music, guards, RunMode::Show, std::move(own)),
+          settings, state, *this, [this](size_t) { return CreateBrowser(); }, music, guards, RunMode::Show,
+          std::move(own)),
       m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
     RegisterWindowClass(FormClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
     // Every monitor is covered; the browser lies over the primary one.

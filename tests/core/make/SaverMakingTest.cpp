@@ -2,6 +2,7 @@
 
 #include "core/make/SaverMaking.h"
 #include "core/settings/BrowserProfile.h"
+#include "core/settings/ScreenMode.h"
 #include "support/TempFolder.h"
 
 using namespace websaver;
@@ -62,12 +63,14 @@ TEST(SaverMaking, OptionsAreKeysOfTheTableWithValuesOfTheirTypeAndRange) {
     EXPECT_EQ(ParseOptionAssignment("FontName=Arial").section, "Caption");
     EXPECT_EQ(ParseOptionAssignment("KeepLogin=1").section, "websaver");
     EXPECT_EQ(ParseOptionAssignment("seamless=0").key, "Seamless");
+    const auto screens = ParseOptionAssignment("screens=Separate");
+    EXPECT_EQ(screens.section + " " + screens.key + " " + screens.value, "websaver Screens separate");
     EXPECT_EQ(ParseOptionAssignment("BackgroundColor=0xFF00").value, "0xFF00");
     EXPECT_EQ(ParseOptionAssignment("nagText=").value, "");
 
-    for (const char* refused :
-         { "NoSuchKey=1", "=1", "WebInterval", "WebRandom=2", "WebRandom=yes", "WebInterval=0", "WebInterval=10001",
-           "WebMaxInterval=abc", "Position=6", "KeepLogin=2", "Seamless=-1", "ScrName=two\nlines" }) {
+    for (const char* refused : { "NoSuchKey=1", "=1", "WebInterval", "WebRandom=2", "WebRandom=yes", "WebInterval=0",
+                                 "WebInterval=10001", "WebMaxInterval=abc", "Position=6", "KeepLogin=2", "Seamless=-1",
+                                 "Screens=1", "Screens=both", "ScrName=two\nlines" }) {
         EXPECT_THROW(ParseOptionAssignment(refused), MakeError) << refused;
     }
     EXPECT_THROW(ParseOptionAssignment("ScrName=" + std::string(2048, 'x')), MakeError);
@@ -106,6 +109,14 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
     EXPECT_TRUE(ChangesPagesSeamlessly(ini)) << "on unless the file says otherwise";
     ini.WriteString("websaver", "Seamless", "0");
     EXPECT_FALSE(ChangesPagesSeamlessly(ini));
+    EXPECT_EQ(ScreenModeOf(ini), ScreenMode::Primary) << "the primary screen unless the file says otherwise";
+    for (const auto& [written, mode] : { std::pair { "span", ScreenMode::Span },
+                                         { "MIRROR", ScreenMode::Mirror },
+                                         { "separate", ScreenMode::Separate },
+                                         { "all", ScreenMode::Primary } }) {
+        ini.WriteString("websaver", "Screens", written);
+        EXPECT_EQ(ScreenModeOf(ini), mode) << written;
+    }
     // An entry that is not in the list refuses the whole edit.
     EXPECT_THROW(RemoveEntries(ini, "Web", { "http://c.example/?k=v", "http://missing/" }), MakeError);
     EXPECT_EQ(ListEntries(ini, "Web").size(), 2u);

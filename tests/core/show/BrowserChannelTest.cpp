@@ -119,3 +119,73 @@ TEST(BrowserChannel, LinesThatAreNoRequestChangeNothing) {
     EXPECT_TRUE(channel.log.downloadWords.empty());
     EXPECT_TRUE(channel.log.userInterfaceWords.empty());
 }
+
+// The browsers of several screens in one process: each line reaches the browser of its own screen, in the
+// window of that screen, and each report the handlers of its own screen, however the lines interleave.
+TEST(BrowserChannel, TheScreensOfOneChannelEachHearTheirOwnLines) {
+    std::string toProcess;
+    ChannelScreens sending;
+    const auto sendOf = [&](size_t screen, WindowHandle window) {
+        return [&, screen, window](const std::string& line) { toProcess += sending.TurnTo(screen, window) + line; };
+    };
+    ChannelBrowser primary(sendOf(0, 100), true, true);
+    ChannelBrowser second(sendOf(1, 200), true, true);
+    primary.Navigate("http://a/");
+    second.SetPageSoundMuted(true);
+    second.Navigate("http://b/");
+    primary.Navigate("http://c/");
+    toProcess += sending.TurnTo(1, 200) + CloseScreenLine(1);
+
+    ShowLog logs[2];
+    FakeBrowser browsers[2] { FakeBrowser(logs[0]), FakeBrowser(logs[1]) };
+    BrowserSwitches switches;
+    ChannelScreens receiving;
+    std::vector<std::string> windows;
+    std::vector<size_t> closed;
+    for (const std::string& line : TakeLines(toProcess)) {
+        if (receiving.TakeTurn(line))
+            windows.push_back(std::to_string(receiving.Screen()) + " in " + std::to_string(receiving.Window()));
+        else if (const auto screen = ClosedScreen(line))
+            closed.push_back(*screen);
+        else
+            EXPECT_TRUE(ApplyShowRequest(line, browsers[receiving.Screen()], switches)) << line;
+    }
+    EXPECT_EQ(logs[0].navigations, (std::vector<std::string> { "http://a/", "http://c/" }));
+    EXPECT_EQ(logs[1].navigations, std::vector<std::string> { "http://b/" });
+    EXPECT_TRUE(logs[1].muted);
+    EXPECT_FALSE(logs[0].muted);
+    EXPECT_EQ(windows, (std::vector<std::string> { "0 in 100", "1 in 200", "0 in 100", "1 in 200" }));
+    EXPECT_EQ(closed, std::vector<size_t> { 1 });
+
+    // A new process hears of each screen's window before that screen's setup.
+    sending.StartAgain();
+    EXPECT_EQ(sending.TurnTo(0, 100), "screen 0 100\n");
+    EXPECT_EQ(sending.TurnTo(0, 100), "");
+
+    std::string toShow;
+    ChannelScreens reporting;
+    BrowserSwitches reportingSwitches;
+    const auto reportsOf = [&](size_t screen) {
+        return ReportingBrowserEvents(
+            [&, screen](const std::string& line) { toShow += reporting.TurnTo(screen) + line; }, reportingSwitches, {});
+    };
+    const BrowserEvents fromFirst = reportsOf(0);
+    const BrowserEvents fromSecond = reportsOf(1);
+    fromSecond.OnDocumentComplete();
+    fromFirst.OnTitleChange("first");
+    fromSecond.OnNavigateError();
+
+    std::vector<std::string> heard;
+    ChannelScreens heardFrom;
+    for (const std::string& line : TakeLines(toShow)) {
+        if (heardFrom.TakeTurn(line))
+            continue;
+        BrowserEvents show;
+        const std::string screen = std::to_string(heardFrom.Screen());
+        show.OnDocumentComplete = [&] { heard.push_back(screen + " complete"); };
+        show.OnTitleChange = [&](const std::string& text) { heard.push_back(screen + " title " + text); };
+        show.OnNavigateError = [&] { heard.push_back(screen + " failed"); };
+        DeliverBrowserReport(line, show);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string> { "1 complete", "0 title first", "1 failed" }));
+}

@@ -18,6 +18,7 @@ struct ShowLog {
     std::vector<uint32_t> userInterfaceWords;
     bool offline { false };
     bool seamless { false };
+    bool muted { false };
     std::vector<std::string> looks;
 };
 
@@ -33,6 +34,7 @@ public:
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override {
         m_log.looks.push_back(std::to_string(zoomPercent) + " " + hiddenElements);
     }
+    void SetPageSoundMuted(bool muted) override { m_log.muted = muted; }
 
 private:
     ShowLog& m_log;

@@ -56,7 +56,7 @@ protected:
     WebShow m_show { m_settings,
                      m_state,
                      m_view,
-                     [this]() -> std::unique_ptr<ShowBrowser> {
+                     [this](size_t) -> std::unique_ptr<ShowBrowser> {
                          if (m_browserFails)
                              throw std::runtime_error("no browser engine");
                          return std::make_unique<FakeBrowser>(m_log);
@@ -88,7 +88,8 @@ TEST_F(WebShowTest, FormShowRunsItsStepsInOrder) {
     m_settings.ShowCursor = true;
     m_settings.WebShowStatus = true;
     WebShow another(
-        m_settings, m_state, m_view, [this] { return std::make_unique<FakeBrowser>(m_log); }, m_music, m_guards);
+        m_settings, m_state, m_view, [this](size_t) { return std::make_unique<FakeBrowser>(m_log); }, m_music,
+        m_guards);
     another.FormShow();
     EXPECT_EQ(m_log.calls, (Pages { "music start", "status bar shown", "running on", "tick on" }));
 }
