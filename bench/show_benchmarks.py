@@ -9,8 +9,10 @@ against one that does not.
 --seamless, the seamless page change against showing each page as it loads: the colours that the middle of the
 screen shows between two pages that load in 300 ms (sampled every 4 ms), and the process tree's memory over
 1,000 page changes (100 with --quick).
+--screens (as root: Xorg's dummy driver with two monitors), the process tree's memory with a page of its own on
+each monitor (Screens=separate) against the page on the primary monitor alone, without and with the lock.
 Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)] [--sound]
-[--lock] [--seamless]"""
+[--lock] [--seamless] [--screens]"""
 import http.server
 import os
 import shutil
@@ -30,6 +32,28 @@ NIGHT = int(sys.argv[sys.argv.index("--night") + 1]) if "--night" in sys.argv el
 SOUND = "--sound" in sys.argv
 LOCK = "--lock" in sys.argv
 SEAMLESS = "--seamless" in sys.argv
+SCREENS = "--screens" in sys.argv
+DUMMY_XORG = """Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2560 720
+  EndSubSection
+EndSection
+"""
 SLOW_PAGES = {"/slow-red": "cc0000", "/slow-green": "00cc00"}
 
 # A page of a night-long show: an image and a script, as dashboards have.
@@ -143,6 +167,19 @@ def resident_megabytes(group):
     return total / 1024
 
 
+def proportional_megabytes(group):
+    """The tree's memory with each shared page counted once in all (PSS), which a sum of resident sizes is not."""
+    total = 0
+    for pid in group_processes(group):
+        try:
+            for line in open("/proc/%d/smaps_rollup" % pid):
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total / 1024
+
+
 def page_on_screen(env):
     """Whether the middle of the screen shows the page's background, as a user would see it."""
     pixel = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (SCREEN[0] // 2, SCREEN[1] // 2),
@@ -208,6 +245,41 @@ def seamless_figures(work, env, saver, settings, start, stop):
     print("seamless on against off: %.2f times the memory" % (results["on"] / results["off"]))
 
 
+def screens_figures(work, settings, start, stop):
+    """Memory of the show on two monitors: a page on each against the page on the primary one alone."""
+    runs = 3 if QUICK else 5
+    print("== The process tree 3 s after the pages on two monitors (median of %d), Screens=separate against "
+          "Screens=primary" % runs)
+    registry = os.path.join(work, "config", "orvindale", "registry.ini")
+    for lock in (False, True):
+        if lock:
+            os.makedirs(os.path.dirname(registry), exist_ok=True)
+            with open(registry, "w") as f:
+                f.write("[Control Panel\\desktop]\nScreenSaveUsePassword=dword:00000001\n")
+        figures = {}
+        for mode in ("primary", "separate"):
+            settings("WebInterval=600\r\nWebRandom=0\r\n", ["/page-1", "/page-2"],
+                     "[websaver]\r\nScreens=%s\r\n" % mode)
+            resident, proportional = [], []
+            for _ in range(runs):
+                begin = time.monotonic()
+                process = start([os.path.join(work, "Bench.scr"), "/s"])
+                wait_for(begin, "/loaded", 2 if mode == "separate" else 1)
+                time.sleep(3)
+                resident.append(resident_megabytes(process.pid))
+                proportional.append(proportional_megabytes(process.pid))
+                stop(process)
+                time.sleep(0.5)
+            figures[mode] = (statistics.median(resident), statistics.median(proportional))
+        name = "with the lock" if lock else "without the lock"
+        print("%-17s primary %.0f MB resident, %.0f MB proportional; separate %.0f MB, %.0f MB: %.2f times "
+              "(resident), %.2f times (proportional)"
+              % (name, figures["primary"][0], figures["primary"][1], figures["separate"][0],
+                 figures["separate"][1], figures["separate"][0] / figures["primary"][0],
+                 figures["separate"][1] / figures["primary"][1]))
+    os.remove(registry)
+
+
 def compare_starts(work, env, saver, port, runs, start, stop):
     """Start to the first page's document complete, and the memory 2 s later, of two kinds of show side by
     side: without a sound server, music off and on; or without a password and with one."""
@@ -258,9 +330,16 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = server.server_address[1]
-    # Xvfb picks a free display and names it only once it accepts clients.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    # Xvfb (or Xorg, for two monitors) picks a free display and names it only once it accepts clients.
+    if SCREENS:
+        with open(os.path.join(work, "xorg.conf"), "w") as f:
+            f.write(DUMMY_XORG)
+        xvfb = subprocess.Popen(["Xorg", "-displayfd", "1", "-config", os.path.join(work, "xorg.conf"), "-noreset",
+                                 "-nolisten", "tcp", "-logfile", os.path.join(work, "xorg.log")],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    else:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
+                                 "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     display = ":" + xvfb.stdout.readline().strip()
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=work, HOME=work, WEBSAVER_AUDIO_OUTPUT="dummy",
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CONFIG_DIRS=os.path.join(work, "system"))
@@ -293,6 +372,14 @@ def main():
             return
         if SEAMLESS:
             seamless_figures(work, env, saver, settings, start, stop)
+            return
+        if SCREENS:
+            for index, left in enumerate((0, SCREEN[0])):
+                output, mode = "DUMMY%d" % index, "%dx%d" % SCREEN
+                subprocess.run(["xrandr", "--addmode", output, mode], env=env, stderr=subprocess.DEVNULL)
+                subprocess.run(["xrandr", "--output", output, "--mode", mode, "--pos", "%dx0" % left], env=env,
+                               check=True)
+            screens_figures(work, settings, start, stop)
             return
         runs = 3 if QUICK else 7
         if SOUND or LOCK:

@@ -54,6 +54,14 @@ add_test(NAME WindowsShowCoverUnderWine
 # The foreground is one for the whole desktop: no other test may take it meanwhile.
 set_tests_properties(WindowsShowCoverUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
+# The show's browsers over the monitors of a real X server, as Wine reports them, in each screen mode.
+add_executable(ShowScreensHost win32/ShowScreensHost.cpp)
+target_include_directories(ShowScreensHost PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_dependencies(ShowScreensHost websaver)
+add_test(NAME WindowsShowScreensUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_screens_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+set_tests_properties(WindowsShowScreensUnderWine PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+
 # The preview inside another program's window, as the display control panel gives one.
 add_executable(PreviewHost win32/PreviewHost.cpp)
 target_include_directories(PreviewHost PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "core/show/ScreenLayout.h"
 #include "platform/DisplayMonitors.h"
 #include "platform/ForeignWindow.h"
 #include "platform/WindowStacking.h"
@@ -21,27 +22,33 @@ namespace {
 
 constexpr int StackingWatchMilliseconds = 200;
 
-// The monitors now, the primary one first: as the display server reports them, which Qt may not have heard
-// of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them. A monitor that shows only a
-// part of another's picture (a clone) is left out: it has nothing of its own to show.
-std::vector<QRect> MonitorsNow() {
-    std::vector<QRect> reported;
-    for (const WindowRectangle& monitor : DisplayMonitors())
-        reported.emplace_back(monitor.left, monitor.top, monitor.width, monitor.height);
-    if (reported.empty()) {
-        if (QScreen* primary = QGuiApplication::primaryScreen())
-            reported.push_back(primary->geometry());
+QRect ToQRect(const WindowRectangle& area) {
+    return { area.left, area.top, area.width, area.height };
+}
+
+bool SameMonitors(const std::vector<WindowRectangle>& now, const std::vector<QRect>& placed) {
+    return std::equal(now.begin(), now.end(), placed.begin(), placed.end(),
+                      [](const WindowRectangle& monitor, const QRect& place) { return ToQRect(monitor) == place; });
+}
+
+// The monitors with a picture of their own now, the primary one first: as the display server reports them,
+// which Qt may not have heard of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them.
+std::vector<WindowRectangle> MonitorsNow() {
+    std::vector<WindowRectangle> monitors = DisplayMonitors();
+    if (monitors.empty()) {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        const auto add = [&monitors](const QScreen* screen) {
+            const QRect area = screen->geometry();
+            monitors.push_back({ area.x(), area.y(), area.width(), area.height() });
+        };
+        if (primary)
+            add(primary);
         for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen != QGuiApplication::primaryScreen())
-                reported.push_back(screen->geometry());
+            if (screen != primary)
+                add(screen);
         }
     }
-    std::vector<QRect> monitors;
-    for (const QRect& monitor : reported) {
-        if (std::none_of(monitors.begin(), monitors.end(), [&](const QRect& kept) { return kept.contains(monitor); }))
-            monitors.push_back(monitor);
-    }
-    return monitors;
+    return MonitorsOfTheirOwn(monitors);
 }
 
 } // namespace
@@ -231,31 +238,26 @@ void TWebFullscreenForm::ShowOnItsScreens() {
     }
     // Without a window manager nobody makes the window full screen: it takes its place itself. Across all
     // screens it is larger than any one screen, which full screen would cut it to.
-    setGeometry(FormPlaceOver(MonitorsNow()));
+    const std::vector<WindowRectangle> areas = PageAreas(m_screenMode, MonitorsNow());
+    if (!areas.empty())
+        setGeometry(ToQRect(areas.front()));
     if (m_screenMode == ScreenMode::Span)
         show();
     else
         showFullScreen();
 }
 
-QRect TWebFullscreenForm::FormPlaceOver(const std::vector<QRect>& monitors) const {
-    if (monitors.empty())
-        return geometry();
-    QRect place = monitors.front();
-    if (m_screenMode == ScreenMode::Span) {
-        for (const QRect& monitor : monitors)
-            place |= monitor;
-    }
-    return place;
-}
-
-// The form lies on the primary screen, or over every screen; each other screen has a window of its own, which
-// holds that screen's browser or stays black. The show frees the browsers of screens that are gone before
-// their windows go, and makes those of new screens once their windows are there.
+// The form holds the first page area: the primary monitor, or all of them for one page across them. Each
+// other monitor has a window of its own, which holds that screen's browser or stays black. The show frees the
+// browsers of screens that are gone before their windows go, and makes those of new screens once their
+// windows are there.
 void TWebFullscreenForm::PlaceOnScreens() {
-    m_monitors = MonitorsNow();
-    if (m_monitors.empty())
+    const std::vector<WindowRectangle> monitors = MonitorsNow();
+    if (monitors.empty())
         return;
+    m_monitors.clear();
+    for (const WindowRectangle& monitor : monitors)
+        m_monitors.push_back(ToQRect(monitor));
     std::vector<QRect> others;
     if (m_screenMode != ScreenMode::Span)
         others.assign(m_monitors.begin() + 1, m_monitors.end());
@@ -270,7 +272,7 @@ void TWebFullscreenForm::PlaceOnScreens() {
         m_covers[i]->show();
     }
     m_coverPlaces = others;
-    m_place = FormPlaceOver(m_monitors);
+    m_place = ToQRect(PageAreas(m_screenMode, monitors).front());
     m_primaryArea = m_monitors.front().translated(-m_place.topLeft());
     if (geometry() != m_place)
         setGeometry(m_place);
@@ -304,7 +306,7 @@ void TWebFullscreenForm::FollowScreens() {
 void TWebFullscreenForm::KeepOnTopAndHoldInput() {
     if (m_closed || !isVisible() || !windowHandle())
         return;
-    if (m_hostWindow == 0 && MonitorsNow() != m_monitors)
+    if (m_hostWindow == 0 && !SameMonitors(MonitorsNow(), m_monitors))
         PlaceOnScreens();
     if (RestorePlaces()) {
         m_grabbingWindow = 0;

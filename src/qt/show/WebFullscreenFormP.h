@@ -63,8 +63,6 @@ protected:
 private:
     std::unique_ptr<ShowBrowser> CreateBrowser(size_t screen);
     void LayOut();
-    // Where the form belongs over the monitors: the primary one, or all of them for one page across them.
-    QRect FormPlaceOver(const std::vector<QRect>& monitors) const;
     void PlaceOnScreens();
     void FollowScreens();
     void KeepOnTopAndHoldInput();

@@ -247,8 +247,8 @@ WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
     RegisterWindowClass(HostClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
     RECT area {};
     ::GetClientRect(parent, &area);
-    m_window = ::CreateWindowExA(0, HostClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, area.right,
-                                 area.bottom, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_window = ::CreateWindowExA(0, HostClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                                 area.right, area.bottom, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The browser's host window cannot be created");
     m_site = new BrowserSite(m_window, std::move(events));
@@ -311,7 +311,8 @@ void WebBrowserHost::ReleaseAll() {
 
 // The control asks for the ambient property again when told that it changed.
 void WebBrowserHost::SetDownloadOptions(uint32_t downloadControl) {
-    m_site->downloadControl = downloadControl;
+    m_downloadControl = downloadControl;
+    m_site->downloadControl = m_soundMuted ? downloadControl & ~DLCTL_BGSOUNDS : downloadControl;
     IOleControl* control = nullptr;
     if (SUCCEEDED(m_object->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&control)))) {
         control->OnAmbientPropertyChange(DISPID_AMBIENT_DLCONTROL);
@@ -342,6 +343,12 @@ void WebBrowserHost::Navigate(const std::string& address) {
 void WebBrowserHost::SetSeamlessPageChange(bool seamless) {
     if (m_site)
         m_site->PassOverFailures(seamless);
+}
+
+// The control cannot be silenced as a whole: a muted one plays no background sounds.
+void WebBrowserHost::SetPageSoundMuted(bool muted) {
+    m_soundMuted = muted;
+    SetDownloadOptions(m_downloadControl);
 }
 
 void WebBrowserHost::MoveTo(const RECT& area) {

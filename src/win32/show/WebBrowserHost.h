@@ -27,6 +27,7 @@ public:
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
+    void SetPageSoundMuted(bool muted) override;
 
     HWND Window() const { return m_window; }
     void MoveTo(const RECT& area);
@@ -40,6 +41,8 @@ private:
     IWebBrowser2* m_browser { nullptr };
     IConnectionPoint* m_events { nullptr };
     DWORD m_eventsCookie { 0 };
+    uint32_t m_downloadControl { 0 };
+    bool m_soundMuted { false };
 };
 
 } // namespace websaver

@@ -1,7 +1,10 @@
 #include "win32/show/WebFullscreenFormP.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "core/show/ScreenLayout.h"
+#include "platform/DisplayMonitors.h"
 #include "platform/win32/NativeWindow.h"
 #include "win32/show/WebBrowserHost.h"
 #include "win32/toolkit/WindowClass.h"
@@ -12,9 +15,19 @@ namespace {
 
 constexpr const char* FormClassName = "websaver.WebFullscreenForm";
 
-RECT PrimaryMonitor() {
-    RECT area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
-    return area;
+RECT VirtualScreen() {
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return { left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+}
+
+// The monitors with a picture of their own, the primary one first; the primary screen's metrics where the
+// system names no monitor.
+std::vector<WindowRectangle> MonitorsNow() {
+    std::vector<WindowRectangle> monitors = MonitorsOfTheirOwn(DisplayMonitors());
+    if (monitors.empty())
+        monitors.push_back({ 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) });
+    return monitors;
 }
 
 // The message kinds of the show's exit rules.
@@ -41,17 +54,16 @@ ShowMessageKind KindOf(UINT message) {
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, OwnShowOptions own)
-    : m_show(
-          settings, state, *this, [this](size_t) { return CreateBrowser(); }, music, guards, RunMode::Show,
-          std::move(own)),
+    : m_screenMode(own.screens), m_show(
+                                     settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); },
+                                     music, guards, RunMode::Show, std::move(own)),
       m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
     RegisterWindowClass(FormClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
-    // Every monitor is covered; the browser lies over the primary one.
+    // Every monitor is covered; the browsers lie over the monitors as the screen mode says.
+    const RECT all = VirtualScreen();
     m_window = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, FormClassName, "WebFullscreenForm",
-                                 WS_POPUP | WS_CLIPCHILDREN, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
-                                 ::GetSystemMetrics(SM_YVIRTUALSCREEN), ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                                 ::GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, ::GetModuleHandleA(nullptr),
-                                 nullptr);
+                                 WS_POPUP | WS_CLIPCHILDREN, all.left, all.top, all.right - all.left,
+                                 all.bottom - all.top, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The show's window cannot be created");
     RouteWindowMessages<TWebFullscreenForm, &TWebFullscreenForm::HandleMessage>(m_window, this);
@@ -77,6 +89,8 @@ WindowHandle TWebFullscreenForm::Handle() const {
 }
 
 void TWebFullscreenForm::Show() {
+    m_monitors = MonitorsNow();
+    m_show.SetScreenCount(m_monitors.size());
     ::ShowWindow(m_window, SW_SHOW);
     ::SetForegroundWindow(m_window);
     m_show.FormShow();
@@ -94,27 +108,48 @@ bool TWebFullscreenForm::FilterMessage(const MSG& message) {
     return handled;
 }
 
-std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser() {
-    auto browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers());
-    m_browser = browser.get();
+std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
+    auto browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers(screen));
+    m_browsers.resize(std::max(m_browsers.size(), screen + 1));
+    m_browsers[screen] = browser.get();
     LayOut();
     return browser;
 }
 
+// The form covers every monitor; each browser lies over its page area, the status bar at the foot of the
+// primary monitor, below the page there, or over it where one page lies across all monitors.
 void TWebFullscreenForm::LayOut() {
-    const RECT monitor = PrimaryMonitor();
-    RECT client {};
-    ::GetWindowRect(m_window, &client);
-    // The form's own coordinates start at the virtual screen's corner.
-    const int left = monitor.left - client.left;
-    const int top = monitor.top - client.top;
-    const int width = monitor.right - monitor.left;
-    const int height = monitor.bottom - monitor.top;
-    ::MoveWindow(m_statusBar, left, top + height - StatusBarHeight, width, StatusBarHeight, TRUE);
-    if (m_browser && m_show.IE1()) {
-        const int browserHeight = height - (m_statusVisible ? StatusBarHeight : 0);
-        m_browser->MoveTo(RECT { left, top, left + width, top + browserHeight });
+    if (m_monitors.empty())
+        return;
+    RECT form {};
+    ::GetWindowRect(m_window, &form);
+    const auto inForm = [&form](const WindowRectangle& area) {
+        const int left = area.left - form.left;
+        const int top = area.top - form.top;
+        return RECT { left, top, left + area.width, top + area.height };
+    };
+    const RECT primary = inForm(m_monitors.front());
+    ::MoveWindow(m_statusBar, primary.left, primary.bottom - StatusBarHeight, primary.right - primary.left,
+                 StatusBarHeight, TRUE);
+    const std::vector<WindowRectangle> areas = PageAreas(m_screenMode, m_monitors);
+    for (size_t screen = 0; screen < areas.size() && screen < m_browsers.size(); ++screen) {
+        if (!m_browsers[screen] || m_show.BrowserOfScreen(screen) != m_browsers[screen])
+            continue;
+        RECT area = inForm(areas[screen]);
+        if (screen == 0 && m_statusVisible && m_screenMode != ScreenMode::Span)
+            area.bottom -= StatusBarHeight;
+        m_browsers[screen]->MoveTo(area);
     }
+    ::SetWindowPos(m_statusBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Monitors added, removed or moved: the form covers them all again, and each screen has its browser.
+void TWebFullscreenForm::FollowMonitors() {
+    const RECT all = VirtualScreen();
+    ::MoveWindow(m_window, all.left, all.top, all.right - all.left, all.bottom - all.top, TRUE);
+    m_monitors = MonitorsNow();
+    m_show.SetScreenCount(m_monitors.size());
+    LayOut();
 }
 
 void TWebFullscreenForm::SetStatusBarVisible(bool visible) {
@@ -170,9 +205,13 @@ LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wPar
         Timer1.SetEnabled(false);
         MouseTimer.SetEnabled(false);
         m_show.FormClose();
-        m_browser = nullptr;
+        m_browsers.clear();
         ::ShowWindow(m_window, SW_HIDE);
         ::PostQuitMessage(0);
+        return 0;
+    case WM_DISPLAYCHANGE:
+        if (!m_closed)
+            FollowMonitors();
         return 0;
     case WM_ERASEBKGND: {
         RECT area {};

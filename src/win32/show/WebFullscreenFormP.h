@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app/ShowGuards.h"
 #include "core/show/ShowState.h"
@@ -16,9 +17,10 @@ namespace websaver {
 
 class WebBrowserHost;
 
-// The show's form on Windows: a borderless, black, topmost window over every monitor, the browser over
-// the primary one, the 19-pixel status bar at its foot, Timer1 and MouseTimer as window timers. The
-// message loop hands every message to FilterMessage first, as the application-wide filter of the show.
+// The show's form on Windows: a borderless, black, topmost window over every monitor, the browsers over the
+// monitors as the screen mode says, the 19-pixel status bar at the primary monitor's foot, Timer1 and MouseTimer as
+// window timers. The message loop hands every message to FilterMessage first, as the application-wide filter of the
+// show.
 class TWebFullscreenForm final : public ShowView {
 public:
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
@@ -47,14 +49,18 @@ public:
 
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    std::unique_ptr<ShowBrowser> CreateBrowser();
+    std::unique_ptr<ShowBrowser> CreateBrowser(size_t screen);
     void LayOut();
+    void FollowMonitors();
 
     HWND m_window { nullptr };
     HWND m_statusBar { nullptr };
     Win32Timer Timer1;
     Win32Timer MouseTimer;
-    WebBrowserHost* m_browser { nullptr };
+    ScreenMode m_screenMode;
+    // The browsers as made, by screen; the show frees them.
+    std::vector<WebBrowserHost*> m_browsers;
+    std::vector<WindowRectangle> m_monitors;
     WebShow m_show;
     ForeignDialogWatch m_dialogs;
     bool m_statusVisible { false };

@@ -1,0 +1,58 @@
+#include "core/show/ScreenLayout.h"
+
+#include <algorithm>
+
+namespace websaver {
+
+namespace {
+
+bool Contains(const WindowRectangle& outer, const WindowRectangle& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
+} // namespace
+
+std::vector<WindowRectangle> MonitorsOfTheirOwn(const std::vector<WindowRectangle>& monitors) {
+    std::vector<WindowRectangle> own;
+    for (const WindowRectangle& monitor : monitors) {
+        if (monitor.width <= 0 || monitor.height <= 0)
+            continue;
+        if (std::none_of(own.begin(), own.end(), [&](const WindowRectangle& kept) { return Contains(kept, monitor); }))
+            own.push_back(monitor);
+    }
+    return own;
+}
+
+WindowRectangle BoundsOf(const std::vector<WindowRectangle>& monitors) {
+    if (monitors.empty())
+        return { 0, 0, 0, 0 };
+    int left = monitors.front().left;
+    int top = monitors.front().top;
+    int right = left + monitors.front().width;
+    int bottom = top + monitors.front().height;
+    for (const WindowRectangle& monitor : monitors) {
+        left = std::min(left, monitor.left);
+        top = std::min(top, monitor.top);
+        right = std::max(right, monitor.left + monitor.width);
+        bottom = std::max(bottom, monitor.top + monitor.height);
+    }
+    return { left, top, right - left, bottom - top };
+}
+
+std::vector<WindowRectangle> PageAreas(ScreenMode mode, const std::vector<WindowRectangle>& monitors) {
+    if (monitors.empty())
+        return {};
+    switch (mode) {
+    case ScreenMode::Separate:
+    case ScreenMode::Mirror:
+        return monitors;
+    case ScreenMode::Span:
+        return { BoundsOf(monitors) };
+    case ScreenMode::Primary:
+        break;
+    }
+    return { monitors.front() };
+}
+
+} // namespace websaver

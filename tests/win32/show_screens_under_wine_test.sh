@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# websaver.scr /s under Wine's X11 driver on the monitors of a real X server (Xorg's dummy driver): for each
+# screen mode, where the show's browsers lie on two monitors and after a third is plugged in. The pages
+# themselves need the system's control on real Windows; here the control renders nothing.
+set -euo pipefail
+bin="$1"
+if [ "$(id -u)" -ne 0 ] || ! command -v Xorg >/dev/null; then
+    echo "Xorg with the dummy driver runs as root only"
+    exit 77
+fi
+. "$(dirname "$0")/wine_display.sh"
+use_wine_prefix_of_its_own
+trap 'wineserver -k 2>/dev/null || true; [ -n "${xorg:-}" ] && kill "$xorg" 2>/dev/null; rm -rf "$work"' EXIT
+
+cat >"$work/xorg.conf" <<'CONF'
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3072 768
+  EndSubSection
+EndSection
+CONF
+exec 4>"$work/display"
+Xorg -displayfd 4 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" >/dev/null 2>&1 &
+xorg=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(cat "$work/display")"
+
+monitor() { # monitor INDEX LEFT | monitor INDEX off
+    if [ "$2" = off ]; then
+        DISPLAY="$display" xrandr --output "DUMMY$1" --off
+    else
+        DISPLAY="$display" xrandr --addmode "DUMMY$1" 1024x768 2>/dev/null || true
+        DISPLAY="$display" xrandr --output "DUMMY$1" --mode 1024x768 --pos "$2x0"
+    fi
+}
+
+boot_wine_prefix
+# The desktop that the show's windows go to is made anew on the X display, with its monitors.
+wineserver -k || true
+export DISPLAY="$display"
+
+cp "$bin/websaver.scr" "$work/Screens.scr"
+status=0
+check() { # check MODE PLACES-ON-TWO PLACES-ON-THREE
+    monitor 0 0
+    monitor 1 1024
+    monitor 2 off
+    sleep 1
+    printf '[Set]\r\nPlayMusic=0\r\nKeyboardPress=1\r\nWebShowStatus=0\r\n[Web]\r\nhttp://127.0.0.1:9/=1\r\n[websaver]\r\nScreens=%s\r\n' \
+        "$1" >"$work/Screens.002"
+    timeout 90 wine "$bin/ShowScreensHost.exe" "$(winepath -w "$work/Screens.scr")" 2>/dev/null | tr -d '\r' \
+        >"$work/places" &
+    local probe=$!
+    for _ in $(seq 300); do [ "$(wc -l <"$work/places")" -ge 1 ] && break; sleep 0.1; done
+    monitor 2 2048
+    wait "$probe" || { echo "$1: $(cat "$work/places")"; status=1; return; }
+    local expected
+    expected="$(printf '%s\n%s' "$2" "$3")"
+    if [ "$(cat "$work/places")" != "$expected" ]; then
+        printf '%s: the browsers lie at\n%s\ninstead of\n%s\n' "$1" "$(cat "$work/places")" "$expected"
+        status=1
+    fi
+}
+check primary "0,0 1024x768" "0,0 1024x768"
+check separate "0,0 1024x768; 1024,0 1024x768" "0,0 1024x768; 1024,0 1024x768; 2048,0 1024x768"
+check mirror "0,0 1024x768; 1024,0 1024x768" "0,0 1024x768; 1024,0 1024x768; 2048,0 1024x768"
+check span "0,0 2048x768" "0,0 3072x768"
+[ "$status" -eq 0 ] && echo PASS
+exit "$status"
