@@ -47,12 +47,15 @@ monitor() { # monitor INDEX LEFT | monitor INDEX off
         DISPLAY="$display" xrandr --addmode "DUMMY$1" 1024x768 2>/dev/null || true
         DISPLAY="$display" xrandr --output "DUMMY$1" --mode 1024x768 --pos "$2x0"
     fi
+    # Wine reads the server's configuration as last queried in full, which a change by xrandr does not do; a
+    # monitor plugged in does it on real hardware.
+    DISPLAY="$display" xrandr --query >/dev/null
 }
 
-boot_wine_prefix
-# The desktop that the show's windows go to is made anew on the X display, with its monitors.
-wineserver -k || true
+# The prefix is made on the X display, so that Wine's desktop has the display's monitors; without the offers of
+# Mono and Gecko, which this machine cannot download.
 export DISPLAY="$display"
+WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit >/dev/null 2>&1 || true
 
 cp "$bin/websaver.scr" "$work/Screens.scr"
 status=0
@@ -60,19 +63,24 @@ check() { # check MODE PLACES-ON-TWO PLACES-ON-THREE
     monitor 0 0
     monitor 1 1024
     monitor 2 off
-    sleep 1
+    # A Wine desktop that is up takes no notice of what changed while no program of it was running.
+    wineserver -k || true
+    wineserver -w || true
     printf '[Set]\r\nPlayMusic=0\r\nKeyboardPress=1\r\nWebShowStatus=0\r\n[Web]\r\nhttp://127.0.0.1:9/=1\r\n[websaver]\r\nScreens=%s\r\n' \
         "$1" >"$work/Screens.002"
-    timeout 90 wine "$bin/ShowScreensHost.exe" "$(winepath -w "$work/Screens.scr")" 2>/dev/null | tr -d '\r' \
-        >"$work/places" &
+    # The probe's lines go straight to the file (no pipe that would hold them back), each as it is printed.
+    : >"$work/places"
+    timeout 90 wine "$bin/ShowScreensHost.exe" "$(winepath -w "$work/Screens.scr")" >"$work/places" 2>/dev/null &
     local probe=$!
     for _ in $(seq 300); do [ "$(wc -l <"$work/places")" -ge 1 ] && break; sleep 0.1; done
     monitor 2 2048
-    wait "$probe" || { echo "$1: $(cat "$work/places")"; status=1; return; }
+    local places
+    wait "$probe" || { echo "$1: $(tr -d '\r' <"$work/places")"; status=1; return; }
+    places="$(tr -d '\r' <"$work/places")"
     local expected
     expected="$(printf '%s\n%s' "$2" "$3")"
-    if [ "$(cat "$work/places")" != "$expected" ]; then
-        printf '%s: the browsers lie at\n%s\ninstead of\n%s\n' "$1" "$(cat "$work/places")" "$expected"
+    if [ "$places" != "$expected" ]; then
+        printf '%s: the browsers lie at\n%s\ninstead of\n%s\n' "$1" "$places" "$expected"
         status=1
     fi
 }

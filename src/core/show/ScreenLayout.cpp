@@ -24,6 +24,12 @@ std::vector<WindowRectangle> MonitorsOfTheirOwn(const std::vector<WindowRectangl
     return own;
 }
 
+bool SameMonitors(const std::vector<WindowRectangle>& a, const std::vector<WindowRectangle>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WindowRectangle& x, const WindowRectangle& y) {
+        return x.left == y.left && x.top == y.top && x.width == y.width && x.height == y.height;
+    });
+}
+
 WindowRectangle BoundsOf(const std::vector<WindowRectangle>& monitors) {
     if (monitors.empty())
         return { 0, 0, 0, 0 };

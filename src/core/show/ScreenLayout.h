@@ -12,6 +12,9 @@ namespace websaver {
 // show.
 std::vector<WindowRectangle> MonitorsOfTheirOwn(const std::vector<WindowRectangle>& monitors);
 
+// Whether two lists of monitors are the same, place for place.
+bool SameMonitors(const std::vector<WindowRectangle>& a, const std::vector<WindowRectangle>& b);
+
 // The smallest rectangle that holds every monitor; parts of it may lie on no monitor.
 WindowRectangle BoundsOf(const std::vector<WindowRectangle>& monitors);
 

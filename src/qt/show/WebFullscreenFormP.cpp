@@ -26,11 +26,6 @@ QRect ToQRect(const WindowRectangle& area) {
     return { area.left, area.top, area.width, area.height };
 }
 
-bool SameMonitors(const std::vector<WindowRectangle>& now, const std::vector<QRect>& placed) {
-    return std::equal(now.begin(), now.end(), placed.begin(), placed.end(),
-                      [](const WindowRectangle& monitor, const QRect& place) { return ToQRect(monitor) == place; });
-}
-
 // The monitors with a picture of their own now, the primary one first: as the display server reports them,
 // which Qt may not have heard of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them.
 std::vector<WindowRectangle> MonitorsNow() {
@@ -252,15 +247,14 @@ void TWebFullscreenForm::ShowOnItsScreens() {
 // browsers of screens that are gone before their windows go, and makes those of new screens once their
 // windows are there.
 void TWebFullscreenForm::PlaceOnScreens() {
-    const std::vector<WindowRectangle> monitors = MonitorsNow();
-    if (monitors.empty())
+    m_monitors = MonitorsNow();
+    if (m_monitors.empty())
         return;
-    m_monitors.clear();
-    for (const WindowRectangle& monitor : monitors)
-        m_monitors.push_back(ToQRect(monitor));
     std::vector<QRect> others;
-    if (m_screenMode != ScreenMode::Span)
-        others.assign(m_monitors.begin() + 1, m_monitors.end());
+    if (m_screenMode != ScreenMode::Span) {
+        for (size_t i = 1; i < m_monitors.size(); ++i)
+            others.push_back(ToQRect(m_monitors[i]));
+    }
     if (others.size() < m_covers.size()) {
         m_show.SetScreenCount(1 + others.size());
         m_covers.resize(others.size());
@@ -272,8 +266,8 @@ void TWebFullscreenForm::PlaceOnScreens() {
         m_covers[i]->show();
     }
     m_coverPlaces = others;
-    m_place = ToQRect(PageAreas(m_screenMode, monitors).front());
-    m_primaryArea = m_monitors.front().translated(-m_place.topLeft());
+    m_place = ToQRect(PageAreas(m_screenMode, m_monitors).front());
+    m_primaryArea = ToQRect(m_monitors.front()).translated(-m_place.topLeft());
     if (geometry() != m_place)
         setGeometry(m_place);
     m_show.SetScreenCount(1 + others.size());

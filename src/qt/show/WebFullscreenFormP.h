@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/show/WebShow.h"
+#include "platform/ForeignWindow.h"
 #include "qt/show/FormBrowser.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/QtApplicationEvents.h"
@@ -86,7 +87,7 @@ private:
     std::vector<QRect> m_coverPlaces;
     QRect m_primaryArea;
     // The monitors as the show last placed its windows over them.
-    std::vector<QRect> m_monitors;
+    std::vector<WindowRectangle> m_monitors;
     bool m_holdInput;
     WindowHandle m_hostWindow;
     std::string m_profileFolder;

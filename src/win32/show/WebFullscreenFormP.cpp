@@ -14,6 +14,7 @@ namespace websaver {
 namespace {
 
 constexpr const char* FormClassName = "websaver.WebFullscreenForm";
+constexpr int MonitorWatchMilliseconds = 500;
 
 RECT VirtualScreen() {
     const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -75,6 +76,14 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     MouseTimer.SetInterval(MouseTimerIntervalMilliseconds);
     MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
     MouseTimer.SetEnabled(true);
+    // The system says when monitors change (WM_DISPLAYCHANGE), but not every system does for a monitor
+    // plugged in; the watch notices what no message says.
+    m_monitorWatch.SetInterval(MonitorWatchMilliseconds);
+    m_monitorWatch.OnTimer = [this] {
+        if (!m_closed && !SameMonitors(MonitorsNow(), m_monitors))
+            FollowMonitors();
+    };
+    m_monitorWatch.SetEnabled(true);
 }
 
 TWebFullscreenForm::~TWebFullscreenForm() {
@@ -204,6 +213,7 @@ LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wPar
         m_closed = true;
         Timer1.SetEnabled(false);
         MouseTimer.SetEnabled(false);
+        m_monitorWatch.SetEnabled(false);
         m_show.FormClose();
         m_browsers.clear();
         ::ShowWindow(m_window, SW_HIDE);

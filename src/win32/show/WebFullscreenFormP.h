@@ -10,6 +10,7 @@
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
 #include "core/show/WebShow.h"
+#include "platform/ForeignWindow.h"
 #include "win32/show/ForeignDialogWatch.h"
 #include "win32/toolkit/Win32Timer.h"
 
@@ -57,6 +58,7 @@ private:
     HWND m_statusBar { nullptr };
     Win32Timer Timer1;
     Win32Timer MouseTimer;
+    Win32Timer m_monitorWatch;
     ScreenMode m_screenMode;
     // The browsers as made, by screen; the show frees them.
     std::vector<WebBrowserHost*> m_browsers;

@@ -30,6 +30,9 @@ TEST(ScreenLayout, OnlyMonitorsWithAPictureOfTheirOwnCount) {
     // A larger monitor after a smaller one within it still has a picture of its own beyond the smaller one.
     EXPECT_EQ(Text(MonitorsOfTheirOwn({ PartOfPrimary, Primary })), Text({ PartOfPrimary, Primary }));
     EXPECT_EQ(Text(MonitorsOfTheirOwn({})), "");
+    EXPECT_TRUE(SameMonitors({ Primary, LeftOfIt }, { Clone, LeftOfIt }));
+    EXPECT_FALSE(SameMonitors({ Primary, LeftOfIt }, { LeftOfIt, Primary })) << "the primary monitor changed";
+    EXPECT_FALSE(SameMonitors({ Primary }, { Primary, LeftOfIt }));
 }
 
 TEST(ScreenLayout, PageAreasFollowTheMode) {
