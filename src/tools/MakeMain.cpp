@@ -36,9 +36,11 @@ const std::map<std::string, std::string> CommandHelp = {
       "remove-music NAME PATH...\n  Removes music files or folders, named as list prints them or as added.\n" },
     { "set",
       "set NAME KEY=VALUE...\n  Sets options of the settings file (booleans are 0 or 1), KeepLogin=1 to keep the\n"
-      "  pages' sign-ins from one show to the next, or Seamless=0 to show each page as it loads\n"
+      "  pages' sign-ins from one show to the next, Seamless=0 to show each page as it loads\n"
       "  (less memory; by default a page stays until the next has loaded, and pages that fail are\n"
-      "  passed over).\n" },
+      "  passed over), or Screens=separate, mirror or span for a page of its own on each monitor,\n"
+      "  the same page on each, or one page across all (primary, the default: the page on the\n"
+      "  primary monitor, the others black).\n" },
     { "install", "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver.\n" },
     { "uninstall", "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
     { "login",

@@ -1,7 +1,8 @@
-// The show's cover of the other screens, on Qt's offscreen platform set up with two screens side by side.
+// The show's windows of the other screens, on Qt's offscreen platform set up with two screens side by side.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -9,26 +10,28 @@
 
 using namespace websaver;
 
-TEST(ScreenCovers, EveryScreenButTheShowsOwnIsCoveredBlack) {
+// A window of the show on each screen besides the form's: black, frameless and on top, and the screen's
+// browser, where it has one, fills it.
+TEST(ScreenCovers, AScreensWindowIsBlackOnTopAndItsBrowserFillsIt) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2) << "the test's platform configuration gives two screens";
-    for (int shown = 0; shown < 2; ++shown) {
-        const QScreen* other = screens[1 - shown];
-        std::vector<std::unique_ptr<QWidget>> covers = CoverScreensBesides(screens[shown]);
-        ASSERT_EQ(covers.size(), 1u);
-        QWidget& cover = *covers.front();
-        EXPECT_TRUE(cover.isVisible());
-        EXPECT_EQ(cover.geometry(), other->geometry());
-        EXPECT_EQ(cover.screen(), other);
-        EXPECT_TRUE(cover.windowFlags().testFlag(Qt::FramelessWindowHint));
-        EXPECT_TRUE(cover.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        const QImage drawn = cover.grab().toImage();
+    for (QScreen* screen : screens) {
+        std::unique_ptr<QWidget> window = NewScreenWindow(ShowWindowFlags(false));
+        window->setGeometry(screen->geometry());
+        window->show();
+        EXPECT_EQ(window->screen(), screen);
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QImage drawn = window->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::black));
-    }
-}
 
-TEST(ScreenCovers, AShowWithoutAScreenOfItsOwnCoversThemAll) {
-    EXPECT_EQ(CoverScreensBesides(nullptr).size(), 2u);
+        auto* browser = new QWidget(window.get());
+        browser->show();
+        ASSERT_NE(window->layout(), nullptr);
+        window->layout()->addWidget(browser);
+        window->layout()->activate();
+        EXPECT_EQ(browser->geometry(), QRect(QPoint(0, 0), screen->geometry().size()));
+    }
 }
 
 int main(int argc, char** argv) {

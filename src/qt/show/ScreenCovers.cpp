@@ -1,7 +1,5 @@
 #include "qt/show/ScreenCovers.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -12,19 +10,6 @@ Qt::WindowFlags ShowWindowFlags(bool holdInput) {
     if (holdInput)
         flags |= Qt::BypassWindowManagerHint;
     return flags;
-}
-
-std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen, Qt::WindowFlags flags) {
-    std::vector<std::unique_ptr<QWidget>> covers;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == showScreen)
-            continue;
-        auto cover = NewScreenWindow(flags);
-        cover->setGeometry(screen->geometry());
-        cover->show();
-        covers.push_back(std::move(cover));
-    }
-    return covers;
 }
 
 std::unique_ptr<QWidget> NewScreenWindow(Qt::WindowFlags flags) {

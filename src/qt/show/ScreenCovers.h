@@ -2,9 +2,7 @@
 
 #include <QtCore/qnamespace.h>
 #include <memory>
-#include <vector>
 
-class QScreen;
 class QWidget;
 
 namespace websaver {
@@ -13,11 +11,6 @@ namespace websaver {
 // window manager leaves alone: it neither frames them, nor stacks windows above them, nor gives the focus
 // away from them.
 Qt::WindowFlags ShowWindowFlags(bool holdInput);
-
-// Black frameless windows, shown on top over every screen but the show's own, so that nothing of the
-// desktop shows during a show on a machine with several screens.
-std::vector<std::unique_ptr<QWidget>> CoverScreensBesides(const QScreen* showScreen,
-                                                          Qt::WindowFlags flags = ShowWindowFlags(false));
 
 // A black frameless window for a screen, whose layout takes the screen's browser when it has one.
 std::unique_ptr<QWidget> NewScreenWindow(Qt::WindowFlags flags);
