@@ -33,27 +33,7 @@ SOUND = "--sound" in sys.argv
 LOCK = "--lock" in sys.argv
 SEAMLESS = "--seamless" in sys.argv
 SCREENS = "--screens" in sys.argv
-DUMMY_XORG = """Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 2560 720
-  EndSubSection
-EndSection
-"""
+DUMMY_XORG = os.path.join(ROOT, "tests", "support", "dummy-xorg.conf")
 SLOW_PAGES = {"/slow-red": "cc0000", "/slow-green": "00cc00"}
 
 # A page of a night-long show: an image and a script, as dashboards have.
@@ -332,9 +312,7 @@ def main():
     port = server.server_address[1]
     # Xvfb (or Xorg, for two monitors) picks a free display and names it only once it accepts clients.
     if SCREENS:
-        with open(os.path.join(work, "xorg.conf"), "w") as f:
-            f.write(DUMMY_XORG)
-        xvfb = subprocess.Popen(["Xorg", "-displayfd", "1", "-config", os.path.join(work, "xorg.conf"), "-noreset",
+        xvfb = subprocess.Popen(["Xorg", "-displayfd", "1", "-config", DUMMY_XORG, "-noreset",
                                  "-nolisten", "tcp", "-logfile", os.path.join(work, "xorg.log")],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     else:

@@ -56,29 +56,7 @@ else
 fi
 
 # Xorg with the dummy driver and two monitors side by side.
-cat >"$work/xorg.conf" <<CONF
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0 - 1000.0
-    VertRefresh 5.0 - 200.0
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual 2048 768
-    EndSubSection
-EndSection
-CONF
-Xorg -displayfd 3 -config "$work/xorg.conf" -ac -noreset -nolisten tcp -logfile "$work/xorg.log" \
+Xorg -displayfd 3 -config "$(realpath "$(dirname "$0")/../support/dummy-xorg.conf")" -ac -noreset -nolisten tcp -logfile "$work/xorg.log" \
     3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -12,30 +12,8 @@ fi
 use_wine_prefix_of_its_own
 trap 'wineserver -k 2>/dev/null || true; [ -n "${xorg:-}" ] && kill "$xorg" 2>/dev/null; rm -rf "$work"' EXIT
 
-cat >"$work/xorg.conf" <<'CONF'
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 3072 768
-  EndSubSection
-EndSection
-CONF
 exec 4>"$work/display"
-Xorg -displayfd 4 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" >/dev/null 2>&1 &
+Xorg -displayfd 4 -config "$(realpath "$(dirname "$0")/../support/dummy-xorg.conf")" -noreset -nolisten tcp -logfile "$work/xorg.log" >/dev/null 2>&1 &
 xorg=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
