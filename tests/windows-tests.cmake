@@ -7,7 +7,8 @@ target_link_libraries(websaver_test_support PUBLIC websaver_core)
 websaver_test_program(websaver_core_tests SOURCES ${portable_core_tests} LIBRARIES GTest::gtest_main)
 
 websaver_test_program(websaver_windows_platform_tests
-    SOURCES platform/win32/WindowsFilesTest.cpp platform/win32/WindowsServicesTest.cpp
+    SOURCES platform/win32/WebViewRuntimeTest.cpp platform/win32/WindowsFilesTest.cpp
+        platform/win32/WindowsServicesTest.cpp
     LIBRARIES GTest::gtest_main)
 
 # An MP3 made with lame and its PCM as this machine's mpg123 decodes it; the programs under Wine find them

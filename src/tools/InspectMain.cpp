@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/inspect/InspectReport.h"
+#include "core/show/BrowserEngineChoice.h"
 #include "platform/PathConventions.h"
 #include "platform/Registry.h"
 
@@ -42,5 +43,10 @@ int main(int argc, char** argv) {
     if (saver.SettingsProblem)
         std::fprintf(stderr, "websaver-inspect: %s\n", saver.SettingsProblem->c_str());
     std::fputs(FormatInspection(saver).c_str(), stdout);
+#ifdef _WIN32
+    // The Windows show's engine depends on what the machine has; the Linux show always has its own.
+    const EngineDecision engine = ChooseBrowserEngine(saver.Engine, FindInstalledWebViewRuntime());
+    std::printf("EngineUsed=%s (%s)\n", std::string(BrowserEngineName(engine.engine)).c_str(), engine.reason.c_str());
+#endif
     return 0;
 }

@@ -40,7 +40,8 @@ const std::map<std::string, std::string> CommandHelp = {
       "  (less memory; by default a page stays until the next has loaded, and pages that fail are\n"
       "  passed over), or Screens=separate, mirror or span for a page of its own on each monitor,\n"
       "  the same page on each, or one page across all (primary, the default: the page on the\n"
-      "  primary monitor, the others black).\n" },
+      "  primary monitor, the others black), or on Windows Engine=webview2 or webbrowser (auto, the\n"
+      "  default: WebView2 where its runtime is installed).\n" },
     { "install", "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver.\n" },
     { "uninstall", "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
     { "login",

@@ -32,7 +32,7 @@ TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
                "(Resource) page.html=1\r\n"
                "[Music]\r\nsong.mp3=1\r\noff.mp3=0\r\n"
                "[websaver page http://one/]\r\nTime=0\r\nHide=#ad\r\nHours=22-6\r\nZoom=9\r\n"
-               "[websaver]\r\nScreens=Mirror\r\n");
+               "[websaver]\r\nScreens=Mirror\r\nEngine=WebBrowser\r\n");
     WriteBytes(root / "savers/page.html", "x");
     WriteBytes(root / "savers/links/one.url", "[InternetShortcut]\r\nURL=http://one/\r\n");
     WriteBytes(root / "maker/sample/song.mp3", "x");
@@ -63,10 +63,10 @@ TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
         ++settingsCount;
     }
     const std::vector<std::string> rest(lines.begin() + 6 + static_cast<long>(settingsCount), lines.end());
-    EXPECT_EQ(rest,
-              (std::vector<std::string> { "[MusicList]", root.Path() + "maker/sample/song.mp3", "[WebList]",
-                                          "http://a/?x=1", "http://one/", "[PageOptions]", "http://one/", "  Time=0",
-                                          "  Hide=#ad", "  Hours=22-6", "[Show]", "Seamless=1", "Screens=mirror" }));
+    EXPECT_EQ(rest, (std::vector<std::string> { "[MusicList]", root.Path() + "maker/sample/song.mp3", "[WebList]",
+                                                "http://a/?x=1", "http://one/", "[PageOptions]", "http://one/",
+                                                "  Time=0", "  Hide=#ad", "  Hours=22-6", "[Show]", "Seamless=1",
+                                                "Screens=mirror", "Engine=webbrowser" }));
     for (const char* line : { "WebInterval=31", "ScrName=Deep Blue", "ShowCursor=1", "WebRandom=1",
                               "FontColor=16777215", "resell=0", "Author=" })
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;

@@ -17,6 +17,7 @@
 #include "support/WindowText.h"
 #include "win32/FakeWebBrowserControl.h"
 #include "win32/PumpMessages.h"
+#include "win32/show/DocumentMode.h"
 #include "win32/show/WebBrowserHost.h"
 #include "win32/show/WebFullscreenFormP.h"
 
@@ -233,4 +234,45 @@ TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAsksForNoPageAndStillE
     EXPECT_TRUE(form.IsVisible());
     ::PostMessageA(static_cast<HWND>(NativeWindow(form.Handle())), WM_KEYDOWN, 'A', 1);
     EXPECT_TRUE(PumpUntil(form, 5s, [&form] { return form.Closed(); }));
+}
+
+namespace {
+
+constexpr const char* EmulationKey =
+    "Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+
+std::optional<DWORD> EmulationValue(const std::string& name) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (::RegGetValueA(HKEY_CURRENT_USER, EmulationKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+void SetEmulationValue(const std::string& name, std::optional<DWORD> value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, EmulationKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (value)
+        ::RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof(DWORD));
+    else
+        ::RegDeleteValueA(key, name.c_str());
+    ::RegCloseKey(key);
+}
+
+} // namespace
+
+// The control draws pages in IE11's document mode for the saver's file name; a mode that the user chose for
+// it stays as it is.
+TEST(DocumentMode, TheLatestModeIsAskedForUnlessTheUserChoseOne) {
+    const std::string saver = "Document Mode Test.scr";
+    SetEmulationValue(saver, std::nullopt);
+    EXPECT_TRUE(AskForTheLatestDocumentMode(saver));
+    EXPECT_EQ(EmulationValue(saver), std::optional<DWORD>(11001));
+
+    SetEmulationValue(saver, 8000);
+    EXPECT_FALSE(AskForTheLatestDocumentMode(saver));
+    EXPECT_EQ(EmulationValue(saver), std::optional<DWORD>(8000));
+    SetEmulationValue(saver, std::nullopt);
 }

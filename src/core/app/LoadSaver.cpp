@@ -24,6 +24,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
         saver.BrowserProfileFolder = SaverProfileFolder(saver.Paths, dataFolder);
     saver.SeamlessPageChange = ChangesPagesSeamlessly(*saver.SettingsIni);
     saver.Screens = ScreenModeOf(*saver.SettingsIni);
+    saver.Engine = EngineChoiceOf(*saver.SettingsIni);
     saver.PageOptions = ReadPageOptions(*saver.SettingsIni, saver.SaverSettings.WebList);
     return saver;
 }

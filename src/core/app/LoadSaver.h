@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings/BrowserEngine.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/MediaLists.h"
 #include "core/settings/PageOptions.h"
@@ -26,6 +27,7 @@ struct LoadedSaver {
     std::string BrowserProfileFolder;
     bool SeamlessPageChange { true };
     ScreenMode Screens { ScreenMode::Primary };
+    EngineChoice Engine { EngineChoice::Auto };
     // Options of the pages of the list that have any of their own.
     PageOptionsByAddress PageOptions;
 };

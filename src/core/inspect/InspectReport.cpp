@@ -56,6 +56,7 @@ std::string FormatInspection(const LoadedSaver& saver) {
     out += "[Show]\n";
     out += std::string("Seamless=") + (saver.SeamlessPageChange ? "1" : "0") + "\n";
     out += "Screens=" + std::string(ScreenModeName(saver.Screens)) + "\n";
+    out += "Engine=" + std::string(EngineChoiceName(saver.Engine)) + "\n";
     return out;
 }
 

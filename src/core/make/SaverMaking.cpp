@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "core/settings/BrowserEngine.h"
 #include "core/settings/PageOptions.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/settings/ScreenMode.h"
@@ -183,6 +184,12 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
                 if (!mode)
                     throw MakeError("Screens takes primary, separate, mirror or span");
                 return { std::string(OwnSection), std::string(own), std::string(ScreenModeName(*mode)) };
+            }
+            if (own == EngineKey) {
+                const auto choice = EngineChoiceNamed(value);
+                if (!choice)
+                    throw MakeError("Engine takes auto, webview2 or webbrowser");
+                return { std::string(OwnSection), std::string(own), std::string(EngineChoiceName(*choice)) };
             }
             CheckInteger(own, value, 0, 1);
             return { std::string(OwnSection), std::string(own), std::string(value) };

@@ -9,12 +9,14 @@
 namespace websaver {
 
 // The section of the saver's own options, which the maker's product leaves alone, and their keys: the login
-// kept across shows, the seamless page change, and what the show puts on each screen.
+// kept across shows, the seamless page change, what the show puts on each screen, and the Windows show's
+// browser engine.
 constexpr std::string_view OwnSection = "websaver";
 constexpr std::string_view KeepLoginKey = "KeepLogin";
 constexpr std::string_view SeamlessKey = "Seamless";
 constexpr std::string_view ScreensKey = "Screens";
-constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey, ScreensKey };
+constexpr std::string_view EngineKey = "Engine";
+constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey, ScreensKey, EngineKey };
 
 // Whether the saver keeps the browser's cookies and storage from one show to the next, so that a page
 // signed into once stays signed in. Off unless its settings file says so.

@@ -5,6 +5,7 @@
 #include <mshtmhst.h>
 #include <ocidl.h>
 
+#include "win32/show/DocumentMode.h"
 #include "win32/toolkit/WindowClass.h"
 #include <stdexcept>
 #include <string>
@@ -252,6 +253,7 @@ WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
     if (!m_window)
         throw std::runtime_error("The browser's host window cannot be created");
     m_site = new BrowserSite(m_window, std::move(events));
+    AskForTheLatestDocumentModeOfThisProgram();
     HRESULT result = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                         reinterpret_cast<void**>(&m_object));
     if (SUCCEEDED(result))

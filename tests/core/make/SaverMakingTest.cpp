@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/make/SaverMaking.h"
+#include "core/settings/BrowserEngine.h"
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/ScreenMode.h"
 #include "support/TempFolder.h"
@@ -65,12 +66,14 @@ TEST(SaverMaking, OptionsAreKeysOfTheTableWithValuesOfTheirTypeAndRange) {
     EXPECT_EQ(ParseOptionAssignment("seamless=0").key, "Seamless");
     const auto screens = ParseOptionAssignment("screens=Separate");
     EXPECT_EQ(screens.section + " " + screens.key + " " + screens.value, "websaver Screens separate");
+    const auto engine = ParseOptionAssignment("ENGINE=WebView2");
+    EXPECT_EQ(engine.section + " " + engine.key + " " + engine.value, "websaver Engine webview2");
     EXPECT_EQ(ParseOptionAssignment("BackgroundColor=0xFF00").value, "0xFF00");
     EXPECT_EQ(ParseOptionAssignment("nagText=").value, "");
 
     for (const char* refused : { "NoSuchKey=1", "=1", "WebInterval", "WebRandom=2", "WebRandom=yes", "WebInterval=0",
                                  "WebInterval=10001", "WebMaxInterval=abc", "Position=6", "KeepLogin=2", "Seamless=-1",
-                                 "Screens=1", "Screens=both", "ScrName=two\nlines" }) {
+                                 "Screens=1", "Screens=both", "Engine=edge", "ScrName=two\nlines" }) {
         EXPECT_THROW(ParseOptionAssignment(refused), MakeError) << refused;
     }
     EXPECT_THROW(ParseOptionAssignment("ScrName=" + std::string(2048, 'x')), MakeError);
@@ -110,6 +113,9 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
     ini.WriteString("websaver", "Seamless", "0");
     EXPECT_FALSE(ChangesPagesSeamlessly(ini));
     EXPECT_EQ(ScreenModeOf(ini), ScreenMode::Primary) << "the primary screen unless the file says otherwise";
+    EXPECT_EQ(EngineChoiceOf(ini), EngineChoice::Auto);
+    ini.WriteString("websaver", "Engine", "WEBBROWSER");
+    EXPECT_EQ(EngineChoiceOf(ini), EngineChoice::WebBrowser);
     for (const auto& [written, mode] : { std::pair { "span", ScreenMode::Span },
                                          { "MIRROR", ScreenMode::Mirror },
                                          { "separate", ScreenMode::Separate },
