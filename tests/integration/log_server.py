@@ -97,8 +97,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Disposition", "attachment; filename=file.bin")
-        elif self.path == "/login":
+        elif self.path in ("/login", "/login-with-mark"):
             body = b"<title>Signed in</title><body>signed in</body>"
+            if self.path == "/login-with-mark":
+                # A picture asked for once the page came: by then the browser has taken the cookie.
+                body = b"<title>Signed in</title><body>signed in<img src='/signed-in-mark'></body>"
             self.send_response(200)
             self.send_header("Content-Type", "text/html")
             # A session cookie: the kind that a browser forgets when it ends, unless told to keep it.
