@@ -29,6 +29,11 @@ websaver_test_program(websaver_decoder_library_tests
     DEFINITIONS WEBSAVER_FIXTURES="Z:${fixtures}/"
     DEPENDS mpegdll decoder_fixtures)
 
+# A WebView2 runtime of the tests' own, which the WebView2 host's tests put into a runtime folder's layout.
+add_library(FakeWebView2Runtime SHARED win32/FakeWebView2Runtime.cpp)
+target_include_directories(FakeWebView2Runtime PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(FakeWebView2Runtime PRIVATE ole32 shell32)
+
 # The Win32 front end's pieces: window timers, the media control interface, the configuration dialog's
 # controls, and the show's browser host and form over a WebBrowser control of the tests' own.
 websaver_test_program(websaver_win32_front_end_tests
@@ -37,10 +42,13 @@ websaver_test_program(websaver_win32_front_end_tests
         win32/MciMediaControlPlayerTest.cpp
         win32/WebBrowserHostTest.cpp
         win32/WebConfigFormTest.cpp
+        win32/WebView2HostTest.cpp
         win32/Win32TimerTest.cpp
     LIBRARIES websaver_win32_forms websaver_win32_music websaver_win32_show GTest::gtest_main
     DEFINITIONS WEBSAVER_FIXTURES="Z:${fixtures}/"
-    DEPENDS decoder_fixtures)
+        WEBSAVER_FAKE_WEBVIEW2_RUNTIME="Z:$<TARGET_FILE:FakeWebView2Runtime>"
+        WEBSAVER_LIBRARY_WITHOUT_ENTRY="Z:$<TARGET_FILE:mpegdll>"
+    DEPENDS decoder_fixtures FakeWebView2Runtime mpegdll)
 
 # The saver program under Wine with the system's WebBrowser control, on Xvfb.
 add_test(NAME WindowsShowUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
@@ -62,6 +70,12 @@ add_dependencies(ShowScreensHost websaver)
 add_test(NAME WindowsShowScreensUnderWine
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_screens_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsShowScreensUnderWine PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+
+# The saver program on a WebView2 runtime of the tests' own, with the show's user data folder.
+add_test(NAME WindowsShowOnWebView2UnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_webview2_under_wine_test.sh $<TARGET_FILE_DIR:websaver>
+        $<TARGET_FILE:FakeWebView2Runtime>)
+set_tests_properties(WindowsShowOnWebView2UnderWine PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # The preview inside another program's window, as the display control panel gives one.
 add_executable(PreviewHost win32/PreviewHost.cpp)

@@ -21,6 +21,7 @@
 #include <QWebEngineSettings>
 
 #include "core/show/BrowserOptions.h"
+#include "core/show/HiddenElements.h"
 #include "platform/ProcessControl.h"
 #include "util/Diagnostics.h"
 
@@ -64,21 +65,12 @@ void HideElements(QWebEnginePage& page, const std::string& selectors) {
         scripts.remove(old);
     if (selectors.empty())
         return;
-    QString literal = "\"";
-    for (const QChar c : QString::fromStdString(selectors)) {
-        if (c == '\\' || c == '"')
-            literal += '\\';
-        literal += c.unicode() < 0x20 ? QChar(' ') : c;
-    }
-    literal += "\"";
     QWebEngineScript script;
     script.setName(HidingScriptName);
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode("(function () { var style = document.createElement('style'); style.textContent = " + literal +
-                         " + ' { display: none !important; }';"
-                         " (document.head || document.documentElement).appendChild(style); })();");
+    script.setSourceCode(QString::fromStdString(HidingScriptSource(selectors)));
     scripts.insert(script);
 }
 

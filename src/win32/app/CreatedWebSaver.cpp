@@ -11,10 +11,13 @@
 #include "core/app/Readme.h"
 #include "core/app/SaverStartup.h"
 #include "core/settings/SaverSettingsFile.h"
+#include "core/show/BrowserEngineChoice.h"
 #include "core/show/ShowAssembly.h"
 #include "platform/DisplayServer.h"
+#include "platform/FileQueries.h"
 #include "platform/ProgramPath.h"
 #include "platform/ScreenSavePassword.h"
+#include "platform/UserFolders.h"
 #include "platform/win32/NativeWindow.h"
 #include "win32/forms/OtherPreviewFormP.h"
 #include "win32/forms/WebConfigFormP.h"
@@ -37,10 +40,39 @@ public:
     void SetCursorVisible(bool visible) override { ::ShowCursor(visible ? TRUE : FALSE); }
     std::optional<bool> VerifyPassword(WindowHandle owner) override { return VerifyScreenSavePassword(owner, nullptr); }
     int RunShowForm(const ShowParts& parts) override {
-        TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
-                                OwnShowOptionsOf(parts.saver));
-        form.Show();
-        return RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
+        const LoadedSaver& saver = parts.saver;
+        ShowEngine engine { ChooseBrowserEngine(saver.Engine, FindInstalledWebViewRuntime()),
+                            saver.BrowserProfileFolder };
+        // A show that keeps no login starts WebView2 on a folder of its own, which goes with the show.
+        std::string ownFolder;
+        if (!engine.userDataFolder.empty() && !MakePrivateFolder(engine.userDataFolder))
+            engine.userDataFolder.clear();
+        if (engine.decision.engine == BrowserEngine::WebView2 && engine.userDataFolder.empty()) {
+            char temporary[MAX_PATH + 1] {};
+            ::GetTempPathA(MAX_PATH, temporary);
+            ownFolder = std::string(temporary) + "websaver-show-" + std::to_string(::GetCurrentProcessId());
+            engine.userDataFolder = ownFolder;
+        }
+        int exitCode = 0;
+        {
+            TWebFullscreenForm form(saver.SaverSettings, parts.state, parts.music, parts.guards,
+                                    OwnShowOptionsOf(saver), std::move(engine));
+            form.Show();
+            exitCode = RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
+        }
+        if (!ownFolder.empty())
+            RemoveShowDataFolder(ownFolder);
+        return exitCode;
+    }
+
+private:
+    // The runtime's processes let go of their files a moment after the browsers are gone.
+    static void RemoveShowDataFolder(const std::string& folder) {
+        for (int attempt = 0; attempt < 20 && FolderExists(folder); ++attempt) {
+            RemoveFolderTree(folder);
+            if (FolderExists(folder))
+                ::Sleep(100);
+        }
     }
 };
 

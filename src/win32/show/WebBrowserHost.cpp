@@ -6,6 +6,7 @@
 #include <ocidl.h>
 
 #include "win32/show/DocumentMode.h"
+#include "win32/toolkit/WideText.h"
 #include "win32/toolkit/WindowClass.h"
 #include <stdexcept>
 #include <string>
@@ -17,20 +18,12 @@ namespace {
 constexpr const char* HostClassName = "websaver.BrowserHost";
 
 std::string Narrow(BSTR text) {
-    if (!text)
-        return {};
-    const int length = static_cast<int>(::SysStringLen(text));
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), size, nullptr, nullptr);
-    return narrow;
+    return text ? NarrowOf(text, static_cast<int>(::SysStringLen(text))) : std::string();
 }
 
 BSTR Wide(const std::string& text) {
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    BSTR wide = ::SysAllocStringLen(nullptr, static_cast<UINT>(size));
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, size);
-    return wide;
+    const std::wstring wide = WideOf(text);
+    return ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <exdisp.h>
 #include <memory>
 
-#include "core/show/ShowBrowser.h"
+#include "win32/show/FormBrowser.h"
 
 namespace websaver {
 
@@ -14,7 +14,7 @@ class BrowserSite;
 // The show's browser: the system's WebBrowser control, hosted in a child window of the form with plain
 // OLE. The site answers the control's questions (the download-control word as the ambient property, the
 // user-interface flags through the document host) and turns its events into the core's.
-class WebBrowserHost final : public ShowBrowser {
+class WebBrowserHost final : public FormBrowser {
 public:
     // Throws std::runtime_error when the control cannot be created.
     WebBrowserHost(HWND parent, BrowserEvents events);
@@ -30,7 +30,7 @@ public:
     void SetPageSoundMuted(bool muted) override;
 
     HWND Window() const { return m_window; }
-    void MoveTo(const RECT& area);
+    void MoveTo(const RECT& area) override;
 
 private:
     void ReleaseAll();

@@ -1,12 +1,16 @@
 #include "win32/show/WebFullscreenFormP.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "core/show/ScreenLayout.h"
 #include "platform/DisplayMonitors.h"
 #include "platform/win32/NativeWindow.h"
+#include "util/Diagnostics.h"
+#include "win32/show/ForeignInputWatch.h"
 #include "win32/show/WebBrowserHost.h"
+#include "win32/show/WebView2Host.h"
 #include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
@@ -15,6 +19,9 @@ namespace {
 
 constexpr const char* FormClassName = "websaver.WebFullscreenForm";
 constexpr int MonitorWatchMilliseconds = 500;
+// How long the WebView2 runtime may take to make its environment and its first browser, and each later browser,
+// before the WebBrowser control stands in.
+constexpr std::chrono::milliseconds WebView2Patience { 5000 };
 
 RECT VirtualScreen() {
     const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -54,10 +61,11 @@ ShowMessageKind KindOf(UINT message) {
 } // namespace
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
-                                       ShowGuards& guards, OwnShowOptions own)
-    : m_screenMode(own.screens), m_show(
-                                     settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); },
-                                     music, guards, RunMode::Show, std::move(own)),
+                                       ShowGuards& guards, OwnShowOptions own, ShowEngine engine)
+    : m_screenMode(own.screens), m_engine(std::move(engine)),
+      m_show(
+          settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
+          std::move(own)),
       m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
     RegisterWindowClass(FormClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
     // Every monitor is covered; the browsers lie over the monitors as the screen mode says.
@@ -118,11 +126,45 @@ bool TWebFullscreenForm::FilterMessage(const MSG& message) {
 }
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
-    auto browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers(screen));
+    std::unique_ptr<FormBrowser> browser = CreateWebView2Browser(screen);
+    if (!browser)
+        browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers(screen));
     m_browsers.resize(std::max(m_browsers.size(), screen + 1));
     m_browsers[screen] = browser.get();
     LayOut();
     return browser;
+}
+
+std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t screen) {
+    if (m_engine.decision.engine != BrowserEngine::WebView2 || !m_engine.decision.runtime || m_webView2Failed)
+        return nullptr;
+    std::string whyNot;
+    // The environment and the first browser together have the patience; each later browser has it anew.
+    auto patience = WebView2Patience;
+    if (!m_webView2) {
+        const auto started = std::chrono::steady_clock::now();
+        m_webView2 = WebView2Runtime::Start(m_engine.decision.runtime->folder, m_engine.userDataFolder,
+                                            WebView2Patience, whyNot);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        patience = std::max(WebView2Patience - spent, std::chrono::milliseconds(500));
+    }
+    webview2::Controller* controller = m_webView2 ? m_webView2->NewController(m_window, patience, whyNot) : nullptr;
+    if (!controller) {
+        m_webView2Failed = true;
+        Diagnose("WebView2: " + whyNot + "; the WebBrowser control shows the pages");
+        return nullptr;
+    }
+    // The page's windows are the runtime's: the exit rules hear of their input through the watch.
+    if (!m_foreignInput)
+        m_foreignInput = std::make_unique<ForeignInputWatch>(m_window);
+    try {
+        return std::make_unique<WebView2Host>(*m_webView2, controller, m_show.BrowserEventHandlers(screen));
+    } catch (...) {
+        DiagnoseSwallowedError("making the WebView2 browser");
+        m_webView2Failed = true;
+        return nullptr;
+    }
 }
 
 // The form covers every monitor; each browser lies over its page area, the status bar at the foot of the
@@ -214,10 +256,18 @@ LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wPar
         Timer1.SetEnabled(false);
         MouseTimer.SetEnabled(false);
         m_monitorWatch.SetEnabled(false);
+        m_foreignInput.reset();
         m_show.FormClose();
         m_browsers.clear();
         ::ShowWindow(m_window, SW_HIDE);
         ::PostQuitMessage(0);
+        return 0;
+    case ForeignInputWatch::ForeignInputMessage:
+        if (!m_closed) {
+            bool handled = false;
+            m_show.ApplicationEvents1Message({ static_cast<ShowMessageKind>(wParam), static_cast<uint32_t>(lParam) },
+                                             handled);
+        }
         return 0;
     case WM_DISPLAYCHANGE:
         if (!m_closed)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/ShowGuards.h"
+#include "core/show/BrowserEngineChoice.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
 #include "core/show/WebShow.h"
@@ -16,7 +17,16 @@
 
 namespace websaver {
 
-class WebBrowserHost;
+// The engine of the show's browsers: WebView2 in its runtime's folder, on a user data folder, or the WebBrowser
+// control.
+struct ShowEngine {
+    EngineDecision decision;
+    std::string userDataFolder;
+};
+
+class ForeignInputWatch;
+class FormBrowser;
+class WebView2Runtime;
 
 // The show's form on Windows: a borderless, black, topmost window over every monitor, the browsers over the
 // monitors as the screen mode says, the 19-pixel status bar at the primary monitor's foot, Timer1 and MouseTimer as
@@ -25,7 +35,7 @@ class WebBrowserHost;
 class TWebFullscreenForm final : public ShowView {
 public:
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
-                       OwnShowOptions own = {});
+                       OwnShowOptions own = {}, ShowEngine engine = {});
     ~TWebFullscreenForm() override;
     TWebFullscreenForm(const TWebFullscreenForm&) = delete;
     TWebFullscreenForm& operator=(const TWebFullscreenForm&) = delete;
@@ -51,6 +61,9 @@ public:
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     std::unique_ptr<ShowBrowser> CreateBrowser(size_t screen);
+    // The screen's browser over WebView2 where the show uses it; nothing once it has failed, and the
+    // WebBrowser control stands in from then on.
+    std::unique_ptr<FormBrowser> CreateWebView2Browser(size_t screen);
     void LayOut();
     void FollowMonitors();
 
@@ -61,7 +74,12 @@ private:
     Win32Timer m_monitorWatch;
     ScreenMode m_screenMode;
     // The browsers as made, by screen; the show frees them.
-    std::vector<WebBrowserHost*> m_browsers;
+    std::vector<FormBrowser*> m_browsers;
+    ShowEngine m_engine;
+    bool m_webView2Failed { false };
+    // Before the show, which holds the browsers that the runtime makes.
+    std::unique_ptr<WebView2Runtime> m_webView2;
+    std::unique_ptr<ForeignInputWatch> m_foreignInput;
     std::vector<WindowRectangle> m_monitors;
     WebShow m_show;
     ForeignDialogWatch m_dialogs;

@@ -1,0 +1,423 @@
+#include "win32/show/WebView2Host.h"
+
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+#include "core/show/BrowserEngineChoice.h"
+#include "core/show/BrowserOptions.h"
+#include "core/show/HiddenElements.h"
+#include "win32/toolkit/WideText.h"
+
+namespace websaver {
+
+namespace {
+
+using namespace webview2;
+using Milliseconds = std::chrono::milliseconds;
+
+// The longest address the system's functions take, its end included.
+constexpr DWORD MostAddressLength = 2084;
+
+// A handler that the runtime calls back: one Invoke, carried out by a function of the show's.
+template <typename Interface, typename... Arguments> class Callback final : public Interface {
+public:
+    Callback(const GUID& iid, std::function<HRESULT(Arguments...)> invoke) : m_iid(iid), m_invoke(std::move(invoke)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (!::IsEqualIID(id, IID_IUnknown) && !::IsEqualIID(id, m_iid))
+            return E_NOINTERFACE;
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(Arguments... arguments) override { return m_invoke(arguments...); }
+
+private:
+    GUID m_iid;
+    std::function<HRESULT(Arguments...)> m_invoke;
+    ULONG m_references { 1 };
+};
+
+template <typename Arguments> using EventCallback = Callback<EventHandler<Arguments>, WebView*, Arguments*>;
+
+// Hands a new handler to the runtime's add function, which takes its own reference.
+// Events whose arguments the handler reads come with them; a handler is never called without.
+template <typename Arguments, typename Add>
+void Listen(Add add, const GUID& iid, std::function<void(Arguments&)> handle) {
+    auto* handler = new EventCallback<Arguments>(iid, [handle = std::move(handle)](WebView*, Arguments* arguments) {
+        if (arguments)
+            handle(*arguments);
+        return S_OK;
+    });
+    EventToken token {};
+    add(handler, &token);
+    handler->Release();
+}
+
+// An event whose arguments say nothing.
+template <typename Add> void Listen(Add add, const GUID& iid, std::function<void()> handle) {
+    auto* handler = new EventCallback<IUnknown>(iid, [handle = std::move(handle)](WebView*, IUnknown*) {
+        handle();
+        return S_OK;
+    });
+    EventToken token {};
+    add(handler, &token);
+    handler->Release();
+}
+
+// Runs the thread's messages until done says so or the time is up; false when the time ran out. A quit
+// message is left for the thread's own loop.
+bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience) {
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(patience.count());
+    while (!done()) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+                return false;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+std::string Hex(HRESULT result) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+    return text;
+}
+
+std::string TakeText(LPWSTR text) {
+    std::string narrow = text ? NarrowOf(text) : std::string();
+    ::CoTaskMemFree(text);
+    return narrow;
+}
+
+bool IsLocalAddress(const std::wstring& uri) {
+    for (const wchar_t* scheme : { L"file:", L"data:", L"about:", L"blob:" }) {
+        if (::StrCmpNIW(uri.c_str(), scheme, ::lstrlenW(scheme)) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::wstring WebView2AddressOf(const std::string& entry) {
+    const std::wstring wide = WideOf(entry);
+    if (entry.find("://") != std::string::npos || ::StrCmpNIW(wide.c_str(), L"about:", 6) == 0 ||
+        ::StrCmpNIW(wide.c_str(), L"data:", 5) == 0)
+        return wide;
+    wchar_t address[MostAddressLength];
+    DWORD length = MostAddressLength;
+    if (SUCCEEDED(::UrlCreateFromPathW(wide.c_str(), address, &length, 0)))
+        return address;
+    return wide;
+}
+
+std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runtimeFolder,
+                                                        const std::string& userDataFolder, Milliseconds patience,
+                                                        std::string& whyNot) {
+    const std::string libraryPath = EmbeddedBrowserLibrary(runtimeFolder);
+    HMODULE library = ::LoadLibraryW(WideOf(libraryPath).c_str());
+    if (!library) {
+        whyNot = libraryPath + " cannot be loaded (" + std::to_string(::GetLastError()) + ")";
+        return nullptr;
+    }
+    const auto create = reinterpret_cast<CreateEnvironmentFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(library, CreateEnvironmentExport)));
+    if (!create) {
+        ::FreeLibrary(library);
+        whyNot = libraryPath + " has no " + CreateEnvironmentExport;
+        return nullptr;
+    }
+    bool answered = false;
+    HRESULT outcome = E_FAIL;
+    webview2::Environment* environment = nullptr;
+    auto* handler = new Callback<EnvironmentCompleted, HRESULT, webview2::Environment*>(
+        IID_EnvironmentCompleted, [&](HRESULT result, webview2::Environment* made) {
+            answered = true;
+            outcome = result;
+            if (SUCCEEDED(result) && made) {
+                made->AddRef();
+                environment = made;
+            }
+            return S_OK;
+        });
+    const HRESULT started = create(true, 0, WideOf(userDataFolder).c_str(), nullptr, handler);
+    const bool inTime = SUCCEEDED(started) && PumpMessagesUntil([&] { return answered; }, patience);
+    // A runtime that answers too late answers to nobody.
+    handler->Release();
+    if (environment)
+        return std::unique_ptr<WebView2Runtime>(new WebView2Runtime(library, environment));
+    whyNot = FAILED(started) ? "the runtime refused to start (" + Hex(started) + ")"
+             : !inTime       ? "the runtime did not answer in time"
+                             : "the runtime made no environment (" + Hex(outcome) + ")";
+    // The library stays: a late answer would otherwise call into freed code.
+    return nullptr;
+}
+
+WebView2Runtime::~WebView2Runtime() {
+    m_environment->Release();
+}
+
+Controller* WebView2Runtime::NewController(HWND parent, Milliseconds patience, std::string& whyNot) {
+    bool answered = false;
+    HRESULT outcome = E_FAIL;
+    Controller* controller = nullptr;
+    auto* handler = new Callback<ControllerCompleted, HRESULT, Controller*>(IID_ControllerCompleted,
+                                                                            [&](HRESULT result, Controller* made) {
+                                                                                answered = true;
+                                                                                outcome = result;
+                                                                                if (SUCCEEDED(result) && made) {
+                                                                                    made->AddRef();
+                                                                                    controller = made;
+                                                                                }
+                                                                                return S_OK;
+                                                                            });
+    const HRESULT started = m_environment->CreateCoreWebView2Controller(parent, handler);
+    const bool inTime = SUCCEEDED(started) && PumpMessagesUntil([&] { return answered; }, patience);
+    handler->Release();
+    if (!controller)
+        whyNot = FAILED(started) ? "the runtime refused a browser (" + Hex(started) + ")"
+                 : !inTime       ? "the runtime made no browser in time"
+                                 : "the runtime made no browser (" + Hex(outcome) + ")";
+    return controller;
+}
+
+WebView2Host::WebView2Host(WebView2Runtime& runtime, Controller* controller, BrowserEvents events)
+    : m_runtime(runtime), m_controller(controller), m_events(std::move(events)) {
+    m_controller->get_CoreWebView2(&m_webView);
+    if (!m_webView) {
+        m_controller->Close();
+        m_controller->Release();
+        throw std::runtime_error("The WebView2 controller has no browser");
+    }
+    m_controller->put_IsVisible(TRUE);
+    TurnOffWhatThePageMustNotHave();
+    ListenToThePage();
+}
+
+WebView2Host::~WebView2Host() {
+    if (m_webView)
+        m_webView->Release();
+    m_controller->Close();
+    m_controller->Release();
+}
+
+void WebView2Host::TurnOffWhatThePageMustNotHave() {
+    Settings* settings = nullptr;
+    if (FAILED(m_webView->get_Settings(&settings)) || !settings)
+        return;
+    settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+    settings->put_IsStatusBarEnabled(FALSE);
+    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_AreDefaultContextMenusEnabled(FALSE);
+    settings->put_AreHostObjectsAllowed(FALSE);
+    settings->put_IsZoomControlEnabled(FALSE);
+    settings->put_IsBuiltInErrorPageEnabled(FALSE);
+    settings->put_IsWebMessageEnabled(FALSE);
+    // Later runtimes have more switches; an older one simply lacks what they turn off.
+    Settings3* keys = nullptr;
+    if (SUCCEEDED(settings->QueryInterface(IID_Settings3, reinterpret_cast<void**>(&keys))) && keys) {
+        keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+        keys->Release();
+    }
+    Settings4* forms = nullptr;
+    if (SUCCEEDED(settings->QueryInterface(IID_Settings4, reinterpret_cast<void**>(&forms))) && forms) {
+        forms->put_IsPasswordAutosaveEnabled(FALSE);
+        forms->put_IsGeneralAutofillEnabled(FALSE);
+        forms->Release();
+    }
+    Settings5* pinch = nullptr;
+    if (SUCCEEDED(settings->QueryInterface(IID_Settings5, reinterpret_cast<void**>(&pinch))) && pinch) {
+        pinch->put_IsPinchZoomEnabled(FALSE);
+        pinch->Release();
+    }
+    Settings6* swipe = nullptr;
+    if (SUCCEEDED(settings->QueryInterface(IID_Settings6, reinterpret_cast<void**>(&swipe))) && swipe) {
+        swipe->put_IsSwipeNavigationEnabled(FALSE);
+        swipe->Release();
+    }
+    settings->Release();
+}
+
+void WebView2Host::ListenToThePage() {
+    WebView* view = m_webView;
+    Listen<NavigationCompletedArgs>([view](auto* h, EventToken* t) { return view->add_NavigationCompleted(h, t); },
+                                    IID_NavigationCompletedHandler,
+                                    [this](NavigationCompletedArgs& arguments) { PageCompleted(arguments); });
+    Listen<NewWindowRequestedArgs>([view](auto* h, EventToken* t) { return view->add_NewWindowRequested(h, t); },
+                                   IID_NewWindowRequestedHandler,
+                                   [this](NewWindowRequestedArgs& arguments) { NewWindowRequested(arguments); });
+    // A dialog that nobody accepts is cancelled: alert returns, confirm gives false, prompt gives nothing.
+    Listen<ScriptDialogOpeningArgs>([view](auto* h, EventToken* t) { return view->add_ScriptDialogOpening(h, t); },
+                                    IID_ScriptDialogOpeningHandler, [](ScriptDialogOpeningArgs&) {});
+    Listen([view](auto* h, EventToken* t) { return view->add_DocumentTitleChanged(h, t); },
+           IID_DocumentTitleChangedHandler, std::function<void()>([this] {
+               LPWSTR title = nullptr;
+               m_webView->get_DocumentTitle(&title);
+               const std::string text = TakeText(title);
+               if (m_events.OnTitleChange)
+                   m_events.OnTitleChange(text);
+           }));
+    Listen<ProcessFailedArgs>([view](auto* h, EventToken* t) { return view->add_ProcessFailed(h, t); },
+                              IID_ProcessFailedHandler,
+                              [this](ProcessFailedArgs&) {
+                                  if (m_events.OnRenderProcessGone)
+                                      m_events.OnRenderProcessGone();
+                              });
+    Listen<PermissionRequestedArgs>([view](auto* h, EventToken* t) { return view->add_PermissionRequested(h, t); },
+                                    IID_PermissionRequestedHandler,
+                                    [](PermissionRequestedArgs& request) { request.put_State(PermissionDeny); });
+    Listen<WebResourceRequestedArgs>([view](auto* h, EventToken* t) { return view->add_WebResourceRequested(h, t); },
+                                     IID_WebResourceRequestedHandler,
+                                     [this](WebResourceRequestedArgs& request) { FilterRequest(request); });
+    view->AddWebResourceRequestedFilter(L"*", ContextAll);
+    WebView4* downloads = nullptr;
+    if (SUCCEEDED(view->QueryInterface(IID_WebView4, reinterpret_cast<void**>(&downloads))) && downloads) {
+        Listen<DownloadStartingArgs>(
+            [downloads](auto* h, EventToken* t) { return downloads->add_DownloadStarting(h, t); },
+            IID_DownloadStartingHandler, [](DownloadStartingArgs& download) { download.put_Cancel(TRUE); });
+        downloads->Release();
+    }
+}
+
+// What the download-control word forbids is answered by the show with an empty refusal, as the Qt show's
+// request interceptor blocks it.
+void WebView2Host::FilterRequest(WebResourceRequestedArgs& request) {
+    int context = ContextAll;
+    request.get_ResourceContext(&context);
+    WebResourceRequest* details = nullptr;
+    std::wstring uri;
+    if (SUCCEEDED(request.get_Request(&details)) && details) {
+        LPWSTR text = nullptr;
+        details->get_Uri(&text);
+        if (text)
+            uri = text;
+        ::CoTaskMemFree(text);
+        details->Release();
+    }
+    const uint32_t word = m_downloadControl;
+    bool block = false;
+    if (context == ContextImage)
+        block = !(word & DLCTL_DLIMAGES);
+    else if (context == ContextMedia)
+        block = !(word & DLCTL_VIDEOS) && !(word & DLCTL_BGSOUNDS);
+    else if (context == ContextScript)
+        block = (word & DLCTL_NO_SCRIPTS) != 0;
+    if ((word & (DLCTL_OFFLINE | DLCTL_FORCEOFFLINE)) && !IsLocalAddress(uri))
+        block = true;
+    if (!block)
+        return;
+    IUnknown* refusal = nullptr;
+    if (SUCCEEDED(m_runtime.Environment()->CreateWebResourceResponse(nullptr, 403, L"Blocked", L"", &refusal)) &&
+        refusal) {
+        request.put_Response(refusal);
+        refusal->Release();
+    }
+}
+
+// A page that could not be had is passed over when the show changes pages seamlessly; else it shows as what the
+// runtime makes of it, and its time runs as any page's.
+void WebView2Host::PageCompleted(NavigationCompletedArgs& arguments) {
+    BOOL success = FALSE;
+    arguments.get_IsSuccess(&success);
+    if (!success && m_events.OnNavigateError)
+        m_events.OnNavigateError();
+    if ((success || !m_seamless) && m_events.OnDocumentComplete)
+        m_events.OnDocumentComplete();
+}
+
+// A window that the show lets a page open comes up in the show's own view: the show is the only window.
+void WebView2Host::NewWindowRequested(NewWindowRequestedArgs& arguments) {
+    bool cancel = false;
+    if (m_events.OnNewWindow2)
+        m_events.OnNewWindow2(cancel);
+    arguments.put_Handled(TRUE);
+    if (cancel)
+        return;
+    LPWSTR uri = nullptr;
+    if (SUCCEEDED(arguments.get_Uri(&uri)) && uri)
+        m_webView->Navigate(uri);
+    ::CoTaskMemFree(uri);
+}
+
+void WebView2Host::SetDownloadOptions(uint32_t downloadControl) {
+    m_downloadControl = downloadControl;
+    Settings* settings = nullptr;
+    if (SUCCEEDED(m_webView->get_Settings(&settings)) && settings) {
+        settings->put_IsScriptEnabled(!(downloadControl & DLCTL_NO_SCRIPTS));
+        settings->Release();
+    }
+}
+
+// The runtime has no switch for scroll bars: a style at each new document hides them.
+void WebView2Host::SetUserInterfaceOptions(uint32_t hostFlags) {
+    if ((hostFlags & DOCHOSTUIFLAG_SCROLL_NO) && !std::exchange(m_scrollBarsHidden, true))
+        m_webView->AddScriptToExecuteOnDocumentCreated(L"document.addEventListener('DOMContentLoaded', function () {"
+                                                       L" document.documentElement.style.overflow = 'hidden'; });",
+                                                       nullptr);
+}
+
+// Offline is carried by the download-control word, which the request filter honours.
+void WebView2Host::SetOffline(bool) {}
+
+void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
+    m_nextZoom = zoomPercent / 100.0;
+    if (!m_hidingScriptId.empty()) {
+        m_webView->RemoveScriptToExecuteOnDocumentCreated(m_hidingScriptId.c_str());
+        m_hidingScriptId.clear();
+    }
+    if (hiddenElements.empty())
+        return;
+    // The runtime runs the script as the document is made, before there is anything to hide.
+    const std::wstring script = L"document.addEventListener('DOMContentLoaded', function () { " +
+                                WideOf(HidingScriptSource(hiddenElements)) + L" });";
+    auto* added = new Callback<ScriptAdded, HRESULT, LPCWSTR>(IID_ScriptAdded, [this](HRESULT result, LPCWSTR id) {
+        if (SUCCEEDED(result) && id)
+            m_hidingScriptId = id;
+        return S_OK;
+    });
+    m_webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), added);
+    added->Release();
+}
+
+void WebView2Host::Navigate(const std::string& address) {
+    m_controller->put_ZoomFactor(m_nextZoom);
+    m_webView->Navigate(WebView2AddressOf(address).c_str());
+}
+
+void WebView2Host::SetPageSoundMuted(bool muted) {
+    WebView8* sound = nullptr;
+    if (SUCCEEDED(m_webView->QueryInterface(IID_WebView8, reinterpret_cast<void**>(&sound))) && sound) {
+        sound->put_IsMuted(muted ? TRUE : FALSE);
+        sound->Release();
+    }
+}
+
+void WebView2Host::MoveTo(const RECT& area) {
+    m_controller->put_Bounds(area);
+}
+
+} // namespace websaver

@@ -1,0 +1,503 @@
+// A WebView2 runtime of the tests' own, as EmbeddedBrowserWebView.dll: it makes an environment, controllers and
+// browsers that record what the show asks of them and raise the events that a test asks for. How it answers
+// the show's start comes from WEBSAVER_FAKE_WEBVIEW2: "ok" (the default), "fail" (the environment reports a
+// failure), "silent" (it never answers) or "refuse" (the call itself fails).
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/show/WebView2Api.h"
+
+using namespace websaver::webview2;
+
+namespace {
+
+std::wstring& Log() {
+    static std::wstring log;
+    return log;
+}
+
+// Each line also goes to the file that WEBSAVER_FAKE_WEBVIEW2_LOG names, for a test that runs the saver program.
+void Record(const std::wstring& line) {
+    Log() += line + L"\n";
+    if (const char* path = std::getenv("WEBSAVER_FAKE_WEBVIEW2_LOG")) {
+        if (FILE* file = std::fopen(path, "a")) {
+            std::fprintf(file, "%ls\n", line.c_str());
+            std::fclose(file);
+        }
+    }
+}
+
+std::wstring Flag(BOOL value) {
+    return value ? L"1" : L"0";
+}
+
+LPWSTR TaskText(const std::wstring& text) {
+    auto* copy = static_cast<LPWSTR>(::CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    ::lstrcpyW(copy, text.c_str());
+    return copy;
+}
+
+// Runs the function from the thread's message loop, as the runtime answers.
+void Later(std::function<void()> work) {
+    static std::vector<std::function<void()>> pending;
+    pending.push_back(std::move(work));
+    ::SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        auto due = std::move(pending);
+        pending.clear();
+        for (auto& item : due)
+            item();
+    });
+}
+
+template <typename Interface> class Unknown : public Interface {
+public:
+    virtual ~Unknown() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = static_cast<Interface*>(this);
+        this->AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    ULONG m_references { 1 };
+};
+
+#define NOT_USED(name, ...)                                                                                            \
+    HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) override {                                                             \
+        return E_NOTIMPL;                                                                                              \
+    }
+#define SETTING(name)                                                                                                  \
+    HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override {                                                       \
+        *value = TRUE;                                                                                                 \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override {                                                        \
+        Record(L"setting " #name L"=" + Flag(value));                                                                  \
+        return S_OK;                                                                                                   \
+    }
+
+class FakeSettings final : public Unknown<Settings6> {
+public:
+    SETTING(IsScriptEnabled)
+    SETTING(IsWebMessageEnabled)
+    SETTING(AreDefaultScriptDialogsEnabled)
+    SETTING(IsStatusBarEnabled)
+    SETTING(AreDevToolsEnabled)
+    SETTING(AreDefaultContextMenusEnabled)
+    SETTING(AreHostObjectsAllowed)
+    SETTING(IsZoomControlEnabled)
+    SETTING(IsBuiltInErrorPageEnabled)
+    NOT_USED(get_UserAgent, LPWSTR*)
+    NOT_USED(put_UserAgent, LPCWSTR)
+    SETTING(AreBrowserAcceleratorKeysEnabled)
+    SETTING(IsPasswordAutosaveEnabled)
+    SETTING(IsGeneralAutofillEnabled)
+    SETTING(IsPinchZoomEnabled)
+    SETTING(IsSwipeNavigationEnabled)
+};
+
+// The arguments of the events that a test raises.
+class FakeNavigationCompleted final : public Unknown<NavigationCompletedArgs> {
+public:
+    explicit FakeNavigationCompleted(BOOL success) : m_success(success) {}
+    HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
+        *value = m_success;
+        return S_OK;
+    }
+    NOT_USED(get_WebErrorStatus, int*)
+    NOT_USED(get_NavigationId, UINT64*)
+
+private:
+    BOOL m_success;
+};
+
+class FakeNewWindow final : public Unknown<NewWindowRequestedArgs> {
+public:
+    explicit FakeNewWindow(std::wstring uri) : m_uri(std::move(uri)) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+        *uri = TaskText(m_uri);
+        return S_OK;
+    }
+    NOT_USED(put_NewWindow, WebView*)
+    NOT_USED(get_NewWindow, WebView**)
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+        handled = value;
+        return S_OK;
+    }
+    NOT_USED(get_Handled, BOOL*)
+    BOOL handled { FALSE };
+
+private:
+    std::wstring m_uri;
+};
+
+class FakeDialog final : public Unknown<ScriptDialogOpeningArgs> {
+public:
+    NOT_USED(get_Uri, LPWSTR*)
+    NOT_USED(get_Kind, int*)
+};
+
+class FakeRequest final : public Unknown<WebResourceRequest> {
+public:
+    explicit FakeRequest(std::wstring uri) : m_uri(std::move(uri)) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+        *uri = TaskText(m_uri);
+        return S_OK;
+    }
+
+private:
+    std::wstring m_uri;
+};
+
+class FakeResourceRequested final : public Unknown<WebResourceRequestedArgs> {
+public:
+    FakeResourceRequested(int context, std::wstring uri) : m_context(context), m_uri(std::move(uri)) {}
+    HRESULT STDMETHODCALLTYPE get_Request(WebResourceRequest** request) override {
+        *request = new FakeRequest(m_uri);
+        return S_OK;
+    }
+    NOT_USED(get_Response, IUnknown**)
+    HRESULT STDMETHODCALLTYPE put_Response(IUnknown*) override {
+        answered = true;
+        return S_OK;
+    }
+    NOT_USED(GetDeferral, IUnknown**)
+    HRESULT STDMETHODCALLTYPE get_ResourceContext(int* context) override {
+        *context = m_context;
+        return S_OK;
+    }
+    bool answered { false };
+
+private:
+    int m_context;
+    std::wstring m_uri;
+};
+
+class FakeDownload final : public Unknown<DownloadStartingArgs> {
+public:
+    NOT_USED(get_DownloadOperation, IUnknown**)
+    NOT_USED(get_Cancel, BOOL*)
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+        cancelled = value;
+        return S_OK;
+    }
+    BOOL cancelled { FALSE };
+};
+
+class FakePermission final : public Unknown<PermissionRequestedArgs> {
+public:
+    NOT_USED(get_Uri, LPWSTR*)
+    NOT_USED(get_PermissionKind, int*)
+    NOT_USED(get_IsUserInitiated, BOOL*)
+    NOT_USED(get_State, int*)
+    HRESULT STDMETHODCALLTYPE put_State(int value) override {
+        state = value;
+        return S_OK;
+    }
+    int state { 0 };
+};
+
+class FakeProcessFailed final : public Unknown<ProcessFailedArgs> {
+public:
+    HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(int* kind) override {
+        *kind = 1;
+        return S_OK;
+    }
+};
+
+class FakeWebView;
+FakeWebView* LastWebView = nullptr;
+
+#define EVENT(name)                                                                                                    \
+    HRESULT STDMETHODCALLTYPE add_##name(IUnknown* handler, EventToken* token) override {                              \
+        handler->AddRef();                                                                                             \
+        m_##name = handler;                                                                                            \
+        token->value = 1;                                                                                              \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    HRESULT STDMETHODCALLTYPE remove_##name(EventToken) override {                                                     \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    IUnknown* m_##name { nullptr };
+#define NOT_USED_EVENT(name)                                                                                           \
+    NOT_USED(add_##name, IUnknown*, EventToken*)                                                                       \
+    NOT_USED(remove_##name, EventToken)
+
+class FakeWebView final : public Unknown<WebView8> {
+public:
+    FakeWebView() { LastWebView = this; }
+    ~FakeWebView() override {
+        if (LastWebView == this)
+            LastWebView = nullptr;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Settings(Settings** settings) override {
+        *settings = new FakeSettings;
+        return S_OK;
+    }
+    NOT_USED(get_Source, LPWSTR*)
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+        Record(std::wstring(L"navigate ") + uri);
+        return S_OK;
+    }
+    NOT_USED(NavigateToString, LPCWSTR)
+    NOT_USED_EVENT(NavigationStarting)
+    NOT_USED_EVENT(ContentLoading)
+    NOT_USED_EVENT(SourceChanged)
+    NOT_USED_EVENT(HistoryChanged)
+    EVENT(NavigationCompleted)
+    NOT_USED_EVENT(FrameNavigationStarting)
+    NOT_USED_EVENT(FrameNavigationCompleted)
+    EVENT(ScriptDialogOpening)
+    EVENT(PermissionRequested)
+    EVENT(ProcessFailed)
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(LPCWSTR script, IUnknown* handler) override {
+        Record(std::wstring(L"script ") + script);
+        if (handler)
+            static_cast<ScriptAdded*>(handler)->Invoke(S_OK, L"script-1");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override {
+        Record(std::wstring(L"remove script ") + id);
+        return S_OK;
+    }
+    NOT_USED(ExecuteScript, LPCWSTR, IUnknown*)
+    NOT_USED(CapturePreview, int, IStream*, IUnknown*)
+    NOT_USED(Reload)
+    NOT_USED(PostWebMessageAsJson, LPCWSTR)
+    NOT_USED(PostWebMessageAsString, LPCWSTR)
+    NOT_USED_EVENT(WebMessageReceived)
+    NOT_USED(CallDevToolsProtocolMethod, LPCWSTR, LPCWSTR, IUnknown*)
+    NOT_USED(get_BrowserProcessId, UINT32*)
+    NOT_USED(get_CanGoBack, BOOL*)
+    NOT_USED(get_CanGoForward, BOOL*)
+    NOT_USED(GoBack)
+    NOT_USED(GoForward)
+    NOT_USED(GetDevToolsProtocolEventReceiver, LPCWSTR, IUnknown**)
+    NOT_USED(Stop)
+    EVENT(NewWindowRequested)
+    EVENT(DocumentTitleChanged)
+    HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override {
+        *title = TaskText(m_title);
+        return S_OK;
+    }
+    NOT_USED(AddHostObjectToScript, LPCWSTR, VARIANT*)
+    NOT_USED(RemoveHostObjectFromScript, LPCWSTR)
+    NOT_USED(OpenDevToolsWindow)
+    NOT_USED_EVENT(ContainsFullScreenElementChanged)
+    NOT_USED(get_ContainsFullScreenElement, BOOL*)
+    EVENT(WebResourceRequested)
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int context) override {
+        Record(std::wstring(L"filter ") + uri + L" " + std::to_wstring(context));
+        return S_OK;
+    }
+    NOT_USED(RemoveWebResourceRequestedFilter, LPCWSTR, int)
+    NOT_USED_EVENT(WindowCloseRequested)
+    NOT_USED_EVENT(WebResourceResponseReceived)
+    NOT_USED(NavigateWithWebResourceRequest, IUnknown*)
+    NOT_USED_EVENT(DOMContentLoaded)
+    NOT_USED(get_CookieManager, IUnknown**)
+    NOT_USED(get_Environment, Environment**)
+    NOT_USED(TrySuspend, IUnknown*)
+    NOT_USED(Resume)
+    NOT_USED(get_IsSuspended, BOOL*)
+    NOT_USED(SetVirtualHostNameToFolderMapping, LPCWSTR, LPCWSTR, int)
+    NOT_USED(ClearVirtualHostNameToFolderMapping, LPCWSTR)
+    NOT_USED_EVENT(FrameCreated)
+    EVENT(DownloadStarting)
+    NOT_USED_EVENT(ClientCertificateRequested)
+    NOT_USED(OpenTaskManagerWindow)
+    NOT_USED(PrintToPdf, LPCWSTR, IUnknown*, IUnknown*)
+    NOT_USED_EVENT(IsMutedChanged)
+    NOT_USED(get_IsMuted, BOOL*)
+    HRESULT STDMETHODCALLTYPE put_IsMuted(BOOL value) override {
+        Record(L"muted " + Flag(value));
+        return S_OK;
+    }
+
+    std::wstring m_title;
+};
+
+template <typename Arguments> void Raise(IUnknown* handler, WebView* sender, Arguments* arguments) {
+    if (handler)
+        static_cast<EventHandler<Arguments>*>(handler)->Invoke(sender, arguments);
+}
+
+class FakeController final : public Unknown<Controller> {
+public:
+    FakeController() : m_webView(new FakeWebView) {}
+    ~FakeController() override { m_webView->Release(); }
+
+    NOT_USED(get_IsVisible, BOOL*)
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+        Record(L"visible " + Flag(value));
+        return S_OK;
+    }
+    NOT_USED(get_Bounds, RECT*)
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+        Record(L"bounds " + std::to_wstring(bounds.left) + L"," + std::to_wstring(bounds.top) + L" " +
+               std::to_wstring(bounds.right - bounds.left) + L"x" + std::to_wstring(bounds.bottom - bounds.top));
+        return S_OK;
+    }
+    NOT_USED(get_ZoomFactor, double*)
+    HRESULT STDMETHODCALLTYPE put_ZoomFactor(double factor) override {
+        Record(L"zoom " + std::to_wstring(static_cast<int>(factor * 100 + 0.5)));
+        return S_OK;
+    }
+    NOT_USED_EVENT(ZoomFactorChanged)
+    NOT_USED(SetBoundsAndZoomFactor, RECT, double)
+    NOT_USED(MoveFocus, int)
+    NOT_USED_EVENT(MoveFocusRequested)
+    NOT_USED_EVENT(GotFocus)
+    NOT_USED_EVENT(LostFocus)
+    NOT_USED_EVENT(AcceleratorKeyPressed)
+    NOT_USED(get_ParentWindow, HWND*)
+    NOT_USED(put_ParentWindow, HWND)
+    NOT_USED(NotifyParentWindowPositionChanged)
+    HRESULT STDMETHODCALLTYPE Close() override {
+        Record(L"close");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(WebView** webView) override {
+        m_webView->AddRef();
+        *webView = m_webView;
+        return S_OK;
+    }
+
+private:
+    FakeWebView* m_webView;
+};
+
+class FakeResponse final : public Unknown<IUnknown> {};
+
+class FakeEnvironment final : public Unknown<Environment> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND parent, ControllerCompleted* handler) override {
+        Record(L"controller in " + std::to_wstring(reinterpret_cast<uintptr_t>(parent) != 0));
+        handler->AddRef();
+        Later([handler] {
+            auto* controller = new FakeController;
+            handler->Invoke(S_OK, controller);
+            controller->Release();
+            handler->Release();
+        });
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int status, LPCWSTR, LPCWSTR,
+                                                        IUnknown** response) override {
+        Record(L"response " + std::to_wstring(status));
+        *response = new FakeResponse;
+        return S_OK;
+    }
+    NOT_USED(get_BrowserVersionString, LPWSTR*)
+    NOT_USED_EVENT(NewBrowserVersionAvailable)
+};
+
+std::wstring Mode() {
+    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
+    std::string text = mode ? mode : "ok";
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(bool, int runtimeType, LPCWSTR userDataFolder, IUnknown*,
+                                                EnvironmentCompleted* handler) {
+    const std::wstring mode = Mode();
+    Record(L"start " + mode + L" " + std::to_wstring(runtimeType) + L" " + (userDataFolder ? userDataFolder : L""));
+    if (userDataFolder && *userDataFolder)
+        ::SHCreateDirectoryExW(nullptr, userDataFolder, nullptr);
+    if (mode == L"refuse")
+        return E_FAIL;
+    if (mode == L"silent")
+        return S_OK;
+    handler->AddRef();
+    Later([handler, mode] {
+        if (mode == L"fail") {
+            handler->Invoke(E_FAIL, nullptr);
+        } else {
+            auto* environment = new FakeEnvironment;
+            handler->Invoke(S_OK, environment);
+            environment->Release();
+        }
+        handler->Release();
+    });
+    return S_OK;
+}
+
+// What the show asked of the runtime so far, a line each; Clear starts the record again.
+extern "C" __declspec(dllexport) const wchar_t* FakeWebView2Log() {
+    return Log().c_str();
+}
+extern "C" __declspec(dllexport) void FakeWebView2Clear() {
+    Log().clear();
+}
+
+// Raises an event of the last browser made: "complete", "failed", "title" (text), "newwindow" (uri, gives 1
+// when the show handled it), "dialog", "gone", "request" (text "CONTEXT URI", gives 1 when the show refused it),
+// "download" (gives 1 when cancelled), "permission" (gives the state set).
+extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
+    FakeWebView* view = LastWebView;
+    if (!view)
+        return -1;
+    const std::wstring what = event;
+    if (what == L"complete" || what == L"failed") {
+        auto* arguments = new FakeNavigationCompleted(what == L"complete");
+        Raise<NavigationCompletedArgs>(view->m_NavigationCompleted, view, arguments);
+        arguments->Release();
+    } else if (what == L"title") {
+        view->m_title = text;
+        Raise<IUnknown>(view->m_DocumentTitleChanged, view, nullptr);
+    } else if (what == L"newwindow") {
+        auto* arguments = new FakeNewWindow(text);
+        Raise<NewWindowRequestedArgs>(view->m_NewWindowRequested, view, arguments);
+        const int handled = arguments->handled ? 1 : 0;
+        arguments->Release();
+        return handled;
+    } else if (what == L"dialog") {
+        auto* arguments = new FakeDialog;
+        Raise<ScriptDialogOpeningArgs>(view->m_ScriptDialogOpening, view, arguments);
+        arguments->Release();
+    } else if (what == L"gone") {
+        auto* arguments = new FakeProcessFailed;
+        Raise<ProcessFailedArgs>(view->m_ProcessFailed, view, arguments);
+        arguments->Release();
+    } else if (what == L"request") {
+        const std::wstring request = text;
+        const size_t blank = request.find(L' ');
+        auto* arguments = new FakeResourceRequested(std::stoi(request.substr(0, blank)), request.substr(blank + 1));
+        Raise<WebResourceRequestedArgs>(view->m_WebResourceRequested, view, arguments);
+        const int refused = arguments->answered ? 1 : 0;
+        arguments->Release();
+        return refused;
+    } else if (what == L"download") {
+        auto* arguments = new FakeDownload;
+        Raise<DownloadStartingArgs>(view->m_DownloadStarting, view, arguments);
+        const int cancelled = arguments->cancelled ? 1 : 0;
+        arguments->Release();
+        return cancelled;
+    } else if (what == L"permission") {
+        auto* arguments = new FakePermission;
+        Raise<PermissionRequestedArgs>(view->m_PermissionRequested, view, arguments);
+        const int state = arguments->state;
+        arguments->Release();
+        return state;
+    }
+    return 0;
+}

@@ -1,0 +1,383 @@
+// The show's browser over WebView2 against a runtime of the tests' own (FakeWebView2Runtime.dll in a runtime
+// folder's layout), which records what the host asks of it and raises the events that a test asks for. The real
+// runtime does not run under Wine: how pages look and behave in it is verified on real Windows only.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "core/show/BrowserOptions.h"
+#include "core/show/ShowFakes.h"
+#include "platform/win32/NativeWindow.h"
+#include "support/TempFolder.h"
+#include "support/WindowText.h"
+#include "win32/FakeWebBrowserControl.h"
+#include "win32/PumpMessages.h"
+#include "win32/show/WebFullscreenFormP.h"
+#include "win32/show/WebView2Host.h"
+
+using namespace websaver;
+using namespace websaver::testing_fakes;
+using websaver::testing::PumpMessagesUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A runtime's folder with the tests' runtime as its library, and the runtime's own functions for the test.
+class FakeRuntimeFolder {
+public:
+    explicit FakeRuntimeFolder(const std::string& library = WEBSAVER_FAKE_WEBVIEW2_RUNTIME) {
+        static int made = 0;
+        const std::string folder = Root() / ("runtime" + std::to_string(++made));
+        std::filesystem::create_directories(folder + "\\EBWebView\\x64");
+        m_library = EmbeddedBrowserLibrary(folder);
+        std::filesystem::copy_file(library, m_library);
+        m_folder = folder;
+    }
+    const std::string& Folder() const { return m_folder; }
+    std::string UserDataFolder() const { return m_folder + "\\user data"; }
+
+    // The record of the runtime as loaded by the show; empty while it is not.
+    std::wstring Log() const {
+        const auto log = Function<const wchar_t* (*)()>("FakeWebView2Log");
+        return log ? log() : L"";
+    }
+    bool Logged(const std::wstring& line) const { return Count(line) > 0; }
+    size_t Count(const std::wstring& line) const {
+        const std::wstring log = L"\n" + Log();
+        size_t count = 0;
+        for (size_t at = log.find(L"\n" + line + L"\n"); at != std::wstring::npos;
+             at = log.find(L"\n" + line + L"\n", at + 1))
+            ++count;
+        return count;
+    }
+    void Clear() const {
+        if (const auto clear = Function<void (*)()>("FakeWebView2Clear"))
+            clear();
+    }
+    int Raise(const wchar_t* event, const wchar_t* text = L"") const {
+        const auto raise = Function<int (*)(const wchar_t*, const wchar_t*)>("FakeWebView2Raise");
+        return raise ? raise(event, text) : -1;
+    }
+
+private:
+    template <typename Signature> Signature Function(const char* name) const {
+        HMODULE module = ::GetModuleHandleA(m_library.c_str());
+        return module ? reinterpret_cast<Signature>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
+    }
+
+    // Never removed while the test runs: the libraries stay loaded.
+    static support::TempFolder& Root() {
+        static auto* root = new support::TempFolder;
+        return *root;
+    }
+
+    std::string m_folder;
+    std::string m_library;
+};
+
+class ScopedMode {
+public:
+    explicit ScopedMode(const char* mode) { ::_putenv_s("WEBSAVER_FAKE_WEBVIEW2", mode); }
+    ~ScopedMode() { ::_putenv_s("WEBSAVER_FAKE_WEBVIEW2", ""); }
+};
+
+class WebView2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        m_control.emplace(controlLog);
+        settings.WebList = { "http://127.0.0.1:9/first.html", "http://127.0.0.1:9/second.html" };
+        settings.WebInterval = 1;
+        settings.WebMaxInterval = 30;
+        settings.WebShowStatus = true;
+    }
+    void TearDown() override {
+        m_control.reset();
+        ::OleUninitialize();
+    }
+
+    ShowEngine EngineIn(const FakeRuntimeFolder& runtime) const {
+        return { { BrowserEngine::WebView2, WebViewRuntime { runtime.Folder(), "1.0", "test" }, "test" },
+                 runtime.UserDataFolder() };
+    }
+    static bool PumpUntil(TWebFullscreenForm& form, std::chrono::milliseconds limit,
+                          const std::function<bool()>& done) {
+        return PumpMessagesUntil(limit, done, [&form](const MSG& message) { return form.FilterMessage(message); });
+    }
+
+    FakeControlLog controlLog;
+    TSaverSetting settings;
+    ShowState state;
+    ShowLog showLog;
+    FakeShowMusic music { showLog };
+    FakeShowGuards guards { showLog };
+
+private:
+    std::optional<FakeWebBrowserRegistration> m_control;
+};
+
+std::string StatusBarText(HWND form) {
+    HWND bar = ::FindWindowExA(form, nullptr, "STATIC", nullptr);
+    return bar ? support::WindowText(bar) : "";
+}
+
+} // namespace
+
+// The runtime starts on the show's user data folder, and its browser comes with everything turned off that a
+// page must not have; the settings reach it as switches and as the request filter's answers.
+TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsAsAsked) {
+    FakeRuntimeFolder runtime;
+    std::string whyNot;
+    auto started = WebView2Runtime::Start(runtime.Folder(), runtime.UserDataFolder(), 5s, whyNot);
+    ASSERT_TRUE(started) << whyNot;
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
+    ASSERT_NE(controller, nullptr) << whyNot;
+    {
+        WebView2Host host(*started, controller, BrowserEvents {});
+        const std::string userDataFolder = runtime.UserDataFolder();
+        const std::wstring userData(userDataFolder.begin(), userDataFolder.end());
+        EXPECT_TRUE(runtime.Logged(L"start ok 0 " + userData)) << "an installed runtime, on the show's folder";
+        for (const wchar_t* off : { L"AreDefaultScriptDialogsEnabled", L"IsStatusBarEnabled", L"AreDevToolsEnabled",
+                                    L"AreDefaultContextMenusEnabled", L"AreHostObjectsAllowed", L"IsZoomControlEnabled",
+                                    L"IsBuiltInErrorPageEnabled", L"IsWebMessageEnabled",
+                                    L"AreBrowserAcceleratorKeysEnabled", L"IsPasswordAutosaveEnabled",
+                                    L"IsGeneralAutofillEnabled", L"IsPinchZoomEnabled", L"IsSwipeNavigationEnabled" })
+            EXPECT_TRUE(runtime.Logged(std::wstring(L"setting ") + off + L"=0")) << off;
+        EXPECT_TRUE(runtime.Logged(L"filter * 0")) << "every request passes the show's filter";
+        EXPECT_EQ(runtime.Raise(L"download"), 1) << "downloads are cancelled";
+        EXPECT_EQ(runtime.Raise(L"permission"), 2) << "permissions are denied";
+
+        struct Case {
+            const char* what;
+            uint32_t word;
+            const wchar_t* request;
+            int refused;
+        };
+        const Case cases[] = {
+            { "images on", DLCTL_DLIMAGES, L"3 http://a/i.png", 0 },
+            { "images off", 0, L"3 http://a/i.png", 1 },
+            { "media off", DLCTL_DLIMAGES, L"4 http://a/v.mp4", 1 },
+            { "video on", DLCTL_VIDEOS, L"4 http://a/v.mp4", 0 },
+            { "scripts off", DLCTL_NO_SCRIPTS, L"6 http://a/s.js", 1 },
+            { "scripts on", 0, L"6 http://a/s.js", 0 },
+            { "offline, the network", DLCTL_OFFLINE, L"1 http://a/", 1 },
+            { "offline, a file", DLCTL_FORCEOFFLINE, L"1 file:///C:/page.html", 0 },
+        };
+        for (const Case& c : cases) {
+            host.SetDownloadOptions(c.word);
+            EXPECT_EQ(runtime.Raise(L"request", c.request), c.refused) << c.what;
+            EXPECT_TRUE(
+                runtime.Logged(std::wstring(L"setting IsScriptEnabled=") + ((c.word & DLCTL_NO_SCRIPTS) ? L"0" : L"1")))
+                << c.what;
+        }
+
+        host.SetPageLook(150, "#ad \"x\"");
+        host.Navigate("C:\\pages\\one page.html");
+        EXPECT_TRUE(runtime.Logged(L"zoom 150"));
+        EXPECT_TRUE(runtime.Logged(L"navigate file:///C:/pages/one%20page.html")) << "a file as a file address";
+        EXPECT_NE(runtime.Log().find(L"\"#ad \\\"x\\\"\""), std::wstring::npos) << "the selectors as a literal";
+        host.SetPageLook(100, "");
+        EXPECT_TRUE(runtime.Logged(L"remove script script-1"));
+        host.SetPageSoundMuted(true);
+        EXPECT_TRUE(runtime.Logged(L"muted 1"));
+        host.MoveTo(RECT { 10, 20, 110, 70 });
+        EXPECT_TRUE(runtime.Logged(L"bounds 10,20 100x50"));
+    }
+    EXPECT_TRUE(runtime.Logged(L"close"));
+    ::DestroyWindow(parent);
+}
+
+// The show over WebView2: its pages, their display time from completion, the title in the status bar, pop-ups
+// refused or shown in the show's own view, the page's dialogs unseen, a failed page passed over.
+TEST_F(WebView2Test, TheShowRunsOnTheRuntimesBrowser) {
+    FakeRuntimeFolder runtime;
+    for (const bool stopPopups : { true, false }) {
+        SCOPED_TRACE(stopPopups ? "WebStopPopup on" : "WebStopPopup off");
+        settings.WebStopPopup = stopPopups;
+        runtime.Clear();
+        state = ShowState();
+        TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions { PageChange::Seamless, nullptr, {} },
+                                EngineIn(runtime));
+        form.Show();
+        const HWND window = static_cast<HWND>(NativeWindow(form.Handle()));
+        ASSERT_TRUE(PumpUntil(form, 5s, [&] { return runtime.Logged(L"navigate http://127.0.0.1:9/first.html"); }))
+            << "the first page";
+        EXPECT_TRUE(controlLog.navigations.empty()) << "the WebBrowser control is not used";
+
+        runtime.Raise(L"title", L"First page");
+        EXPECT_EQ(StatusBarText(window), "First page");
+        runtime.Raise(L"dialog");
+        EXPECT_EQ(runtime.Raise(L"newwindow", L"http://127.0.0.1:9/popup.html"), 1);
+        EXPECT_EQ(runtime.Logged(L"navigate http://127.0.0.1:9/popup.html"), !stopPopups);
+
+        // The display time runs from the page's completion.
+        PumpUntil(form, 1500ms, [] { return false; });
+        EXPECT_FALSE(runtime.Logged(L"navigate http://127.0.0.1:9/second.html")) << "still loading";
+        runtime.Raise(L"complete");
+        EXPECT_TRUE(PumpUntil(form, 5s, [&] { return runtime.Logged(L"navigate http://127.0.0.1:9/second.html"); }));
+
+        // A page that fails is passed over at once.
+        runtime.Raise(L"failed");
+        EXPECT_TRUE(PumpUntil(form, 2s, [&] { return runtime.Count(L"navigate http://127.0.0.1:9/first.html") == 2; }));
+    }
+}
+
+// Whatever keeps the runtime from making its browser, the WebBrowser control shows the pages.
+TEST_F(WebView2Test, TheControlStandsInForARuntimeThatFails) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool withoutExport;
+    };
+    const Case cases[] = {
+        { "an environment that fails", "fail", false },
+        { "a runtime that refuses to start", "refuse", false },
+        { "a runtime that never answers", "silent", false },
+        { "a library without the runtime's entry", "ok", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedMode mode(c.mode);
+        FakeRuntimeFolder runtime(c.withoutExport ? WEBSAVER_LIBRARY_WITHOUT_ENTRY : WEBSAVER_FAKE_WEBVIEW2_RUNTIME);
+        controlLog.navigations.clear();
+        TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions {}, EngineIn(runtime));
+        form.Show();
+        EXPECT_TRUE(PumpUntil(form, 10s, [&] { return !controlLog.navigations.empty(); }))
+            << "the control did not take over";
+    }
+}
+
+namespace {
+
+// A window of another thread in front of the show, holding the focus and lying under the pointer, as the page's
+// windows of the runtime's processes do.
+class ForeignWindow {
+public:
+    ForeignWindow() {
+        m_thread = std::thread([this] {
+            m_threadId = ::GetCurrentThreadId();
+            WNDCLASSA windowClass {};
+            windowClass.lpfnWndProc = ::DefWindowProcA;
+            windowClass.hInstance = ::GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = "websaver.test.ForeignPage";
+            ::RegisterClassA(&windowClass);
+            m_window = ::CreateWindowExA(WS_EX_TOPMOST, "websaver.test.ForeignPage", "page", WS_POPUP | WS_VISIBLE, 0,
+                                         0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                         nullptr, windowClass.hInstance, nullptr);
+            ::SetForegroundWindow(m_window);
+            ::SetFocus(m_window);
+            m_ready = true;
+            MSG message;
+            while (!m_stop && ::GetMessageA(&message, nullptr, 0, 0) > 0)
+                ::DispatchMessageA(&message);
+            ::DestroyWindow(m_window);
+        });
+        while (!m_ready)
+            std::this_thread::sleep_for(10ms);
+    }
+    ~ForeignWindow() {
+        m_stop = true;
+        ::PostThreadMessageA(m_threadId, WM_NULL, 0, 0);
+        m_thread.join();
+    }
+    HWND Window() const { return m_window; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_ready { false };
+    std::atomic<bool> m_stop { false };
+    std::atomic<DWORD> m_threadId { 0 };
+    HWND m_window { nullptr };
+};
+
+void SendKey(WORD key) {
+    INPUT input[2] {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = key;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, input, sizeof(INPUT));
+}
+
+void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    ::SendInput(1, &input, sizeof(INPUT));
+}
+
+} // namespace
+
+// The exit rules hold while a window of the runtime's has the input: every key, a click and moves beyond the
+// tolerance end the show as over the show's own windows, and Esc alone where the settings say so.
+TEST_F(WebView2Test, TheExitRulesHoldWhileThePagesWindowHasTheInput) {
+    FakeRuntimeFolder runtime;
+    struct Case {
+        const char* what;
+        std::function<void(TSaverSetting&)> set;
+        std::function<void()> input;
+        bool ends;
+    };
+    const auto keysEnd = [](TSaverSetting& s) {
+        s.KeyboardPress = true;
+        s.MouseMove = false;
+        s.MousePress = false;
+    };
+    const Case cases[] = {
+        { "a key", keysEnd, [] { SendKey('A'); }, true },
+        { "a key with keys off",
+          [](TSaverSetting& s) {
+              s.KeyboardPress = false;
+              s.MouseMove = false;
+              s.MousePress = false;
+          },
+          [] { SendKey('A'); }, false },
+        { "Esc only, another key", [](TSaverSetting& s) { s.OnlyEscKeyExit = true; }, [] { SendKey('A'); }, false },
+        { "Esc only, Esc", [](TSaverSetting& s) { s.OnlyEscKeyExit = true; }, [] { SendKey(VK_ESCAPE); }, true },
+        { "a click",
+          [](TSaverSetting& s) {
+              s.KeyboardPress = false;
+              s.MousePress = true;
+          },
+          [] {
+              SendMouse(MOUSEEVENTF_LEFTDOWN);
+              SendMouse(MOUSEEVENTF_LEFTUP);
+          },
+          true },
+        { "moves beyond the tolerance",
+          [](TSaverSetting& s) {
+              s.KeyboardPress = false;
+              s.MouseMove = true;
+          },
+          [] {
+              for (int i = 0; i < 8; ++i)
+                  SendMouse(MOUSEEVENTF_MOVE, 5, 5);
+          },
+          true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSaverSetting these = settings;
+        these.ShowCursor = false;
+        these.OnlyEscKeyExit = false;
+        c.set(these);
+        TWebFullscreenForm form(these, state, music, guards, OwnShowOptions {}, EngineIn(runtime));
+        form.Show();
+        ASSERT_TRUE(PumpUntil(form, 5s, [&] { return runtime.Logged(L"visible 1"); }));
+        ForeignWindow page;
+        PumpUntil(form, 300ms, [] { return false; });
+        c.input();
+        EXPECT_EQ(PumpUntil(form, 2s, [&form] { return form.Closed(); }), c.ends);
+    }
+}
