@@ -238,7 +238,7 @@ FakeWebView* LastWebView = nullptr;
     NOT_USED(add_##name, IUnknown*, EventToken*)                                                                       \
     NOT_USED(remove_##name, EventToken)
 
-class FakeWebView final : public Unknown<WebView8> {
+class FakeWebView final : public Unknown<WebView12> {
 public:
     FakeWebView() { LastWebView = this; }
     ~FakeWebView() override {
@@ -329,6 +329,25 @@ public:
         Record(L"muted " + Flag(value));
         return S_OK;
     }
+    NOT_USED_EVENT(IsDocumentPlayingAudioChanged)
+    NOT_USED(get_IsDocumentPlayingAudio, BOOL*)
+    NOT_USED_EVENT(IsDefaultDownloadDialogOpenChanged)
+    NOT_USED(get_IsDefaultDownloadDialogOpen, BOOL*)
+    NOT_USED(OpenDefaultDownloadDialog)
+    NOT_USED(CloseDefaultDownloadDialog)
+    NOT_USED(get_DefaultDownloadDialogCornerAlignment, int*)
+    NOT_USED(put_DefaultDownloadDialogCornerAlignment, int)
+    NOT_USED(get_DefaultDownloadDialogMargin, POINT*)
+    NOT_USED(put_DefaultDownloadDialogMargin, POINT)
+    NOT_USED_EVENT(BasicAuthenticationRequested)
+    NOT_USED(CallDevToolsProtocolMethodForSession, LPCWSTR, LPCWSTR, LPCWSTR, IUnknown*)
+    NOT_USED_EVENT(ContextMenuRequested)
+    EVENT(StatusBarTextChanged)
+    HRESULT STDMETHODCALLTYPE get_StatusBarText(LPWSTR* text) override {
+        *text = TaskText(m_status);
+        return S_OK;
+    }
+    std::wstring m_status;
 
     std::wstring m_title;
 };
@@ -449,9 +468,9 @@ extern "C" __declspec(dllexport) void FakeWebView2Clear() {
     Log().clear();
 }
 
-// Raises an event of the last browser made: "complete", "failed", "title" (text), "newwindow" (uri, gives 1
-// when the show handled it), "dialog", "gone", "request" (text "CONTEXT URI", gives 1 when the show refused it),
-// "download" (gives 1 when cancelled), "permission" (gives the state set).
+// Raises an event of the last browser made: "complete", "failed", "title" (text), "status" (text), "newwindow" (uri,
+// gives 1 when the show handled it), "dialog", "gone", "request" (text "CONTEXT URI", gives 1 when the show refused
+// it), "download" (gives 1 when cancelled), "permission" (gives the state set).
 extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
     FakeWebView* view = LastWebView;
     if (!view)
@@ -464,6 +483,9 @@ extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, con
     } else if (what == L"title") {
         view->m_title = text;
         Raise<IUnknown>(view->m_DocumentTitleChanged, view, nullptr);
+    } else if (what == L"status") {
+        view->m_status = text;
+        Raise<IUnknown>(view->m_StatusBarTextChanged, view, nullptr);
     } else if (what == L"newwindow") {
         auto* arguments = new FakeNewWindow(text);
         Raise<NewWindowRequestedArgs>(view->m_NewWindowRequested, view, arguments);

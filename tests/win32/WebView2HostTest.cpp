@@ -215,6 +215,8 @@ TEST_F(WebView2Test, TheShowRunsOnTheRuntimesBrowser) {
 
         runtime.Raise(L"title", L"First page");
         EXPECT_EQ(StatusBarText(window), "First page");
+        runtime.Raise(L"status", L"http://127.0.0.1:9/link.html");
+        EXPECT_EQ(StatusBarText(window), "http://127.0.0.1:9/link.html");
         runtime.Raise(L"dialog");
         EXPECT_EQ(runtime.Raise(L"newwindow", L"http://127.0.0.1:9/popup.html"), 1);
         EXPECT_EQ(runtime.Logged(L"navigate http://127.0.0.1:9/popup.html"), !stopPopups);

@@ -3,7 +3,8 @@
 // The interfaces of the WebView2 runtime that the show uses, declared here from the runtime's published
 // interface identifiers and the order of their methods: every interface has each method of the released runtime
 // up to the last one used, in that order, since a method out of its place calls another one of the runtime.
-// Methods that the show never calls are declared with plain pointers for their arguments.
+// Methods that the show never calls are declared with plain pointers for their arguments. An interface that a
+// later version derives from has all of its methods.
 
 #include <windows.h>
 
@@ -260,6 +261,48 @@ struct WebView8 : WebView7 {
     virtual HRESULT STDMETHODCALLTYPE remove_IsMutedChanged(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsMuted(BOOL* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_IsMuted(BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_IsDocumentPlayingAudioChanged(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_IsDocumentPlayingAudioChanged(EventToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsDocumentPlayingAudio(BOOL* value) = 0;
+};
+
+// {4D7B2EAB-9FDC-468D-B998-A9260B5ED651}
+constexpr GUID IID_WebView9 { 0x4d7b2eab, 0x9fdc, 0x468d, { 0xb9, 0x98, 0xa9, 0x26, 0x0b, 0x5e, 0xd6, 0x51 } };
+struct WebView9 : WebView8 {
+    virtual HRESULT STDMETHODCALLTYPE add_IsDefaultDownloadDialogOpenChanged(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_IsDefaultDownloadDialogOpenChanged(EventToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsDefaultDownloadDialogOpen(BOOL* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OpenDefaultDownloadDialog() = 0;
+    virtual HRESULT STDMETHODCALLTYPE CloseDefaultDownloadDialog() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadDialogCornerAlignment(int* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadDialogCornerAlignment(int value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadDialogMargin(POINT* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadDialogMargin(POINT value) = 0;
+};
+
+// {B1690564-6F5A-4983-8E48-31D1143FECDB}
+constexpr GUID IID_WebView10 { 0xb1690564, 0x6f5a, 0x4983, { 0x8e, 0x48, 0x31, 0xd1, 0x14, 0x3f, 0xec, 0xdb } };
+struct WebView10 : WebView9 {
+    virtual HRESULT STDMETHODCALLTYPE add_BasicAuthenticationRequested(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BasicAuthenticationRequested(EventToken token) = 0;
+};
+
+// {0BE78E56-C193-4051-B943-23B460C08BDB}
+constexpr GUID IID_WebView11 { 0x0be78e56, 0xc193, 0x4051, { 0xb9, 0x43, 0x23, 0xb4, 0x60, 0xc0, 0x8b, 0xdb } };
+struct WebView11 : WebView10 {
+    virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(LPCWSTR session, LPCWSTR method,
+                                                                           LPCWSTR parameters, IUnknown* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventToken token) = 0;
+};
+
+// {35D69927-BCFA-4566-9349-6B3E0D154CAC}: the text that the browser's own status bar would show (a link's
+// address under the pointer).
+constexpr GUID IID_WebView12 { 0x35d69927, 0xbcfa, 0x4566, { 0x93, 0x49, 0x6b, 0x3e, 0x0d, 0x15, 0x4c, 0xac } };
+struct WebView12 : WebView11 {
+    virtual HRESULT STDMETHODCALLTYPE add_StatusBarTextChanged(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_StatusBarTextChanged(EventToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StatusBarText(LPWSTR* text) = 0;
 };
 
 // {30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}
@@ -358,6 +401,9 @@ constexpr GUID IID_ProcessFailedHandler {
 };
 constexpr GUID IID_DownloadStartingHandler {
     0xefedc989, 0xc396, 0x41ca, { 0x83, 0xf7, 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24 }
+};
+constexpr GUID IID_StatusBarTextChangedHandler {
+    0xa5e3b0d0, 0x10df, 0x4156, { 0xbf, 0xad, 0x3b, 0x43, 0x86, 0x7a, 0xca, 0xc6 }
 };
 constexpr GUID IID_PermissionRequestedHandler {
     0x15e1c6a3, 0xc72a, 0x4df3, { 0x91, 0xd7, 0xd0, 0x97, 0xfb, 0xec, 0x6b, 0xfd }

@@ -294,6 +294,12 @@ void WebView2Host::ListenToThePage() {
                                      IID_WebResourceRequestedHandler,
                                      [this](WebResourceRequestedArgs& request) { FilterRequest(request); });
     view->AddWebResourceRequestedFilter(L"*", ContextAll);
+    WebView12* status = nullptr;
+    if (SUCCEEDED(view->QueryInterface(IID_WebView12, reinterpret_cast<void**>(&status))) && status) {
+        Listen([status](auto* h, EventToken* t) { return status->add_StatusBarTextChanged(h, t); },
+               IID_StatusBarTextChangedHandler, std::function<void()>([this] { StatusTextChanged(); }));
+        status->Release();
+    }
     WebView4* downloads = nullptr;
     if (SUCCEEDED(view->QueryInterface(IID_WebView4, reinterpret_cast<void**>(&downloads))) && downloads) {
         Listen<DownloadStartingArgs>(
@@ -336,6 +342,18 @@ void WebView2Host::FilterRequest(WebResourceRequestedArgs& request) {
         request.put_Response(refusal);
         refusal->Release();
     }
+}
+
+void WebView2Host::StatusTextChanged() {
+    WebView12* status = nullptr;
+    if (FAILED(m_webView->QueryInterface(IID_WebView12, reinterpret_cast<void**>(&status))) || !status)
+        return;
+    LPWSTR text = nullptr;
+    status->get_StatusBarText(&text);
+    status->Release();
+    const std::string statusText = TakeText(text);
+    if (m_events.OnStatusTextChange)
+        m_events.OnStatusTextChange(statusText);
 }
 
 // A page that could not be had is passed over when the show changes pages seamlessly; else it shows as what the

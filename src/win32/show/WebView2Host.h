@@ -63,6 +63,7 @@ private:
     void FilterRequest(webview2::WebResourceRequestedArgs& request);
     void PageCompleted(webview2::NavigationCompletedArgs& arguments);
     void NewWindowRequested(webview2::NewWindowRequestedArgs& arguments);
+    void StatusTextChanged();
 
     WebView2Runtime& m_runtime;
     webview2::Controller* m_controller;
