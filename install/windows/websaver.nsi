@@ -11,6 +11,8 @@ SetCompressor /SOLID lzma
 !define MAKER_KEY "Software\Orvindale\TamselPro"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\websaver"
 !define DEMO_SAVER "websaver-demo"
+; The Edge updater's key of the WebView2 runtime.
+!define WEBVIEW2_KEY "SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 
 Name "websaver"
 OutFile "${OUTPUT}"
@@ -61,7 +63,20 @@ Section "websaver"
 
     SetRegView 32
     WriteRegStr HKLM "${MAKER_KEY}" "" "$INSTDIR"
+    ; The show's engine: WebView2 where the Edge updater registered its runtime, else the WebBrowser control.
+    ReadRegStr $1 HKLM "${WEBVIEW2_KEY}" "pv"
     SetRegView 64
+    StrCmp $1 "" 0 +2
+        ReadRegStr $1 HKLM "${WEBVIEW2_KEY}" "pv"
+    StrCmp $1 "" 0 +2
+        ReadRegStr $1 HKCU "${WEBVIEW2_KEY}" "pv"
+    StrCmp $1 "" no_webview2 0
+    StrCmp $1 "0.0.0.0" no_webview2 0
+        DetailPrint "The savers show their pages on WebView2 $1."
+        Goto webview2_said
+    no_webview2:
+        DetailPrint "No WebView2 runtime: the savers show their pages on the WebBrowser control. Microsoft's WebView2 Runtime shows today's pages."
+    webview2_said:
     WriteUninstaller "$INSTDIR\uninstall.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "websaver"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

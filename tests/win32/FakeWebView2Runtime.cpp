@@ -23,12 +23,19 @@ std::wstring& Log() {
     return log;
 }
 
-// Each line also goes to the file that WEBSAVER_FAKE_WEBVIEW2_LOG names, for a test that runs the saver program.
+// Each line also goes to the file that WEBSAVER_FAKE_WEBVIEW2_LOG names, for a test or benchmark that runs the
+// saver program, after the time in seconds of the system's performance counter (under Wine, the clock of Wine's
+// timestamped traces).
 void Record(const std::wstring& line) {
     Log() += line + L"\n";
     if (const char* path = std::getenv("WEBSAVER_FAKE_WEBVIEW2_LOG")) {
+        LARGE_INTEGER now {};
+        LARGE_INTEGER frequency {};
+        ::QueryPerformanceCounter(&now);
+        ::QueryPerformanceFrequency(&frequency);
         if (FILE* file = std::fopen(path, "a")) {
-            std::fprintf(file, "%ls\n", line.c_str());
+            std::fprintf(file, "%.3f %ls\n",
+                         static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart), line.c_str());
             std::fclose(file);
         }
     }
@@ -44,17 +51,29 @@ LPWSTR TaskText(const std::wstring& text) {
     return copy;
 }
 
-// Runs the function from the thread's message loop, as the runtime answers.
+// Runs the function from the thread's message loop, as the runtime answers: a message to a window of the
+// runtime's own, which comes as soon as the loop runs (a timer would wait for the system's timer tick).
 void Later(std::function<void()> work) {
     static std::vector<std::function<void()>> pending;
+    static HWND answers = [] {
+        WNDCLASSA windowClass {};
+        windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+            if (message != WM_APP)
+                return ::DefWindowProcA(window, message, w, l);
+            auto due = std::move(pending);
+            pending.clear();
+            for (auto& item : due)
+                item();
+            return 0;
+        };
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "FakeWebView2Runtime.Answers";
+        ::RegisterClassA(&windowClass);
+        return ::CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 windowClass.hInstance, nullptr);
+    }();
     pending.push_back(std::move(work));
-    ::SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
-        auto due = std::move(pending);
-        pending.clear();
-        for (auto& item : due)
-            item();
-    });
+    ::PostMessageA(answers, WM_APP, 0, 0);
 }
 
 template <typename Interface> class Unknown : public Interface {
@@ -148,8 +167,21 @@ private:
 
 class FakeDialog final : public Unknown<ScriptDialogOpeningArgs> {
 public:
+    explicit FakeDialog(int kind) : m_kind(kind) {}
     NOT_USED(get_Uri, LPWSTR*)
-    NOT_USED(get_Kind, int*)
+    HRESULT STDMETHODCALLTYPE get_Kind(int* kind) override {
+        *kind = m_kind;
+        return S_OK;
+    }
+    NOT_USED(get_Message, LPWSTR*)
+    HRESULT STDMETHODCALLTYPE Accept() override {
+        accepted = true;
+        return S_OK;
+    }
+    bool accepted { false };
+
+private:
+    int m_kind;
 };
 
 class FakeRequest final : public Unknown<WebResourceRequest> {
@@ -469,8 +501,8 @@ extern "C" __declspec(dllexport) void FakeWebView2Clear() {
 }
 
 // Raises an event of the last browser made: "complete", "failed", "title" (text), "status" (text), "newwindow" (uri,
-// gives 1 when the show handled it), "dialog", "gone", "request" (text "CONTEXT URI", gives 1 when the show refused
-// it), "download" (gives 1 when cancelled), "permission" (gives the state set).
+// gives 1 when the show handled it), "dialog" (its kind, gives 1 when accepted), "gone", "request" (text "CONTEXT URI",
+// gives 1 when the show refused it), "download" (gives 1 when cancelled), "permission" (gives the state set).
 extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
     FakeWebView* view = LastWebView;
     if (!view)
@@ -493,9 +525,11 @@ extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, con
         arguments->Release();
         return handled;
     } else if (what == L"dialog") {
-        auto* arguments = new FakeDialog;
+        auto* arguments = new FakeDialog(std::stoi(text));
         Raise<ScriptDialogOpeningArgs>(view->m_ScriptDialogOpening, view, arguments);
+        const int accepted = arguments->accepted ? 1 : 0;
         arguments->Release();
+        return accepted;
     } else if (what == L"gone") {
         auto* arguments = new FakeProcessFailed;
         Raise<ProcessFailedArgs>(view->m_ProcessFailed, view, arguments);

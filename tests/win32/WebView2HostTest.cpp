@@ -217,7 +217,8 @@ TEST_F(WebView2Test, TheShowRunsOnTheRuntimesBrowser) {
         EXPECT_EQ(StatusBarText(window), "First page");
         runtime.Raise(L"status", L"http://127.0.0.1:9/link.html");
         EXPECT_EQ(StatusBarText(window), "http://127.0.0.1:9/link.html");
-        runtime.Raise(L"dialog");
+        EXPECT_EQ(runtime.Raise(L"dialog", L"1"), 0) << "a confirm is cancelled";
+        EXPECT_EQ(runtime.Raise(L"dialog", L"3"), 1) << "a page that asks before it is left is left";
         EXPECT_EQ(runtime.Raise(L"newwindow", L"http://127.0.0.1:9/popup.html"), 1);
         EXPECT_EQ(runtime.Logged(L"navigate http://127.0.0.1:9/popup.html"), !stopPopups);
 

@@ -25,6 +25,9 @@ grep -qx 'InstallFolder=C:\\Program Files\\palundo\\Screensaver\\' <<<"$report" 
     { echo "the run time did not find the maker's folder:"; echo "$report" | head -6; exit 1; }
 grep -qx 'C:\\Program Files\\palundo\\Screensaver\\demo\\welcome.html' <<<"$report" ||
     { echo "the demo saver's pages are not where it looks:"; echo "$report" | tail -8; exit 1; }
+# Wine has no WebView2 runtime: the installed saver says that it shows on the WebBrowser control, and why.
+grep -qx 'EngineUsed=webbrowser (no WebView2 runtime is installed)' <<<"$report" ||
+    { echo "the installed saver's engine:"; echo "$report" | tail -3; exit 1; }
 
 # The installed saver's dialog, on Wine's display-less driver: its caption names the demo saver, and its memo
 # shows the read-me from the maker's folder.

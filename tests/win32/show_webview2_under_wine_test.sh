@@ -20,8 +20,8 @@ for keep in 0 1; do
     printf '[Set]\r\nPlayMusic=0\r\nKeyboardPress=1\r\nWebShowStatus=1\r\n[Web]\r\nhttp://127.0.0.1:9/=1\r\n[websaver]\r\nKeepLogin=%s\r\n' \
         "$keep" >"$work/Cover.002"
     result="$(timeout 60 wine "$bin/ShowCoverHost.exe" "$(winepath -w "$work/Cover.scr")" | tr -d '\r')"
-    # The runtime writes its lines as Windows does, each ended by a carriage return too.
-    tr -d '\r' <"$work/runtime.log" >"$work/runtime.txt" && mv "$work/runtime.txt" "$work/runtime.log"
+    # The runtime writes its lines as Windows does, each ended by a carriage return too, after their time.
+    tr -d '\r' <"$work/runtime.log" | cut -d' ' -f2- >"$work/runtime.txt" && mv "$work/runtime.txt" "$work/runtime.log"
     folder="$(sed -n 's/^start ok 0 //p' "$work/runtime.log" | head -1)"
     if [ "$result" != "PASS" ] || [ -z "$folder" ]; then
         echo "KeepLogin=$keep: the show did not run on the runtime ($result): $(cat "$work/runtime.log")"

@@ -21,7 +21,7 @@ constexpr const char* FormClassName = "websaver.WebFullscreenForm";
 constexpr int MonitorWatchMilliseconds = 500;
 // How long the WebView2 runtime may take to make its environment and its first browser, and each later browser,
 // before the WebBrowser control stands in.
-constexpr std::chrono::milliseconds WebView2Patience { 5000 };
+constexpr std::chrono::milliseconds WebView2Patience { 4500 };
 
 RECT VirtualScreen() {
     const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);

@@ -321,10 +321,13 @@ struct NewWindowRequestedArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) = 0;
 };
 
-// {7390BB70-ABE0-4843-9529-F143B31B03D6}: the dialog stays unaccepted, as Cancel would leave it.
+// {7390BB70-ABE0-4843-9529-F143B31B03D6}: a dialog left unaccepted is cancelled.
+enum ScriptDialogKind : int { DialogBeforeUnload = 3 };
 struct ScriptDialogOpeningArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Kind(int* kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* message) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Accept() = 0;
 };
 
 // {97055CD4-512C-4264-8B5F-E3F446CEA6A5}

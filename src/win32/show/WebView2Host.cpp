@@ -270,9 +270,15 @@ void WebView2Host::ListenToThePage() {
     Listen<NewWindowRequestedArgs>([view](auto* h, EventToken* t) { return view->add_NewWindowRequested(h, t); },
                                    IID_NewWindowRequestedHandler,
                                    [this](NewWindowRequestedArgs& arguments) { NewWindowRequested(arguments); });
-    // A dialog that nobody accepts is cancelled: alert returns, confirm gives false, prompt gives nothing.
+    // A dialog that nobody accepts is cancelled: alert returns, confirm gives false, prompt gives nothing. A page
+    // that asks before it is left is left all the same, so that the show goes on.
     Listen<ScriptDialogOpeningArgs>([view](auto* h, EventToken* t) { return view->add_ScriptDialogOpening(h, t); },
-                                    IID_ScriptDialogOpeningHandler, [](ScriptDialogOpeningArgs&) {});
+                                    IID_ScriptDialogOpeningHandler,
+                                    [](ScriptDialogOpeningArgs& dialog) {
+                                        int kind = 0;
+                                        if (SUCCEEDED(dialog.get_Kind(&kind)) && kind == DialogBeforeUnload)
+                                            dialog.Accept();
+                                    });
     Listen([view](auto* h, EventToken* t) { return view->add_DocumentTitleChanged(h, t); },
            IID_DocumentTitleChangedHandler, std::function<void()>([this] {
                LPWSTR title = nullptr;
