@@ -54,26 +54,31 @@ private:
 
 template <typename Arguments> using EventCallback = Callback<EventHandler<Arguments>, WebView*, Arguments*>;
 
-// Hands a new handler to the runtime's add function, which takes its own reference.
-// Events whose arguments the handler reads come with them; a handler is never called without.
+// Hands a new handler to the runtime's add function, which takes its own reference. The runtime may hold the
+// handler past the host's end: what the handler does then is nothing. Events whose arguments the handler reads
+// come with them; a handler is never called without.
 template <typename Arguments, typename Add>
-void Listen(Add add, const GUID& iid, std::function<void(Arguments&)> handle) {
-    auto* handler = new EventCallback<Arguments>(iid, [handle = std::move(handle)](WebView*, Arguments* arguments) {
-        if (arguments)
-            handle(*arguments);
-        return S_OK;
-    });
+void Listen(Add add, const GUID& iid, const std::shared_ptr<bool>& hostAlive, std::function<void(Arguments&)> handle) {
+    auto* handler = new EventCallback<Arguments>(
+        iid, [alive = hostAlive, handle = std::move(handle)](WebView*, Arguments* arguments) {
+            if (*alive && arguments)
+                handle(*arguments);
+            return S_OK;
+        });
     EventToken token {};
     add(handler, &token);
     handler->Release();
 }
 
 // An event whose arguments say nothing.
-template <typename Add> void Listen(Add add, const GUID& iid, std::function<void()> handle) {
-    auto* handler = new EventCallback<IUnknown>(iid, [handle = std::move(handle)](WebView*, IUnknown*) {
-        handle();
-        return S_OK;
-    });
+template <typename Add>
+void Listen(Add add, const GUID& iid, const std::shared_ptr<bool>& hostAlive, std::function<void()> handle) {
+    auto* handler =
+        new EventCallback<IUnknown>(iid, [alive = hostAlive, handle = std::move(handle)](WebView*, IUnknown*) {
+            if (*alive)
+                handle();
+            return S_OK;
+        });
     EventToken token {};
     add(handler, &token);
     handler->Release();
@@ -219,6 +224,7 @@ WebView2Host::WebView2Host(WebView2Runtime& runtime, Controller* controller, Bro
 }
 
 WebView2Host::~WebView2Host() {
+    *m_alive = false;
     if (m_webView)
         m_webView->Release();
     m_controller->Close();
@@ -265,22 +271,22 @@ void WebView2Host::TurnOffWhatThePageMustNotHave() {
 void WebView2Host::ListenToThePage() {
     WebView* view = m_webView;
     Listen<NavigationCompletedArgs>([view](auto* h, EventToken* t) { return view->add_NavigationCompleted(h, t); },
-                                    IID_NavigationCompletedHandler,
+                                    IID_NavigationCompletedHandler, m_alive,
                                     [this](NavigationCompletedArgs& arguments) { PageCompleted(arguments); });
     Listen<NewWindowRequestedArgs>([view](auto* h, EventToken* t) { return view->add_NewWindowRequested(h, t); },
-                                   IID_NewWindowRequestedHandler,
+                                   IID_NewWindowRequestedHandler, m_alive,
                                    [this](NewWindowRequestedArgs& arguments) { NewWindowRequested(arguments); });
     // A dialog that nobody accepts is cancelled: alert returns, confirm gives false, prompt gives nothing. A page
     // that asks before it is left is left all the same, so that the show goes on.
     Listen<ScriptDialogOpeningArgs>([view](auto* h, EventToken* t) { return view->add_ScriptDialogOpening(h, t); },
-                                    IID_ScriptDialogOpeningHandler,
+                                    IID_ScriptDialogOpeningHandler, m_alive,
                                     [](ScriptDialogOpeningArgs& dialog) {
                                         int kind = 0;
                                         if (SUCCEEDED(dialog.get_Kind(&kind)) && kind == DialogBeforeUnload)
                                             dialog.Accept();
                                     });
     Listen([view](auto* h, EventToken* t) { return view->add_DocumentTitleChanged(h, t); },
-           IID_DocumentTitleChangedHandler, std::function<void()>([this] {
+           IID_DocumentTitleChangedHandler, m_alive, std::function<void()>([this] {
                LPWSTR title = nullptr;
                m_webView->get_DocumentTitle(&title);
                const std::string text = TakeText(title);
@@ -288,29 +294,29 @@ void WebView2Host::ListenToThePage() {
                    m_events.OnTitleChange(text);
            }));
     Listen<ProcessFailedArgs>([view](auto* h, EventToken* t) { return view->add_ProcessFailed(h, t); },
-                              IID_ProcessFailedHandler,
+                              IID_ProcessFailedHandler, m_alive,
                               [this](ProcessFailedArgs&) {
                                   if (m_events.OnRenderProcessGone)
                                       m_events.OnRenderProcessGone();
                               });
     Listen<PermissionRequestedArgs>([view](auto* h, EventToken* t) { return view->add_PermissionRequested(h, t); },
-                                    IID_PermissionRequestedHandler,
+                                    IID_PermissionRequestedHandler, m_alive,
                                     [](PermissionRequestedArgs& request) { request.put_State(PermissionDeny); });
     Listen<WebResourceRequestedArgs>([view](auto* h, EventToken* t) { return view->add_WebResourceRequested(h, t); },
-                                     IID_WebResourceRequestedHandler,
+                                     IID_WebResourceRequestedHandler, m_alive,
                                      [this](WebResourceRequestedArgs& request) { FilterRequest(request); });
     view->AddWebResourceRequestedFilter(L"*", ContextAll);
     WebView12* status = nullptr;
     if (SUCCEEDED(view->QueryInterface(IID_WebView12, reinterpret_cast<void**>(&status))) && status) {
         Listen([status](auto* h, EventToken* t) { return status->add_StatusBarTextChanged(h, t); },
-               IID_StatusBarTextChangedHandler, std::function<void()>([this] { StatusTextChanged(); }));
+               IID_StatusBarTextChangedHandler, m_alive, std::function<void()>([this] { StatusTextChanged(); }));
         status->Release();
     }
     WebView4* downloads = nullptr;
     if (SUCCEEDED(view->QueryInterface(IID_WebView4, reinterpret_cast<void**>(&downloads))) && downloads) {
         Listen<DownloadStartingArgs>(
             [downloads](auto* h, EventToken* t) { return downloads->add_DownloadStarting(h, t); },
-            IID_DownloadStartingHandler, [](DownloadStartingArgs& download) { download.put_Cancel(TRUE); });
+            IID_DownloadStartingHandler, m_alive, [](DownloadStartingArgs& download) { download.put_Cancel(TRUE); });
         downloads->Release();
     }
 }
@@ -418,11 +424,12 @@ void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenEle
     // The runtime runs the script as the document is made, before there is anything to hide.
     const std::wstring script = L"document.addEventListener('DOMContentLoaded', function () { " +
                                 WideOf(HidingScriptSource(hiddenElements)) + L" });";
-    auto* added = new Callback<ScriptAdded, HRESULT, LPCWSTR>(IID_ScriptAdded, [this](HRESULT result, LPCWSTR id) {
-        if (SUCCEEDED(result) && id)
-            m_hidingScriptId = id;
-        return S_OK;
-    });
+    auto* added = new Callback<ScriptAdded, HRESULT, LPCWSTR>(IID_ScriptAdded,
+                                                              [this, alive = m_alive](HRESULT result, LPCWSTR id) {
+                                                                  if (*alive && SUCCEEDED(result) && id)
+                                                                      m_hidingScriptId = id;
+                                                                  return S_OK;
+                                                              });
     m_webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), added);
     added->Release();
 }

@@ -73,6 +73,8 @@ private:
     bool m_seamless { false };
     bool m_scrollBarsHidden { false };
     double m_nextZoom { 1.0 };
+    // False from the host's end on, for the handlers that the runtime may still hold.
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
     // The script of the hidden elements that the runtime runs at each new document, and its id once known.
     std::wstring m_hidingScriptId;
 };
