@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/inspect/InspectReport.h"
-#include "core/show/BrowserEngineChoice.h"
 #include "platform/PathConventions.h"
 #include "platform/Registry.h"
+#include "tools/EngineReport.h"
 
 using namespace websaver;
 
@@ -42,11 +42,6 @@ int main(int argc, char** argv) {
     LoadedSaver saver = LoadSaver(AbsolutePath(saverPath), *localMachine, DefaultInstallFallbacks(), report);
     if (saver.SettingsProblem)
         std::fprintf(stderr, "websaver-inspect: %s\n", saver.SettingsProblem->c_str());
-    std::fputs(FormatInspection(saver).c_str(), stdout);
-#ifdef _WIN32
-    // The Windows show's engine depends on what the machine has; the Linux show always has its own.
-    const EngineDecision engine = ChooseBrowserEngine(saver.Engine, FindInstalledWebViewRuntime());
-    std::printf("EngineUsed=%s (%s)\n", std::string(BrowserEngineName(engine.engine)).c_str(), engine.reason.c_str());
-#endif
+    std::fputs((FormatInspection(saver) + EngineReport(saver)).c_str(), stdout);
     return 0;
 }
