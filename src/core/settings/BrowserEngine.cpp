@@ -1,16 +1,13 @@
 #include "core/settings/BrowserEngine.h"
 
-#include <array>
-#include <utility>
-
 #include "core/settings/BrowserProfile.h"
-#include "util/TextCase.h"
+#include "util/EnumNames.h"
 
 namespace websaver {
 
 namespace {
 
-constexpr std::array<std::pair<EngineChoice, std::string_view>, 3> ChoiceNames { {
+constexpr EnumNames<EngineChoice, 3> ChoiceNames { {
     { EngineChoice::Auto, "auto" },
     { EngineChoice::WebView2, "webview2" },
     { EngineChoice::WebBrowser, "webbrowser" },
@@ -19,19 +16,11 @@ constexpr std::array<std::pair<EngineChoice, std::string_view>, 3> ChoiceNames {
 } // namespace
 
 std::string_view EngineChoiceName(EngineChoice choice) {
-    for (const auto& [named, name] : ChoiceNames) {
-        if (named == choice)
-            return name;
-    }
-    return ChoiceNames.front().second;
+    return NameOf(ChoiceNames, choice);
 }
 
 std::optional<EngineChoice> EngineChoiceNamed(std::string_view name) {
-    for (const auto& [choice, choiceName] : ChoiceNames) {
-        if (EqualsIgnoringAsciiCase(name, choiceName))
-            return choice;
-    }
-    return std::nullopt;
+    return ValueNamed(ChoiceNames, name);
 }
 
 EngineChoice EngineChoiceOf(IniFile& ini) {

@@ -1,16 +1,13 @@
 #include "core/settings/ScreenMode.h"
 
-#include <array>
-#include <utility>
-
 #include "core/settings/BrowserProfile.h"
-#include "util/TextCase.h"
+#include "util/EnumNames.h"
 
 namespace websaver {
 
 namespace {
 
-constexpr std::array<std::pair<ScreenMode, std::string_view>, 4> ModeNames { {
+constexpr EnumNames<ScreenMode, 4> ModeNames { {
     { ScreenMode::Primary, "primary" },
     { ScreenMode::Separate, "separate" },
     { ScreenMode::Mirror, "mirror" },
@@ -20,19 +17,11 @@ constexpr std::array<std::pair<ScreenMode, std::string_view>, 4> ModeNames { {
 } // namespace
 
 std::string_view ScreenModeName(ScreenMode mode) {
-    for (const auto& [named, name] : ModeNames) {
-        if (named == mode)
-            return name;
-    }
-    return ModeNames.front().second;
+    return NameOf(ModeNames, mode);
 }
 
 std::optional<ScreenMode> ScreenModeNamed(std::string_view name) {
-    for (const auto& [mode, modeName] : ModeNames) {
-        if (EqualsIgnoringAsciiCase(name, modeName))
-            return mode;
-    }
-    return std::nullopt;
+    return ValueNamed(ModeNames, name);
 }
 
 ScreenMode ScreenModeOf(IniFile& ini) {
