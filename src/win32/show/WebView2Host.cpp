@@ -10,6 +10,7 @@
 #include "core/show/BrowserEngineChoice.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
+#include "platform/DynamicLibrary.h"
 #include "win32/toolkit/WideText.h"
 
 namespace websaver {
@@ -144,18 +145,18 @@ std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runti
                                                         const std::string& userDataFolder, Milliseconds patience,
                                                         std::string& whyNot) {
     const std::string libraryPath = EmbeddedBrowserLibrary(runtimeFolder);
-    HMODULE library = ::LoadLibraryW(WideOf(libraryPath).c_str());
-    if (!library) {
-        whyNot = libraryPath + " cannot be loaded (" + std::to_string(::GetLastError()) + ")";
+    LibraryLoad load = SystemLibraryLoader().Load(libraryPath);
+    if (!load.library) {
+        whyNot = libraryPath + " cannot be loaded: " + load.error;
         return nullptr;
     }
-    const auto create = reinterpret_cast<CreateEnvironmentFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(library, CreateEnvironmentExport)));
+    const auto create = reinterpret_cast<CreateEnvironmentFunction>(load.library->Symbol(CreateEnvironmentExport));
     if (!create) {
-        ::FreeLibrary(library);
         whyNot = libraryPath + " has no " + CreateEnvironmentExport;
         return nullptr;
     }
+    // The library stays for the rest of the process: the runtime's objects and a late answer live in it.
+    load.library->Forget();
     bool answered = false;
     HRESULT outcome = E_FAIL;
     webview2::Environment* environment = nullptr;
@@ -174,11 +175,10 @@ std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runti
     // A runtime that answers too late answers to nobody.
     handler->Release();
     if (environment)
-        return std::unique_ptr<WebView2Runtime>(new WebView2Runtime(library, environment));
+        return std::unique_ptr<WebView2Runtime>(new WebView2Runtime(environment));
     whyNot = FAILED(started) ? "the runtime refused to start (" + Hex(started) + ")"
              : !inTime       ? "the runtime did not answer in time"
                              : "the runtime made no environment (" + Hex(outcome) + ")";
-    // The library stays: a late answer would otherwise call into freed code.
     return nullptr;
 }
 

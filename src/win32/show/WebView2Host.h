@@ -28,10 +28,8 @@ public:
     webview2::Environment* Environment() const { return m_environment; }
 
 private:
-    WebView2Runtime(HMODULE library, webview2::Environment* environment)
-        : m_library(library), m_environment(environment) {}
+    explicit WebView2Runtime(webview2::Environment* environment) : m_environment(environment) {}
 
-    HMODULE m_library;
     webview2::Environment* m_environment;
 };
 
