@@ -21,6 +21,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     x11/DisplayServer.cpp
     x11/ForegroundWindow.cpp
     x11/ForeignWindow.cpp
+    x11/LockWindowGuard.cpp
     x11/ScreensaverSuspension.cpp
     x11/SharedDisplay.cpp
     x11/WindowStacking.cpp
@@ -36,7 +37,8 @@ set(WEBSAVER_DECODER_LIBRARIES PkgConfig::MPG123 ${CMAKE_DL_LIBS})
 
 find_package(X11 REQUIRED)
 find_library(PAM_LIBRARY pam REQUIRED)
-set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
+find_package(Threads REQUIRED)
+set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb Threads::Threads ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
 set(WEBSAVER_PAM_SERVICE "login" CACHE STRING "The PAM service that checks the password that ends a show")
 set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}")
 

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -126,7 +127,7 @@ TEST(SeveralMonitors, EveryMonitorIsCoveredAlsoOneAddedDuringTheShow) {
 
     ASSERT_TRUE(xorg.SetMonitor(2, 1024, 768, 2048, 0));
     EXPECT_EQ(other.WaitForPixel(2560, 384, Black, 5s), Black) << "the monitor added is not covered";
-    EXPECT_EQ(other.PixelAt(512, 384), PageRed);
+    EXPECT_EQ(other.WaitForPixel(512, 384, PageRed, 5s), PageRed);
 
     // Monitors that go away and come back leave the show running and covering them.
     for (const char* change :
@@ -146,6 +147,8 @@ constexpr const char* LockUser = "websaver-lock-test";
 // Unlike any page of the test's web server.
 constexpr unsigned long DesktopMagenta = 0xCC00CC;
 constexpr const char* LockPassword = "Lock-Test-Pw1";
+// The middles of the two monitors that a locked show starts on.
+const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } };
 
 // A locked show as a user made for the test, with a password of its own, on two monitors of a real X
 // server; a second client is the attacker.
@@ -167,6 +170,9 @@ protected:
         m_show.RequirePassword();
         m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n",
                         { m_show.Page("/a"), m_show.Page("/b"), m_show.Page("/c") }, m_ownLines);
+        ASSERT_TRUE(m_other.Connected());
+        if (m_keyboardHeldAtStart)
+            ASSERT_EQ(m_other.HoldKeyboard(), GrabSuccess);
         m_show.StartShowAs(LockUser, Display());
         ASSERT_TRUE(m_show.WaitForRequests(1, 30s));
         ASSERT_TRUE(m_other.Connected());
@@ -192,11 +198,37 @@ protected:
             EXPECT_NE(m_other.PixelAt(x, y), DesktopMagenta) << "the desktop shows at " << x << "," << y;
     }
 
-    void TypePassword(const std::string& password) {
+    // The prompt, brought up by a key; its window's id.
+    std::string OpenPrompt() {
         m_show.XDoToolOn(Display(), "key a");
-        ASSERT_FALSE(ShowHarness::WaitForWindowOn(Display(), "Password", 10s).empty()) << "no password dialog";
+        return ShowHarness::WaitForWindowOn(Display(), "Password", 10s);
+    }
+
+    void TypePassword(const std::string& password) {
+        ASSERT_FALSE(OpenPrompt().empty()) << "no password prompt";
         m_show.XDoToolOn(Display(), "type --delay 20 '" + password + "'");
         m_show.XDoToolOn(Display(), "key Return");
+    }
+
+    void EndWithThePassword() {
+        TypePassword("not-the-password");
+        std::this_thread::sleep_for(5s);
+        ExpectLocked(TwoMiddles);
+        TypePassword(LockPassword);
+        EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+    }
+
+    // The share of samples of the middle of the primary monitor, over the time given, that show the desktop.
+    double DesktopShare(std::chrono::milliseconds duration) {
+        int samples = 0;
+        int desktop = 0;
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            ++samples;
+            desktop += m_other.PixelAt(512, 384) == DesktopMagenta ? 1 : 0;
+            std::this_thread::sleep_for(4ms);
+        }
+        return static_cast<double>(desktop) / samples;
     }
 
     support::DummyXorgDisplay m_xorg { 3072, 768 };
@@ -204,6 +236,13 @@ protected:
     OtherClient m_other { m_xorg.Name() };
     // The saver's own options.
     std::string m_ownLines;
+    bool m_keyboardHeldAtStart { false };
+};
+
+// Another program holds the keyboard as the lock starts.
+class LockedShowAfterAGrab : public LockedShow {
+protected:
+    LockedShowAfterAGrab() { m_keyboardHeldAtStart = true; }
 };
 
 // The lock with a page of its own on each monitor, all from one browser process.
@@ -214,8 +253,6 @@ protected:
 
 constexpr unsigned long PageGreen = 0x00CC00;
 constexpr unsigned long PageBlue = 0x0000CC;
-
-const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } };
 
 } // namespace
 
@@ -265,29 +302,212 @@ TEST_F(LockedShow, NoCrashAndNoMonitorChangeOpensTheLock) {
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
 
-// Another client that unmaps, moves, resizes or lowers a window of the lock finds it back in place, above
-// the desktop and holding the input, within half a second.
+// Another client that unmaps, moves, resizes, lowers or reparents a window of the lock, or puts a window of
+// its own above it, finds the lock back in place, above the desktop and holding the input, at once: the lock
+// answers the server's report of the change, not a timer, and no input is needed to wake it.
 TEST_F(LockedShow, AnotherClientCannotUncoverTheLock) {
-    // The show's form and its cover are the windows on the screen.
+    // The show's form, its cover and the black backdrop beneath them are the windows on the screen.
     const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
-    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_EQ(windows.size(), 3u);
+    const unsigned long hidden = m_other.CreateWindow(0, 0, 100, 100, DesktopMagenta, false, false);
     for (const unsigned long id : windows) {
         const std::pair<const char*, std::function<void()>> attacks[] = {
             { "unmapped", [&] { m_other.Unmap(id); } },
             { "moved", [&] { m_other.Move(id, 300, 200); } },
             { "resized", [&] { m_other.Resize(id, 200, 100); } },
             { "lowered", [&] { m_other.Lower(id); } },
+            { "reparented into an unmapped window", [&] { m_other.Reparent(id, hidden); } },
         };
         for (const auto& [what, attack] : attacks) {
             SCOPED_TRACE(std::string(what) + " " + std::to_string(id));
             attack();
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(300ms);
             EXPECT_TRUE(m_other.Viewable(id));
             ExpectLocked(TwoMiddles);
         }
     }
+    // Windows that come up above the lock: an override-redirect one (as menus and notifications are) and a
+    // plain one, which no window manager stacks here.
+    for (const bool overrideRedirect : { true, false }) {
+        SCOPED_TRACE(overrideRedirect ? "override-redirect" : "plain");
+        const unsigned long above = m_other.CreateWindow(0, 0, 3072, 768, DesktopMagenta, overrideRedirect, true);
+        std::this_thread::sleep_for(200ms);
+        ExpectLocked(TwoMiddles);
+        EXPECT_LT(DesktopShare(1s), 0.01);
+        m_other.Destroy(above);
+    }
+    EXPECT_EQ(m_other.ViewableTopLevelWindows().size(), 3u);
     TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s));
+}
+
+// A window of the lock destroyed with the window that another client reparented it into, or destroyed
+// outright, is made anew: the screen stays covered meanwhile, the input comes back to the lock, the pages go on
+// and the password still ends the show.
+TEST_F(LockedShow, AWindowOfTheLockThatIsDestroyedIsMadeAnew) {
+    for (const char* how : { "its new parent destroyed", "destroyed itself" }) {
+        SCOPED_TRACE(how);
+        const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
+        ASSERT_EQ(windows.size(), 3u);
+        for (const unsigned long id : windows) {
+            if (std::string(how) == "destroyed itself") {
+                m_other.Destroy(id);
+            } else {
+                const unsigned long parent = m_other.CreateWindow(0, 0, 100, 100, DesktopMagenta, false, false);
+                m_other.Reparent(id, parent);
+                m_other.Destroy(parent);
+            }
+            EXPECT_LT(DesktopShare(1s), 0.01);
+            ExpectLocked(TwoMiddles);
+            EXPECT_EQ(m_other.ViewableTopLevelWindows().size(), 3u);
+        }
+    }
+    m_show.ForgetRequests();
+    EXPECT_TRUE(m_show.WaitForRequests(1, 30s)) << "no page after the windows were made anew";
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+}
+
+// A client that unmaps, moves or resizes the windows of the lock again and again sees the desktop hardly ever.
+TEST_F(LockedShow, RepeatedAttacksShowTheDesktopHardlyEver) {
+    const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    for (const char* what : { "unmapped", "moved", "resized" }) {
+        SCOPED_TRACE(what);
+        std::atomic<bool> attacking { true };
+        std::thread attacker([&] {
+            OtherClient client(Display());
+            while (attacking) {
+                for (const unsigned long id : windows) {
+                    if (std::string(what) == "unmapped")
+                        client.Unmap(id);
+                    else if (std::string(what) == "moved")
+                        client.Move(id, 300, 200);
+                    else
+                        client.Resize(id, 100, 100);
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+        const double share = DesktopShare(5s);
+        attacking = false;
+        attacker.join();
+        EXPECT_LE(share, 0.01);
+    }
+    std::this_thread::sleep_for(300ms);
+    ExpectLocked(TwoMiddles);
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s));
+}
+
+// The prompt lies inside the lock's own window: the keyboard and the pointer stay with the lock while it is
+// up, while a password is checked and after Escape, and a prompt that another client unmaps comes back.
+TEST_F(LockedShow, TheInputStaysWithTheLockThroughThePasswordPrompt) {
+    const std::string prompt = OpenPrompt();
+    ASSERT_FALSE(prompt.empty()) << "no password prompt";
+    EXPECT_EQ(m_other.ViewableTopLevelWindows().size(), 3u) << "the prompt is a window of its own";
+    ExpectLocked({ { 1536, 384 } });
+    m_other.Unmap(std::stoul(prompt));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(m_other.Viewable(std::stoul(prompt))) << "the prompt did not come back";
+
+    m_show.XDoToolOn(Display(), "key Escape");
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(100ms);
+        ExpectLocked(TwoMiddles);
+    }
+    // The system's check answers a wrong password only after a delay, during which the input stays held.
+    ASSERT_FALSE(OpenPrompt().empty());
+    m_show.XDoToolOn(Display(), "type --delay 20 not-the-password");
+    m_show.XDoToolOn(Display(), "key Return");
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(200ms);
+        ExpectLocked({ { 1536, 384 } });
+    }
+    std::this_thread::sleep_for(3s);
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+}
+
+// A keyboard that another program holds as the lock starts is taken as soon as that program lets go.
+TEST_F(LockedShowAfterAGrab, TheLockTakesTheKeyboardOnceItIsLetGo) {
+    EXPECT_NE(m_other.PixelAt(512, 384), DesktopMagenta) << "the screen is not covered";
+    m_other.ReleaseKeyboard();
+    std::this_thread::sleep_for(300ms);
+    ExpectLocked(TwoMiddles);
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s));
+}
+
+// Monitors are what any client may declare: a tiny one, one beyond the screen and a huge one neither uncover
+// the desktop, nor hide the prompt, nor grow the lock's memory.
+TEST_F(LockedShow, DeclaredMonitorsNeitherUncoverNorGrowTheLock) {
+    const char* monitors[] = { "tiny 100/10x100/10+0+0", "far 1024/10x768/10+3000+3000", "huge 32767/10x32767/10+0+0" };
+    for (const char* monitor : monitors) {
+        SCOPED_TRACE(monitor);
+        RunOn(Display(), std::string("xrandr --setmonitor ") + monitor + " DUMMY0");
+        std::this_thread::sleep_for(1500ms);
+        ExpectLocked(TwoMiddles);
+        const std::string lockMemory = "ps -u " + std::string(LockUser) +
+                                       " -o rss=,args= | grep -v -- --page-browser | grep Show.scr | "
+                                       "awk '{ total += $1 } END { print total }'";
+        EXPECT_LT(std::stol("0" + support::RunCommand(lockMemory).output), 1024L * 1024L) << "kB";
+        const std::string prompt = OpenPrompt();
+        EXPECT_FALSE(prompt.empty()) << "no password prompt";
+        if (!prompt.empty()) {
+            const auto place = m_other.WindowRectangleOf(std::stoul(prompt));
+            EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.left + place.width <= m_other.ScreenWidth() &&
+                        place.top + place.height <= m_other.ScreenHeight())
+                << "the prompt lies beyond the screen: " << place.width << "x" << place.height << "+" << place.left
+                << "+" << place.top;
+        }
+        m_show.XDoToolOn(Display(), "key Escape");
+        RunOn(Display(),
+              std::string("xrandr --delmonitor ") + std::string(monitor).substr(0, std::string(monitor).find(' ')));
+        std::this_thread::sleep_for(1s);
+    }
+    EndWithThePassword();
+}
+
+// A browser process that stops answering (stopped, or hanging) is replaced, as one that crashed is.
+TEST_F(LockedShow, AStoppedBrowserProcessIsReplaced) {
+    m_show.ForgetRequests();
+    ASSERT_EQ(support::RunCommand("pkill -STOP -u " + std::string(LockUser) + " -f -- --page-browser").exitCode, 0);
+    EXPECT_TRUE(m_show.WaitForRequests(1, 40s)) << "no page after the browser process stopped";
+    EXPECT_TRUE(support::WaitUntil(
+        [&] {
+            const unsigned long pixel = m_other.PixelAt(512, 384);
+            return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
+        },
+        15s))
+        << "no page came back";
+    ExpectLocked(TwoMiddles);
+    support::RunCommand("pkill -CONT -u " + std::string(LockUser) + " -f -- --page-browser");
+    TypePassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s));
+}
+
+// With a window manager running, the prompt shows on the screen, inside the lock, where the user types.
+TEST_F(LockedShow, ThePromptShowsUnderAWindowManager) {
+    if (support::RunCommand("command -v openbox").exitCode != 0)
+        GTEST_SKIP() << "openbox is needed";
+    ChildProcess windowManager({ "openbox" }, m_show.EnvironmentOn(Display()));
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(m_other.PixelAt(512, 384), PageRed);
+    const std::string prompt = OpenPrompt();
+    ASSERT_FALSE(prompt.empty()) << "no password prompt";
+    const auto place = m_other.WindowRectangleOf(std::stoul(prompt));
+    EXPECT_TRUE(support::WaitUntil(
+        [&] {
+            const unsigned long middle = m_other.PixelAt(place.left + place.width / 2, place.top + place.height / 2);
+            return middle != PageRed && middle != DesktopMagenta && middle != Black;
+        },
+        1s))
+        << "the prompt does not show";
+    ExpectLocked({ { 1536, 384 } });
+    m_show.XDoToolOn(Display(), "type --delay 20 '" + std::string(LockPassword) + "'");
+    m_show.XDoToolOn(Display(), "key Return");
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
 
 // Each monitor has its page, and the lock holds as it does with one page: the pages' process ends and comes

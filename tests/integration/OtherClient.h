@@ -84,7 +84,36 @@ public:
         XSync(m_display, False);
     }
 
+    // Holds the keyboard as another program may, until ReleaseKeyboard; the server's answer.
+    int HoldKeyboard() {
+        const int result =
+            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XSync(m_display, False);
+        return result;
+    }
+    void ReleaseKeyboard() { Sync(XUngrabKeyboard(m_display, CurrentTime)); }
+
+    // A window of this client's, of one colour, mapped or not. Menus and notifications are override-redirect
+    // windows, which come above others with no window manager asked.
+    unsigned long CreateWindow(int x, int y, unsigned width, unsigned height, unsigned long colour,
+                               bool overrideRedirect, bool mapped) {
+        XSetWindowAttributes attributes {};
+        attributes.background_pixel = colour;
+        attributes.override_redirect = overrideRedirect ? True : False;
+        const Window window =
+            XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, width, height, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+        if (mapped)
+            XMapRaised(m_display, window);
+        XSync(m_display, False);
+        return window;
+    }
+
     // What another program can do to any window of the screen.
+    void Reparent(unsigned long window, unsigned long parent) {
+        Sync(XReparentWindow(m_display, window, parent, 0, 0));
+    }
+    void Destroy(unsigned long window) { Sync(XDestroyWindow(m_display, window)); }
     void Unmap(unsigned long window) { Sync(XUnmapWindow(m_display, window)); }
     void Move(unsigned long window, int x, int y) { Sync(XMoveWindow(m_display, window, x, y)); }
     void Resize(unsigned long window, unsigned width, unsigned height) {
@@ -94,6 +123,25 @@ public:
     bool Viewable(unsigned long window) {
         XWindowAttributes attributes {};
         return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    struct Rectangle {
+        int left { 0 };
+        int top { 0 };
+        int width { 0 };
+        int height { 0 };
+    };
+    // Where the window lies on the screen.
+    Rectangle WindowRectangleOf(unsigned long window) {
+        XWindowAttributes attributes {};
+        Window child = 0;
+        Rectangle place;
+        if (!XGetWindowAttributes(m_display, window, &attributes))
+            return place;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &place.left, &place.top, &child);
+        place.width = attributes.width;
+        place.height = attributes.height;
+        return place;
     }
 
     int WindowHeight(unsigned long window) {
@@ -119,8 +167,9 @@ public:
         return viewable;
     }
 
-    int ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
-    int ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
+    // The screen's size now, which monitors plugged in may have changed since this client connected.
+    int ScreenWidth() { return WindowRectangleOf(DefaultRootWindow(m_display)).width; }
+    int ScreenHeight() { return WindowRectangleOf(DefaultRootWindow(m_display)).height; }
 
 private:
     void Sync(int) { XSync(m_display, False); }

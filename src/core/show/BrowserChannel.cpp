@@ -136,6 +136,22 @@ std::optional<size_t> ClosedScreen(std::string_view line) {
     return Number(message.text);
 }
 
+std::string AliveQuestionLine() {
+    return Line("alive?");
+}
+
+bool IsAliveQuestion(std::string_view line) {
+    return Parse(line).word == "alive?";
+}
+
+std::string AliveAnswerLine() {
+    return Line("alive");
+}
+
+bool IsAliveAnswer(std::string_view line) {
+    return Parse(line).word == "alive";
+}
+
 void DeliverBrowserReport(std::string_view line, const BrowserEvents& events) {
     const Message message = Parse(line);
     if (message.word == "complete" && events.OnDocumentComplete)

@@ -69,6 +69,13 @@ private:
 std::string CloseScreenLine(size_t screen);
 std::optional<size_t> ClosedScreen(std::string_view line);
 
+// The show asks the browser process now and then whether it still answers, since a process that is stopped
+// or hangs would leave the pages frozen for good; the process answers each question at once, on no screen.
+std::string AliveQuestionLine();
+bool IsAliveQuestion(std::string_view line);
+std::string AliveAnswerLine();
+bool IsAliveAnswer(std::string_view line);
+
 // The show's side: a line from the browser process, handed to the show's handler. Unknown lines are passed
 // over, so that nothing the process prints can do more than a report can.
 void DeliverBrowserReport(std::string_view line, const BrowserEvents& events);

@@ -24,6 +24,24 @@ std::vector<WindowRectangle> MonitorsOfTheirOwn(const std::vector<WindowRectangl
     return own;
 }
 
+std::vector<WindowRectangle> MonitorsWithin(const std::vector<WindowRectangle>& monitors,
+                                            const WindowRectangle& screen) {
+    std::vector<WindowRectangle> within;
+    for (const WindowRectangle& monitor : monitors) {
+        const int left = std::max(monitor.left, screen.left);
+        const int top = std::max(monitor.top, screen.top);
+        const long long right =
+            std::min<long long>(0LL + monitor.left + monitor.width, 0LL + screen.left + screen.width);
+        const long long bottom =
+            std::min<long long>(0LL + monitor.top + monitor.height, 0LL + screen.top + screen.height);
+        if (right > left && bottom > top)
+            within.push_back({ left, top, static_cast<int>(right - left), static_cast<int>(bottom - top) });
+    }
+    if (within.empty() && screen.width > 0 && screen.height > 0)
+        within.push_back(screen);
+    return within;
+}
+
 bool SameMonitors(const std::vector<WindowRectangle>& a, const std::vector<WindowRectangle>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WindowRectangle& x, const WindowRectangle& y) {
         return x.left == y.left && x.top == y.top && x.width == y.width && x.height == y.height;

@@ -12,6 +12,12 @@ namespace websaver {
 // show.
 std::vector<WindowRectangle> MonitorsOfTheirOwn(const std::vector<WindowRectangle>& monitors);
 
+// The monitors cut to the screen that holds them, in the order given: a monitor that some program declared
+// larger than the screen, or partly beyond it, covers no more than the screen, and one wholly beyond it is
+// left out. When none is left, the screen itself is the one monitor.
+std::vector<WindowRectangle> MonitorsWithin(const std::vector<WindowRectangle>& monitors,
+                                            const WindowRectangle& screen);
+
 // Whether two lists of monitors are the same, place for place.
 bool SameMonitors(const std::vector<WindowRectangle>& a, const std::vector<WindowRectangle>& b);
 

@@ -1,5 +1,6 @@
 #include "qt/show/PageProcessBrowser.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include "core/app/CommandLine.h"
@@ -16,8 +17,26 @@ namespace {
 constexpr int RestartMilliseconds = 1000;
 constexpr int StartMilliseconds = 5000;
 constexpr int EndMilliseconds = 500;
+constexpr int AliveQuestionMilliseconds = 2000;
+// Long enough for a process that starts its web engine on a busy machine.
+constexpr qint64 AliveAnswerMilliseconds = 15000;
 
 } // namespace
+
+// The page area of a screen's window, which tells when Qt gives it a new native window.
+class PageProcessBrowser::PageArea final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> OnNewWindow;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::WinIdChange && internalWinId() != 0 && OnNewWindow)
+            OnNewWindow();
+        return handled;
+    }
+};
 
 PageProcess::PageProcess(std::string profileFolder) : m_profileFolder(std::move(profileFolder)) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -29,6 +48,8 @@ PageProcess::PageProcess(std::string profileFolder) : m_profileFolder(std::move(
     });
     m_restart.setSingleShot(true);
     connect(&m_restart, &QTimer::timeout, this, [this] { Start(); });
+    connect(&m_aliveWatch, &QTimer::timeout, this, [this] { AskWhetherAlive(); });
+    m_aliveWatch.start(AliveQuestionMilliseconds);
 }
 
 PageProcess::~PageProcess() {
@@ -39,6 +60,28 @@ PageProcess::~PageProcess() {
 
 void PageProcess::Add(size_t screen, const Screen& browser) {
     m_screens[screen] = browser;
+}
+
+void PageProcess::WindowMadeAnew(size_t screen, WindowHandle window) {
+    const auto known = m_screens.find(screen);
+    if (known == m_screens.end() || known->second.window == window)
+        return;
+    known->second.window = window;
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.kill();
+}
+
+void PageProcess::AskWhetherAlive() {
+    if (m_process.state() != QProcess::Running)
+        return;
+    if (!m_sinceQuestion.isValid()) {
+        m_sinceQuestion.start();
+        const std::string question = AliveQuestionLine();
+        m_process.write(question.data(), static_cast<qint64>(question.size()));
+    } else if (m_sinceQuestion.elapsed() > AliveAnswerMilliseconds) {
+        Diagnose("the browser process does not answer; it is started anew");
+        m_process.kill();
+    }
 }
 
 void PageProcess::Remove(size_t screen) {
@@ -73,6 +116,7 @@ void PageProcess::Start() {
     if (m_stopping || m_process.state() != QProcess::NotRunning || m_screens.empty())
         return;
     m_sinceStart.start();
+    m_sinceQuestion.invalidate();
     m_received.clear();
     m_sending.StartAgain();
     m_receiving.StartAgain();
@@ -94,6 +138,10 @@ void PageProcess::ReadReports() {
     const QByteArray bytes = m_process.readAllStandardOutput();
     m_received.append(bytes.constData(), static_cast<size_t>(bytes.size()));
     for (const std::string& line : TakeLines(m_received)) {
+        if (IsAliveAnswer(line)) {
+            m_sinceQuestion.invalidate();
+            continue;
+        }
         if (m_receiving.TakeTurn(line))
             continue;
         const auto screen = m_screens.find(m_receiving.Screen());
@@ -119,7 +167,7 @@ void PageProcess::Ended() {
 
 PageProcessBrowser::PageProcessBrowser(QWidget* parent, size_t screen, BrowserEvents events,
                                        std::shared_ptr<PageProcess> process, bool cursorHidden)
-    : m_screen(screen), m_events(std::move(events)), m_process(std::move(process)), m_view(new QWidget(parent)),
+    : m_screen(screen), m_events(std::move(events)), m_process(std::move(process)), m_view(new PageArea(parent)),
       m_channel([this](const std::string& line) { m_process->Send(m_screen, line); },
                 [this] {
                     bool cancel = false;
@@ -131,6 +179,11 @@ PageProcessBrowser::PageProcessBrowser(QWidget* parent, size_t screen, BrowserEv
     m_view->setAttribute(Qt::WA_NativeWindow);
     FillBlack(*m_view);
     m_process->Add(m_screen, { static_cast<WindowHandle>(m_view->winId()), &m_channel, &m_events });
+    m_view->OnNewWindow = [this] { m_process->WindowMadeAnew(m_screen, static_cast<WindowHandle>(m_view->winId())); };
+}
+
+QWidget* PageProcessBrowser::View() const {
+    return m_view;
 }
 
 PageProcessBrowser::~PageProcessBrowser() {

@@ -32,6 +32,8 @@ public:
 
     void Add(size_t screen, const Screen& browser);
     void Remove(size_t screen);
+    // The screen's window was made anew: the process, whose window went with the old one, is started anew.
+    void WindowMadeAnew(size_t screen, WindowHandle window);
     void Send(size_t screen, const std::string& line);
     // The process that shows the pages now; 0 while there is none.
     qint64 ProcessId() const { return m_process.processId(); }
@@ -41,6 +43,7 @@ private:
     void Write();
     void ReadReports();
     void Ended();
+    void AskWhetherAlive();
 
     std::string m_profileFolder;
     QProcess m_process;
@@ -52,6 +55,10 @@ private:
     ChannelScreens m_receiving;
     QElapsedTimer m_sinceStart;
     QTimer m_restart;
+    // A process that does not answer the show's question in time (stopped, or hanging) is ended and started
+    // anew, as one that ended by itself.
+    QTimer m_aliveWatch;
+    QElapsedTimer m_sinceQuestion;
     bool m_stopping { false };
 };
 
@@ -72,13 +79,15 @@ public:
         m_channel.SetPageLook(zoomPercent, hiddenElements);
     }
     void SetPageSoundMuted(bool muted) override { m_channel.SetPageSoundMuted(muted); }
-    QWidget* View() const override { return m_view; }
+    QWidget* View() const override;
 
 private:
+    class PageArea;
+
     size_t m_screen;
     BrowserEvents m_events;
     std::shared_ptr<PageProcess> m_process;
-    QWidget* m_view;
+    PageArea* m_view;
     ChannelBrowser m_channel;
 };
 

@@ -12,8 +12,14 @@ Qt::WindowFlags ShowWindowFlags(bool holdInput) {
     return flags;
 }
 
-std::unique_ptr<QWidget> NewScreenWindow(Qt::WindowFlags flags) {
-    auto window = std::make_unique<QWidget>(nullptr, flags);
+void ShowWindow::MakeNativeWindowAnew() {
+    hide();
+    destroy();
+    show();
+}
+
+std::unique_ptr<ShowWindow> NewScreenWindow(Qt::WindowFlags flags) {
+    auto window = std::make_unique<ShowWindow>(nullptr, flags);
     FillBlack(*window);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

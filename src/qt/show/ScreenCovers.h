@@ -1,11 +1,18 @@
 #pragma once
 
-#include <QtCore/qnamespace.h>
+#include <QWidget>
 #include <memory>
 
-class QWidget;
-
 namespace websaver {
+
+// A window of the show: when another program destroys its native window, it can be made anew.
+class ShowWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+    // A new native window in place of the one that is gone, shown again; its native children are made anew
+    // with it.
+    void MakeNativeWindowAnew();
+};
 
 // The flags of the show's windows: frameless and on top. A show that holds the input has windows that the
 // window manager leaves alone: it neither frames them, nor stacks windows above them, nor gives the focus
@@ -13,7 +20,7 @@ namespace websaver {
 Qt::WindowFlags ShowWindowFlags(bool holdInput);
 
 // A black frameless window for a screen, whose layout takes the screen's browser when it has one.
-std::unique_ptr<QWidget> NewScreenWindow(Qt::WindowFlags flags);
+std::unique_ptr<ShowWindow> NewScreenWindow(Qt::WindowFlags flags);
 
 // Paints the widget's background black, as the show and its covers are.
 void FillBlack(QWidget& widget);

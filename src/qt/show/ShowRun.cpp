@@ -13,7 +13,6 @@
 #include "platform/ScreenSavePassword.h"
 #include "platform/TerminationRequests.h"
 #include "platform/UserFolders.h"
-#include "qt/forms/PasswordDialog.h"
 #include "qt/music/QtMediaControlPlayer.h"
 #include "qt/show/WebFullscreenFormP.h"
 #include "qt/toolkit/QtTimer.h"
@@ -59,9 +58,9 @@ private:
 };
 
 // The system's password check runs on a thread of its own, so that the show goes on while it takes its
-// time (PAM waits seconds after a wrong password); a dialog that it asks for comes up on the GUI thread.
-// The next prompt after a refused password says that it was wrong.
-std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& owner) {
+// time (PAM waits seconds after a wrong password); the prompt that it asks for comes up in the show's window,
+// on the GUI thread. The next prompt after a refused password says that it was wrong.
+std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, TWebFullscreenForm*& form) {
     static bool lastOneWrong = false;
     std::optional<bool> result;
     std::exception_ptr error;
@@ -71,7 +70,12 @@ std::optional<bool> CheckPasswordBesideTheShow(WindowHandle window, QWidget*& ow
         const PasswordPrompt prompt = [&](WindowHandle) {
             std::optional<std::string> typed;
             QMetaObject::invokeMethod(
-                qApp, [&] { typed = AskForPassword(owner, lastOneWrong); }, Qt::BlockingQueuedConnection);
+                qApp,
+                [&] {
+                    if (form)
+                        typed = form->AskForPassword(lastOneWrong);
+                },
+                Qt::BlockingQueuedConnection);
             typedOne = typed.has_value();
             return typed;
         };
@@ -127,7 +131,7 @@ public:
 private:
     ShowModuleCall& m_call;
     FormBrowserFactory m_makeBrowser;
-    QWidget* m_form { nullptr };
+    TWebFullscreenForm* m_form { nullptr };
 };
 
 } // namespace

@@ -11,23 +11,25 @@
 #include "core/show/ScreenLayout.h"
 #include "platform/DisplayMonitors.h"
 #include "platform/ForeignWindow.h"
-#include "platform/WindowStacking.h"
+#include "qt/forms/PasswordPrompt.h"
 #include "qt/show/PageWindows.h"
-#include "qt/show/ScreenCovers.h"
 #include "qt/toolkit/QtText.h"
+#include "util/Diagnostics.h"
 
 namespace websaver {
 
 namespace {
 
-constexpr int StackingWatchMilliseconds = 200;
+constexpr int MonitorWatchMilliseconds = 200;
+constexpr int GrabRetryMilliseconds = 50;
 
 QRect ToQRect(const WindowRectangle& area) {
     return { area.left, area.top, area.width, area.height };
 }
 
 // The monitors with a picture of their own now, the primary one first: as the display server reports them,
-// which Qt may not have heard of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them.
+// which Qt may not have heard of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them;
+// either way within the screen.
 std::vector<WindowRectangle> MonitorsNow() {
     std::vector<WindowRectangle> monitors = DisplayMonitors();
     if (monitors.empty()) {
@@ -43,6 +45,9 @@ std::vector<WindowRectangle> MonitorsNow() {
                 add(screen);
         }
     }
+    // What another program declares of the monitors never makes a window of the show larger than the screen.
+    if (const auto screen = ForeignWindowRectangle(RootWindowOfDisplay()))
+        monitors = MonitorsWithin(monitors, *screen);
     return MonitorsOfTheirOwn(monitors);
 }
 
@@ -51,7 +56,7 @@ std::vector<WindowRectangle> MonitorsNow() {
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, FormBrowserFactory makeBrowser, bool holdInput,
                                        WindowHandle hostWindow, OwnShowOptions own)
-    : QWidget(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
+    : ShowWindow(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_screenMode(hostWindow == 0 ? own.screens : ScreenMode::Primary),
       m_show(
           settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
@@ -90,7 +95,11 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     else
         ApplicationEvents1.Enable();
     if (m_holdInput) {
-        connect(&m_stackingWatch, &QTimer::timeout, this, [this] { KeepOnTopAndHoldInput(); });
+        m_monitorWatch.setInterval(MonitorWatchMilliseconds);
+        connect(&m_monitorWatch, &QTimer::timeout, this, [this] { WatchMonitors(); });
+        m_grabRetry.setSingleShot(true);
+        m_grabRetry.setInterval(GrabRetryMilliseconds);
+        connect(&m_grabRetry, &QTimer::timeout, this, [this] { HoldInput(); });
         qApp->installEventFilter(this);
     }
 }
@@ -136,14 +145,18 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
+    if (m_holdInput) {
+        m_guard = LockWindowGuard::Start([this](GuardReport report, WindowHandle window) {
+            QMetaObject::invokeMethod(
+                this, [this, report, window] { TakeGuardReport(report, window); }, Qt::QueuedConnection);
+        });
+        m_monitorWatch.start();
+    }
     if (m_hostWindow == 0) {
         PlaceOnScreens();
         FollowScreens();
     }
-    if (m_holdInput) {
-        KeepOnTopAndHoldInput();
-        m_stackingWatch.start(StackingWatchMilliseconds);
-    }
+    HoldInput();
     m_show.FormShow();
     LayOut();
     if (m_host)
@@ -178,12 +191,15 @@ void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closed = true;
-    m_stackingWatch.stop();
-    if (m_grabbingWindow != 0 && windowHandle()) {
+    // The guard goes first, so that it does not put back the windows that the closing hides.
+    m_guard.reset();
+    m_monitorWatch.stop();
+    m_grabRetry.stop();
+    if (m_inputHeld && windowHandle()) {
         windowHandle()->setKeyboardGrabEnabled(false);
         windowHandle()->setMouseGrabEnabled(false);
     }
-    m_grabbingWindow = 0;
+    m_inputHeld = false;
     m_show.FormClose();
     m_browser = nullptr;
     m_covers.clear();
@@ -261,15 +277,18 @@ void TWebFullscreenForm::PlaceOnScreens() {
     }
     while (m_covers.size() < others.size())
         m_covers.push_back(NewScreenWindow(ShowWindowFlags(m_holdInput)));
+    // The guard hears of the new places before the windows move there, so that it never moves them back.
+    m_coverPlaces = others;
+    m_place = ToQRect(PageAreas(m_screenMode, m_monitors).front());
+    m_primaryArea = ToQRect(m_monitors.front()).translated(-m_place.topLeft());
+    GuardWindows();
     for (size_t i = 0; i < others.size(); ++i) {
         m_covers[i]->setGeometry(others[i]);
         m_covers[i]->show();
     }
-    m_coverPlaces = others;
-    m_place = ToQRect(PageAreas(m_screenMode, m_monitors).front());
-    m_primaryArea = ToQRect(m_monitors.front()).translated(-m_place.topLeft());
     if (geometry() != m_place)
         setGeometry(m_place);
+    GuardWindows();
     m_show.SetScreenCount(1 + others.size());
     LayOut();
 }
@@ -292,73 +311,99 @@ void TWebFullscreenForm::FollowScreens() {
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, recover);
 }
 
-// Other windows may come up over the show (a panel, an always-on-top window, one that opens later), another
-// program may unmap, move, resize or lower the show's windows, and the grabs fail while the window is not yet
-// viewable, end with an unmapped window and end when Qt makes its native window anew. So all of it is checked
-// at each change of the show's windows, and a few times a second besides, and put right. While the password
-// dialog is open, it holds the input itself and stays above the show.
-void TWebFullscreenForm::KeepOnTopAndHoldInput() {
-    if (m_closed || !isVisible() || !windowHandle())
+// Whatever another program does to the show's windows, or puts above them, the guard answers from the
+// window system's own report; what it cannot do is take the grabs, which belong to Qt's connection.
+void TWebFullscreenForm::GuardWindows() {
+    if (!m_guard)
         return;
-    if (m_hostWindow == 0 && !SameMonitors(MonitorsNow(), m_monitors))
-        PlaceOnScreens();
-    if (RestorePlaces()) {
-        m_grabbingWindow = 0;
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            dialog->raise();
-    }
-    if (m_show.CheckingPassword()) {
-        m_grabbingWindow = 0;
-        return;
-    }
-    const WindowHandle topmost = TopmostWindow();
-    bool ours = topmost == static_cast<WindowHandle>(winId());
-    for (const auto& cover : m_covers)
-        ours = ours || topmost == static_cast<WindowHandle>(cover->winId());
-    if (!ours && topmost != 0) {
-        for (const auto& cover : m_covers)
-            cover->raise();
-        raise();
-    }
-    if (m_grabbingWindow != winId()) {
-        // The focus as well, so that no key goes astray while the grabs are being taken again.
-        activateWindow();
-        const bool keyboard = windowHandle()->setKeyboardGrabEnabled(true);
-        const bool pointer = windowHandle()->setMouseGrabEnabled(true);
-        m_grabbingWindow = keyboard && pointer ? winId() : 0;
-    }
-}
-
-// True when a window was not where it belongs, or not shown, and was put back.
-bool TWebFullscreenForm::RestorePlaces() {
-    bool restored = false;
-    const auto restore = [&restored](QWidget& window, const QRect& place) {
-        const auto handle = static_cast<WindowHandle>(window.winId());
-        const auto now = ForeignWindowRectangle(handle);
-        if (place.isEmpty() ||
-            (WindowViewable(handle) && now && QRect(now->left, now->top, now->width, now->height) == place))
-            return;
-        RestoreWindow(handle, { place.x(), place.y(), place.width(), place.height() });
-        restored = true;
+    std::vector<GuardedWindow> windows;
+    const auto top = [&windows](QWidget& window, const QRect& place) {
+        windows.push_back(
+            { static_cast<WindowHandle>(window.winId()), 0, { place.x(), place.y(), place.width(), place.height() } });
     };
-    restore(*this, m_place);
     for (size_t i = 0; i < m_covers.size() && i < m_coverPlaces.size(); ++i)
-        restore(*m_covers[i], m_coverPlaces[i]);
-    return restored;
+        top(*m_covers[i], m_coverPlaces[i]);
+    if (!m_place.isEmpty())
+        top(*this, m_place);
+    if (m_prompt) {
+        const QRect place = m_prompt->geometry();
+        windows.push_back({ static_cast<WindowHandle>(m_prompt->winId()),
+                            static_cast<WindowHandle>(winId()),
+                            { place.x(), place.y(), place.width(), place.height() } });
+    }
+    m_guard->Guard(std::move(windows));
 }
 
-bool TWebFullscreenForm::IsShowWindow(const QObject* window) const {
-    if (window == windowHandle())
-        return true;
-    return std::any_of(m_covers.begin(), m_covers.end(),
-                       [window](const auto& cover) { return window == cover->windowHandle(); });
+void TWebFullscreenForm::TakeGuardReport(GuardReport report, WindowHandle window) {
+    if (m_closed)
+        return;
+    if (report == GuardReport::Destroyed) {
+        ShowWindow* gone = window == static_cast<WindowHandle>(winId()) ? this : nullptr;
+        for (const auto& cover : m_covers) {
+            if (window == static_cast<WindowHandle>(cover->winId()))
+                gone = cover.get();
+        }
+        if (gone) {
+            gone->MakeNativeWindowAnew();
+            GuardWindows();
+        }
+    }
+    HoldInput();
+}
+
+// The keyboard and the pointer stay with the form from its first frame to its last, also while the password
+// is asked for and checked. Another program that holds them keeps the show from them until it lets go; the
+// show asks again until it has them.
+void TWebFullscreenForm::HoldInput() {
+    if (m_closed || !m_holdInput || !isVisible() || !windowHandle())
+        return;
+    // The focus as well, so that no key goes astray while the grabs are being taken again.
+    activateWindow();
+    const bool keyboard = windowHandle()->setKeyboardGrabEnabled(true);
+    const bool pointer = windowHandle()->setMouseGrabEnabled(true);
+    const bool held = keyboard && pointer;
+    if (!held && m_inputHeld != held)
+        Diagnose("another program holds the keyboard or the pointer: the show is not locked until it lets go");
+    else if (held && !m_inputHeld)
+        Diagnose("the show holds the keyboard and the pointer");
+    m_inputHeld = held;
+    if (!held)
+        m_grabRetry.start();
+}
+
+// Monitors that change without Qt hearing of it (a monitor set by hand) are noticed here; the screen stays
+// covered meanwhile by the guard's backdrop.
+void TWebFullscreenForm::WatchMonitors() {
+    if (!m_closed && isVisible() && m_hostWindow == 0 && !SameMonitors(MonitorsNow(), m_monitors))
+        PlaceOnScreens();
+}
+
+std::optional<std::string> TWebFullscreenForm::AskForPassword(bool afterAWrongOne) {
+    PasswordPrompt prompt(this);
+    prompt.Open(m_primaryArea.isEmpty() ? rect() : m_primaryArea, afterAWrongOne);
+    m_prompt = &prompt;
+    GuardWindows();
+    HoldInput();
+    std::optional<std::string> typed = prompt.Wait();
+    m_prompt = nullptr;
+    GuardWindows();
+    return typed;
 }
 
 bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) && watched->isWindowType() &&
-        m_shown && IsShowWindow(watched))
-        QTimer::singleShot(0, this, [this] { KeepOnTopAndHoldInput(); });
+    // The window system grants grabs only to a window on the screen.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && m_shown && !m_inputHeld)
+        QTimer::singleShot(0, this, [this] { HoldInput(); });
+    // Qt makes a window's native window anew when the window's content needs another kind of surface (a web
+    // view in a window that had none); the guard then keeps the new one.
+    const bool showWindow =
+        watched == this ||
+        std::any_of(m_covers.begin(), m_covers.end(), [watched](const auto& cover) { return watched == cover.get(); });
+    if (event->type() == QEvent::WinIdChange && showWindow && m_shown)
+        QTimer::singleShot(0, this, [this] {
+            GuardWindows();
+            HoldInput();
+        });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -9,9 +9,11 @@
 
 #include "core/show/WebShow.h"
 #include "platform/ForeignWindow.h"
+#include "platform/LockWindowGuard.h"
 #include "qt/show/FormBrowser.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/QtApplicationEvents.h"
+#include "qt/show/ScreenCovers.h"
 #include "qt/toolkit/QtTimer.h"
 
 namespace websaver {
@@ -19,7 +21,7 @@ namespace websaver {
 // The full-screen show form: black, frameless and on top of everything, with the browser filling it
 // above a status bar of 19 pixels. Every other screen has a window of the show as well, black or with that
 // screen's browser; for one page across all screens, the form covers them all.
-class TWebFullscreenForm final : public QWidget, public ShowView {
+class TWebFullscreenForm final : public ShowWindow, public ShowView {
 public:
     // holdInput: the show stays above every other window and holds the keyboard and the pointer, as a
     // screen locker does. hostWindow: a window of another program to draw into, as a screensaver host gives
@@ -53,6 +55,11 @@ public:
     // Shows the form in the host's window, or over its screens.
     void ShowOnItsScreens();
 
+    // Asks for the user's password in a prompt inside the show's window, over the primary screen's page,
+    // while the show keeps the input: the text typed, or nothing when the user gave up. afterAWrongOne: the
+    // last password typed was refused, and the prompt says so.
+    std::optional<std::string> AskForPassword(bool afterAWrongOne);
+
     WebShow& Show() { return m_show; }
 
 protected:
@@ -66,9 +73,10 @@ private:
     void LayOut();
     void PlaceOnScreens();
     void FollowScreens();
-    void KeepOnTopAndHoldInput();
-    bool RestorePlaces();
-    bool IsShowWindow(const QObject* window) const;
+    void WatchMonitors();
+    void GuardWindows();
+    void HoldInput();
+    void TakeGuardReport(GuardReport report, WindowHandle window);
 
     QLabel* StatusBar1;
     ScreenMode m_screenMode;
@@ -80,7 +88,7 @@ private:
     FormBrowserFactory m_makeBrowser;
     FormBrowser* m_browser { nullptr };
     // The windows of the screens besides the primary one, in the order of the screens.
-    std::vector<std::unique_ptr<QWidget>> m_covers;
+    std::vector<std::unique_ptr<ShowWindow>> m_covers;
     // Where the form and each cover belong, whatever another program does to them, and where in the form the
     // primary screen is.
     QRect m_place;
@@ -92,9 +100,13 @@ private:
     WindowHandle m_hostWindow;
     std::string m_profileFolder;
     std::unique_ptr<HostWindowFollower> m_host;
-    QTimer m_stackingWatch;
-    // The native window that holds the grabs; 0 until they are taken, and again once they are lost.
-    WId m_grabbingWindow { 0 };
+    // While the show holds the input: what keeps its windows in place and on top, a watch over the monitors
+    // that Qt may not hear of, and the grabs asked for again until they hold.
+    std::unique_ptr<LockWindowGuard> m_guard;
+    QTimer m_monitorWatch;
+    QTimer m_grabRetry;
+    QWidget* m_prompt { nullptr };
+    bool m_inputHeld { false };
     bool m_shown { false };
     bool m_ending { false };
     bool m_closed { false };

@@ -91,6 +91,10 @@ public:
     }
 
     void Request(const std::string& line) {
+        if (IsAliveQuestion(line)) {
+            ::Report(AliveAnswerLine());
+            return;
+        }
         if (m_receiving.TakeTurn(line)) {
             if (m_receiving.Window() != 0)
                 Open(m_receiving.Screen(), m_receiving.Window());

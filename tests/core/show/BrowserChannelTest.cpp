@@ -120,6 +120,23 @@ TEST(BrowserChannel, LinesThatAreNoRequestChangeNothing) {
     EXPECT_TRUE(channel.log.userInterfaceWords.empty());
 }
 
+// The question whether the browser process still answers and its answer are told apart from every other line.
+TEST(BrowserChannel, TheAliveQuestionAndItsAnswerAreToldApart) {
+    std::string bytes = AliveQuestionLine() + AliveAnswerLine();
+    const std::vector<std::string> lines = TakeLines(bytes);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(IsAliveQuestion(lines[0]));
+    EXPECT_FALSE(IsAliveAnswer(lines[0]));
+    EXPECT_TRUE(IsAliveAnswer(lines[1]));
+    EXPECT_FALSE(IsAliveQuestion(lines[1]));
+    for (const char* other : { "complete ", "alive?x", "aliveness", "screen 0 1", "" }) {
+        EXPECT_FALSE(IsAliveQuestion(other)) << other;
+        EXPECT_FALSE(IsAliveAnswer(other)) << other;
+    }
+    Channel channel;
+    EXPECT_FALSE(ApplyShowRequest(lines[0], channel.browser, channel.switches)) << "the question is no request";
+}
+
 // The browsers of several screens in one process: each line reaches the browser of its own screen, in the
 // window of that screen, and each report the handlers of its own screen, however the lines interleave.
 TEST(BrowserChannel, TheScreensOfOneChannelEachHearTheirOwnLines) {

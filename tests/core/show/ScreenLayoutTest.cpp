@@ -35,6 +35,30 @@ TEST(ScreenLayout, OnlyMonitorsWithAPictureOfTheirOwnCount) {
     EXPECT_FALSE(SameMonitors({ Primary }, { Primary, LeftOfIt }));
 }
 
+// Monitors come from the display server, where any program may declare one: none reaches beyond the screen.
+TEST(ScreenLayout, MonitorsAreCutToTheScreen) {
+    const WindowRectangle screen { 0, 0, 3072, 768 };
+    struct Case {
+        const char* what;
+        std::vector<WindowRectangle> monitors;
+        std::vector<WindowRectangle> within;
+    };
+    const Case cases[] = {
+        { "within", { { 0, 0, 1024, 768 }, { 1024, 0, 1024, 768 } }, { { 0, 0, 1024, 768 }, { 1024, 0, 1024, 768 } } },
+        { "a tiny one stays as it is", { { 0, 0, 100, 100 } }, { { 0, 0, 100, 100 } } },
+        { "a huge one", { { 0, 0, 32767, 32767 } }, { screen } },
+        { "partly beyond", { { 2048, 0, 2048, 2048 } }, { { 2048, 0, 1024, 768 } } },
+        { "wholly beyond, beside one within",
+          { { 3000, 3000, 1024, 768 }, { 0, 0, 1024, 768 } },
+          { { 0, 0, 1024, 768 } } },
+        { "only ones beyond", { { 3000, 3000, 1024, 768 }, { -5000, 0, 100, 100 } }, { screen } },
+        { "none", {}, { screen } },
+        { "at the largest coordinates", { { 2147483000, 0, 2147483000, 10 } }, { screen } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(MonitorsWithin(c.monitors, screen)), Text(c.within)) << c.what;
+}
+
 TEST(ScreenLayout, PageAreasFollowTheMode) {
     const std::vector<WindowRectangle> monitors { Primary, LeftOfIt };
     struct Case {
