@@ -24,7 +24,6 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     x11/LockWindowGuard.cpp
     x11/ScreensaverSuspension.cpp
     x11/SharedDisplay.cpp
-    x11/WindowStacking.cpp
     pam/PamAuthentication.cpp
     pam/PamConversation.cpp
     pam/ScreenSavePassword.cpp

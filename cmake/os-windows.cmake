@@ -26,7 +26,6 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     win32/SystemFolder.cpp
     win32/TerminationRequests.cpp
     win32/UserFolders.cpp
-    win32/WindowStacking.cpp
 )
 set(WEBSAVER_DECODER_VARIANT_SOURCES win32/LibraryResidence.cpp win32/OutputModules.cpp win32/ThreadPriority.cpp)
 set(WEBSAVER_PLATFORM_LIBRARIES shell32 advapi32 user32)

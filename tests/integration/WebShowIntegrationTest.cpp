@@ -725,6 +725,7 @@ namespace {
 
 constexpr unsigned long PageRed = 0xCC0000;
 constexpr unsigned long PageGreen = 0x00CC00;
+constexpr unsigned long PageBlue = 0x0000CC;
 constexpr unsigned long Black = 0x000000;
 
 std::string ColourList(const std::vector<unsigned long>& colours) {
@@ -751,6 +752,35 @@ TEST_F(WebShowIntegrationTest, PagesChangeWithoutAFlashAndFailedPagesNeverShow) 
     const Paths paths = RequestedPaths();
     for (const char* asked : { "/missing", "/redirect/b", "/never", "/slow/b" })
         EXPECT_NE(std::find(paths.begin(), paths.end(), asked), paths.end()) << asked << " was not asked for";
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Error pages with bodies of their own between good pages: over many changes, neither the error pages'
+// colours nor any other colour but the good pages' ever shows, also right after a failed page.
+TEST_F(WebShowIntegrationTest, ErrorPagesNeverShowAndTheChangeAfterThemIsClean) {
+    Settings("WebInterval=1\r\nWebMaxInterval=2\r\nWebRandom=0\r\n",
+             { Page("/slow/a"), Page("/error/500"), Page("/slow/b"), Page("/error/404"), Page("/c") });
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 12s);
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// A saver of one page loads it again at every display time, and it comes back as cleanly as another page
+// would: the screen never shows anything but the page.
+TEST_F(WebShowIntegrationTest, TheSamePageAgainChangesWithoutAFlash) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a") });
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+    ForgetRequests();
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 6s);
+    EXPECT_EQ(colours, std::vector<unsigned long> { PageRed }) << ColourList(colours);
+    EXPECT_GE(Requests().size(), 3u) << "the page was not asked for again";
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }

@@ -110,6 +110,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = b"<title>Not found</title><body>not found</body>"
             self.send_response(404)
             self.send_header("Content-Type", "text/html")
+        elif self.path in ("/error/500", "/error/404"):
+            # Error pages with bodies of colours of their own (yellow, cyan), which must never show.
+            colour = "#cc0" if self.path.endswith("500") else "#0cc"
+            body = ("<title>Error</title><body style='background:%s'>error</body>" % colour).encode()
+            self.send_response(int(self.path[-3:]))
+            self.send_header("Content-Type", "text/html")
         elif self.path == "/auth":
             body = b"no"
             self.send_response(401)

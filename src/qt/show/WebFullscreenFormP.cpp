@@ -293,7 +293,7 @@ void TWebFullscreenForm::PlaceOnScreens() {
     LayOut();
 }
 
-// A screen added, removed or moved during the show is covered again at once; the stacking watch notices what
+// A screen added, removed or moved during the show is covered again at once; the monitor watch notices what
 // Qt does not.
 void TWebFullscreenForm::FollowScreens() {
     auto recover = [this] {

@@ -1,9 +1,9 @@
 #include "qt/webshow/QtShowBrowser.h"
 
 #include <QChildEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QQuickWidget>
-#include <QQuickWindow>
 #include <utility>
 
 #include <QAuthenticator>
@@ -31,8 +31,8 @@ namespace {
 
 constexpr int RendererWatchMilliseconds = 1000;
 constexpr int RendererPatienceSeconds = 3;
-constexpr int CurtainMostMilliseconds = 1000;
-constexpr int CurtainDrawings = 2;
+constexpr int CurtainMostMilliseconds = 1500;
+constexpr int CurtainWatchMilliseconds = 25;
 constexpr int CurtainAfterDrawingMilliseconds = 50;
 
 // A page that came with an HTTP error status, which the engine may report as loaded.
@@ -268,7 +268,7 @@ void QtShowBrowser::ShowLoadedPage(int index) {
     PlaceViews();
     slot.view->raise();
     m_curtain->raise();
-    ReleaseTheScreenWhenDrawn(slot.view);
+    ReleaseTheScreenWhenDrawn(slot);
     if (left >= 0 && left != index)
         LeavePage(left);
     if (m_events.OnTitleChange)
@@ -289,33 +289,33 @@ void QtShowBrowser::HoldTheScreen(int leaving) {
     m_curtain->show();
 }
 
-void QtShowBrowser::ReleaseTheScreenWhenDrawn(QWebEngineView* view) {
-    ++m_curtainUse;
-    const int use = m_curtainUse;
-    const auto release = [this, use] {
-        if (use == m_curtainUse)
-            m_curtain->hide();
-    };
-    // The picture stays until the view's scene has been drawn in its place twice (the first drawing may come
-    // before the engine's picture of the page) and then put on the screen, and at the most for a while.
-    QTimer::singleShot(CurtainMostMilliseconds, m_curtain, release);
-    auto* delegate = view->findChild<QQuickWidget*>();
-    if (!delegate || !delegate->quickWindow())
-        return;
-    QObject::disconnect(m_curtainDrawn);
-    m_curtainDrawings = 0;
-    m_curtainDrawn = QObject::connect(
-        delegate->quickWindow(), &QQuickWindow::afterRendering, m_curtain,
-        [this, release, delegate] {
-            if (++m_curtainDrawings < CurtainDrawings) {
-                delegate->update();
-                return;
-            }
-            QObject::disconnect(m_curtainDrawn);
-            QTimer::singleShot(CurtainAfterDrawingMilliseconds, m_curtain, release);
-        },
-        Qt::QueuedConnection);
-    delegate->update();
+// The picture stays until the view shows another picture than the one it had when its page was asked for:
+// the engine may draw a page that loaded out of sight only once it is on the screen, and until then the view
+// still holds whatever it showed last (an error page that failed, the empty page that a page that left
+// became). It goes at the most after a while, in case the new page looks just like the old picture.
+void QtShowBrowser::ReleaseTheScreenWhenDrawn(PageSlot& slot) {
+    m_curtainWatch.stop();
+    QObject::disconnect(&m_curtainWatch, nullptr, nullptr, nullptr);
+    QElapsedTimer since;
+    since.start();
+    const QImage stale = slot.staleFrame;
+    QWebEngineView* view = slot.view;
+    QObject::connect(&m_curtainWatch, &QTimer::timeout, m_curtain, [this, since, stale, view] {
+        if (since.elapsed() < CurtainMostMilliseconds && FrameOf(*view) == stale)
+            return;
+        m_curtainWatch.stop();
+        QTimer::singleShot(CurtainAfterDrawingMilliseconds, m_curtain, [this] {
+            if (!m_curtainWatch.isActive())
+                m_curtain->hide();
+        });
+    });
+    m_curtainWatch.start(CurtainWatchMilliseconds);
+}
+
+// What the view shows now, as the engine last drew it.
+QImage QtShowBrowser::FrameOf(const QWebEngineView& view) {
+    auto* delegate = view.findChild<QQuickWidget*>();
+    return delegate ? delegate->grabFramebuffer() : QImage();
 }
 
 // The page that leaves the screen stops: no sound, no scripts, and its memory given back.
@@ -461,6 +461,8 @@ void QtShowBrowser::Navigate(const std::string& address) {
         }
     }
     PageSlot& slot = m_slots[index];
+    if (m_seamless)
+        slot.staleFrame = FrameOf(*slot.view);
     slot.lastAddress = address;
     slot.reloadedAfterKill = false;
     slot.zoomFactor = m_nextZoomFactor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -71,6 +72,8 @@ private:
         bool reloadedAfterKill { false };
         std::string lastAddress;
         double zoomFactor { 1.0 };
+        // What the view showed when its page was asked for, which must not come on the screen as that page.
+        QImage staleFrame;
     };
 
     void AddSlot();
@@ -83,7 +86,8 @@ private:
     void LeavePage(int index);
     void PlaceViews();
     void HoldTheScreen(int leaving);
-    void ReleaseTheScreenWhenDrawn(QWebEngineView* view);
+    void ReleaseTheScreenWhenDrawn(PageSlot& slot);
+    static QImage FrameOf(const QWebEngineView& view);
     bool Reports(int index) const;
 
     BrowserEvents m_events;
@@ -91,9 +95,7 @@ private:
     QWidget* m_area;
     // A picture of the screen over a view that comes into place, until the web engine has drawn it.
     QLabel* m_curtain { nullptr };
-    int m_curtainUse { 0 };
-    QMetaObject::Connection m_curtainDrawn;
-    int m_curtainDrawings { 0 };
+    QTimer m_curtainWatch;
     PageSlot m_slots[2];
     int m_slotCount { 0 };
     bool m_seamless { false };
