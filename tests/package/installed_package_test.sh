@@ -26,6 +26,12 @@ for page in websaver websaver-make websaver-inspect; do
 done
 /usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^/usr/share/websaver/demo/welcome.html$'
 /usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^InstallFolder=/usr/share/websaver/$'
+# The demo plays music, and every entry of its lists is found.
+/usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^/usr/share/websaver/demo/chime.mp3$'
+if /usr/bin/websaver-inspect -v /usr/libexec/xscreensaver/websaver-demo 2>&1 >/dev/null | grep dropped; then
+    echo "the installed demo drops entries of its lists" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 chmod 700 "$work"

@@ -107,3 +107,21 @@ TEST(WebsaverInspect, ASettingsFileTooLargeToBeOneGivesDefaultsAndSaysSo) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "WebInterval=" + std::to_string(defaults.WebInterval)),
               lines.end());
 }
+
+// The demo saver that the README starts: every page and its music are found, and the music is a track.
+TEST(WebsaverInspect, TheDemoSaverFindsEveryEntryOfItsLists) {
+    TempFolder root;
+    const support::CommandResult run = support::RunCommand(
+        "cp -r '" WEBSAVER_SOURCE_DIR "/examples/demo' '" + root.Path() + "demo' && cd '" + root.Path() +
+        "demo' && ln -sfn '" WEBSAVER_PROGRAM "' Demo && '" WEBSAVER_INSPECT_PROGRAM "' -v Demo 2>'" + root.Path() +
+        "stderr'");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(support::ReadBytes(root / "stderr"), "") << "the demo drops entries of its lists";
+    const std::vector<std::string> lines = Lines(run.output);
+    const auto music = std::find(lines.begin(), lines.end(), "[MusicList]");
+    ASSERT_NE(music, lines.end());
+    ASSERT_NE(music + 1, lines.end());
+    EXPECT_EQ(*(music + 1), "chime.mp3");
+    EXPECT_EQ(support::RunCommand("mpg123 -q -t '" + root.Path() + "demo/chime.mp3'").exitCode, 0)
+        << "the demo's music is no MP3 track";
+}
