@@ -104,6 +104,9 @@ std::string Counted(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// Where xscreensaver keeps its defaults, among them the hacks of a fresh account.
+constexpr const char* XscreensaverDefaultsFile = "/etc/X11/app-defaults/XScreenSaver";
+
 std::string XscreensaverFile() {
     const char* home = std::getenv("HOME");
     if (!home || *home != '/')
@@ -386,27 +389,39 @@ int Install(const SaverPaths& paths, bool install) {
     InstanceLock listLock("websaver-make-xscreensaver", InstanceLock::Waiting::UntilFree,
                           InstanceLock::LockFile::Removed);
     const RegularFileContents contents = ReadRegularFile(file, 1 << 20);
-    if (contents.state != FileRead::Whole && (install || contents.state != FileRead::Missing))
-        throw MakeError(file + " cannot be read; start xscreensaver-settings once so that it writes one");
-    std::string changed;
-    if (install) {
-        auto added = WithSaverInstalled(contents.bytes, paths.SaverName, program);
-        if (!added)
-            throw MakeError(file + " has no programs list; start xscreensaver-settings once so that it writes one");
-        changed = *added;
-    } else {
-        changed = WithSaverUninstalled(contents.bytes, program);
-    }
-    if (changed == contents.bytes) {
-        std::printf("%s %s in %s already\n", program.c_str(), install ? "is" : "is not", file.c_str());
+    if (contents.state == FileRead::Missing && !install) {
+        std::printf("%s is not in %s already\n", program.c_str(), file.c_str());
         return 0;
     }
-    if (WriteFileAtomically(file, changed) != AtomicWriteResult::Written)
+    if (contents.state != FileRead::Whole && contents.state != FileRead::Missing)
+        throw MakeError(file + " cannot be read");
+    std::string changed;
+    if (!install) {
+        changed = WithSaverUninstalled(contents.bytes, program);
+    } else if (contents.state == FileRead::Missing) {
+        // A fresh account: xscreensaver writes no file of its own until a setting is changed.
+        changed = NewFileWithSaverInstalled(ReadRegularFile(XscreensaverDefaultsFile, 1 << 20).bytes, paths.SaverName,
+                                            program);
+    } else {
+        auto added = WithSaverInstalled(contents.bytes, paths.SaverName, program);
+        if (!added)
+            throw MakeError(file + " has no programs list; remove the file, or let xscreensaver-settings write it " +
+                            "anew, and install again");
+        changed = *added;
+    }
+    if (changed != contents.bytes && WriteFileAtomically(file, changed) != AtomicWriteResult::Written)
         throw MakeError("cannot write " + file);
-    if (install)
-        std::printf("added to %s: %s\n", file.c_str(), XscreensaverProgramLine(paths.SaverName, program).c_str());
+    if (!install) {
+        std::printf(changed == contents.bytes ? "%s is not in %s already\n" : "removed %s from %s\n", program.c_str(),
+                    file.c_str());
+        return 0;
+    }
+    if (changed == contents.bytes)
+        std::printf("%s is in %s already\n", program.c_str(), file.c_str());
     else
-        std::printf("removed %s from %s\n", program.c_str(), file.c_str());
+        std::printf("added to %s: %s\n", file.c_str(), XscreensaverProgramLine(paths.SaverName, program).c_str());
+    if (const auto place = ProgramsListPlace(changed, program))
+        std::printf("xscreensaver-command -select %zu starts it\n", *place);
     return 0;
 }
 

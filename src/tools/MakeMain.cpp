@@ -42,7 +42,8 @@ const std::map<std::string, std::string> CommandHelp = {
       "  the same page on each, or one page across all (primary, the default: the page on the\n"
       "  primary monitor, the others black), or on Windows Engine=webview2 or webbrowser (auto, the\n"
       "  default: WebView2 where its runtime is installed).\n" },
-    { "install", "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver.\n" },
+    { "install", "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver (writing the file where it is "
+                 "missing)\n  and says which number xscreensaver-command -select takes for it.\n" },
     { "uninstall", "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
     { "login",
       "login NAME [ADDRESS]\n  Opens a browser window on the saver's own profile (the first page by default), to\n"

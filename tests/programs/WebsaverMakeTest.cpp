@@ -165,7 +165,7 @@ TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
         "new savers/New --page gopher://a.example/",
         "new savers/New --interval 0",
         "new savers/New --unknown",
-        "install savers/Sea",
+        "install savers/Missing",
     };
     for (const char* command : refused) {
         auto run = Make(command);
@@ -221,6 +221,26 @@ TEST_F(WebsaverMake, InstallAddsTheSaverToXscreensaverOnceAndUninstallRemovesIt)
     EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), expected);
     ASSERT_EQ(Make("uninstall savers/Dash").exitCode, 0) << Errors();
     EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), file);
+}
+
+// A fresh account has no ~/.xscreensaver until xscreensaver's settings are changed: install writes one, with
+// xscreensaver's own hacks and the saver first, and says which number selects it.
+TEST_F(WebsaverMake, InstallOnAFreshAccountWritesTheProgramsList) {
+    ASSERT_EQ(Make("new savers/Dash --page http://a.example/").exitCode, 0) << Errors();
+    std::filesystem::create_directories(Path("home"));
+    ASSERT_FALSE(std::filesystem::exists(Path("home/.xscreensaver")));
+    auto installed = Make("install savers/Dash");
+    ASSERT_EQ(installed.exitCode, 0) << Errors();
+    const std::string written = ReadBytes(Path("home/.xscreensaver"));
+    EXPECT_NE(written.find("\nprograms:"), std::string::npos) << written;
+    EXPECT_NE(written.find("\t\t\"Dash\"  " + Path("savers/Dash") + " --root \\n\\\n"), std::string::npos) << written;
+    EXPECT_NE(installed.output.find("xscreensaver-command -select 1 "), std::string::npos) << installed.output;
+    // xscreensaver's own hacks stay in the list, where its defaults can be read.
+    const std::string defaults = ReadBytes("/etc/X11/app-defaults/XScreenSaver");
+    if (defaults.find("maze -root") != std::string::npos)
+        EXPECT_NE(written.find("maze -root"), std::string::npos);
+    ASSERT_EQ(Make("uninstall savers/Dash").exitCode, 0) << Errors();
+    EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")).find("Dash"), std::string::npos);
 }
 
 TEST_F(WebsaverMake, LogoutDeletesTheSaversProfileOnly) {

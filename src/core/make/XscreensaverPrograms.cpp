@@ -52,7 +52,10 @@ struct ProgramsResource {
 std::optional<ProgramsResource> FindProgramsResource(const std::vector<Line>& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view text = lines[i].text;
-        const size_t name = text.find_first_not_of(" \t");
+        size_t name = text.find_first_not_of(" \t");
+        // The app-defaults file names the resource for any program class: "*programs:".
+        if (name != std::string_view::npos && text[name] == '*')
+            ++name;
         if (name == std::string_view::npos || text.substr(name, ProgramsName.size()) != ProgramsName)
             continue;
         size_t last = i;
@@ -193,6 +196,42 @@ std::optional<std::string> WithSaverInstalled(std::string_view file, std::string
     // A list on the header's own line: the new line goes right after "programs:", before what was there.
     const size_t afterName = header.begin + programs->valueOffset;
     return std::string(file.substr(0, afterName)) + "\t\t\\" + ending + entry + std::string(file.substr(afterName));
+}
+
+std::string NewFileWithSaverInstalled(std::string_view appDefaults, std::string_view saverName,
+                                      std::string_view programPath) {
+    std::string file = "# Written by websaver-make: xscreensaver keeps its own defaults for every setting not named "
+                       "here.\nprograms:";
+    const std::vector<Line> lines = LinesOf(appDefaults);
+    if (const auto defaults = FindProgramsResource(lines)) {
+        file += lines[defaults->header].text.substr(defaults->valueOffset);
+        file += "\n";
+        for (size_t i = defaults->header + 1; i <= defaults->last; ++i) {
+            file += lines[i].text;
+            file += "\n";
+        }
+    } else {
+        file += "\n";
+    }
+    file += "\n";
+    return *WithSaverInstalled(file, saverName, programPath);
+}
+
+std::optional<size_t> ProgramsListPlace(std::string_view file, std::string_view programPath) {
+    const std::vector<Line> lines = LinesOf(file);
+    const auto programs = FindProgramsResource(lines);
+    if (!programs)
+        return std::nullopt;
+    size_t place = 0;
+    for (size_t i = programs->header; i <= programs->last; ++i) {
+        const auto command = CommandOf(EntryOf(lines[i], *programs, i));
+        if (!command)
+            continue;
+        ++place;
+        if (*command == programPath)
+            return place;
+    }
+    return std::nullopt;
 }
 
 std::string WithSaverUninstalled(std::string_view file, std::string_view programPath) {

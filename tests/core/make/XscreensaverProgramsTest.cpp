@@ -122,3 +122,30 @@ TEST(XscreensaverPrograms, UninstallRemovesOnlyTheSaversOwnEntries) {
     const std::string backup = cases[6].before;
     EXPECT_NE(WithSaverInstalled(backup, "Ocean", "/s/Ocean"), backup);
 }
+
+// The app-defaults file spells the list "*programs:"; a new file for a fresh account takes its hacks.
+TEST(XscreensaverPrograms, AFreshAccountGetsXscreensaversOwnHacksAndTheSaver) {
+    const std::string appDefaults = "*timeout:\t0:10:00\n"
+                                    "*programs:\t\t\t\t\t      \\\n"
+                                    "\t\t\t\tmaze -root\t\t\t    \\n\\\n"
+                                    "- GL:\t\t\t\tgears -root\t\t\t    \\n\n"
+                                    "\n"
+                                    "*pointerPollTime:\t0:00:05\n";
+    const std::string written = NewFileWithSaverInstalled(appDefaults, "Ocean", "/s/Ocean");
+    EXPECT_EQ(written, "# Written by websaver-make: xscreensaver keeps its own defaults for every setting not named "
+                       "here.\nprograms:\t\t\t\t\t      \\\n"
+                       "\t\t\"Ocean\"  /s/Ocean --root \\n\\\n"
+                       "\t\t\t\tmaze -root\t\t\t    \\n\\\n"
+                       "- GL:\t\t\t\tgears -root\t\t\t    \\n\n\n");
+    EXPECT_EQ(ProgramsListPlace(written, "/s/Ocean"), 1u);
+    EXPECT_EQ(ProgramsListPlace(written, "gears"), 3u);
+    EXPECT_FALSE(ProgramsListPlace(written, "/s/Sea"));
+    EXPECT_FALSE(ProgramsListPlace("timeout:\t0:10:00\n", "/s/Ocean"));
+    // Without defaults, the list holds the saver alone.
+    EXPECT_EQ(ProgramsListPlace(NewFileWithSaverInstalled("", "Ocean", "/s/Ocean"), "/s/Ocean"), 1u);
+    // The app-defaults spelling is a programs list too.
+    const auto installed = WithSaverInstalled(appDefaults, "Ocean", "/s/Ocean");
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(ProgramsListPlace(*installed, "/s/Ocean"), 1u);
+    EXPECT_EQ(WithSaverUninstalled(*installed, "/s/Ocean"), appDefaults);
+}
