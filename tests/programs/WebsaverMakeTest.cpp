@@ -150,6 +150,7 @@ TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
         "set-page savers/Sea http://not-listed.example/ Time=5",
         "set-page savers/Sea http://a.example/ Zoom=1000",
         "set-page savers/Sea http://a.example/ 'Hide=a{color:red}'",
+        "set-page savers/Sea http://a.example/ 'Hide=@import url(\"http://127.0.0.1/evil.css\");'",
         "set-page savers/Sea http://a.example/ Hours=9-9",
         "set-page savers/Sea http://a.example/ Colour=red",
         "add-page savers/Sea http://c.example/ --time soon",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/Diagnostics.h"
 #include "util/IntegerText.h"
 #include "util/TextCase.h"
 
@@ -37,13 +38,42 @@ std::optional<int32_t> ZoomPercentOf(std::string_view value) {
     return IntegerWithin(value, 25, 500);
 }
 
-// Braces would end the rule that hides the elements and start rules of their own, and a line break or a
-// NUL ends the value: selectors never need them.
+// The value becomes the selector list of one style rule, so it may hold nothing but what selectors are made
+// of: a brace would end the rule and start rules of its own, an at-sign would bring rules such as @import (and
+// with them a style sheet from anywhere), as would an address (url(...)); a semicolon ends a declaration, a
+// backslash escapes, a slash starts a comment, and a line break or a NUL ends the value. Inside quotes (an
+// attribute's value) any printable character but a backslash may stand. Brackets, parentheses and quotes
+// come in pairs.
 std::optional<std::string> HiddenElementsOf(std::string_view value) {
-    for (char c : value) {
-        if (c == '{' || c == '}' || c == '\n' || c == '\r' || c == '\0')
+    constexpr std::string_view SelectorPunctuation = " \t-_#.:*,>+~[]=()\"'^$|";
+    std::string open;
+    char quote = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\')
             return std::nullopt;
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+            continue;
+        }
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || byte >= 0x80;
+        if (!word && SelectorPunctuation.find(c) == std::string_view::npos)
+            return std::nullopt;
+        if (c == '(' && i >= 3 && EqualsIgnoringAsciiCase(value.substr(i - 3, 3), "url"))
+            return std::nullopt;
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[' || c == '(') {
+            open += c == '[' ? ']' : ')';
+        } else if (c == ']' || c == ')') {
+            if (open.empty() || open.back() != c)
+                return std::nullopt;
+            open.pop_back();
+        }
     }
+    if (quote != 0 || !open.empty())
+        return std::nullopt;
     return std::string(value);
 }
 
@@ -71,7 +101,10 @@ PageOptionsByAddress ReadPageOptions(IniFile& ini, const std::vector<std::string
         PageOptions read;
         read.displaySeconds = DisplaySecondsOf(ini.ReadString(section, DisplayTimeKey, ""));
         read.zoomPercent = ZoomPercentOf(ini.ReadString(section, ZoomKey, ""));
-        read.hiddenElements = HiddenElementsOf(ini.ReadString(section, HideKey, "")).value_or("");
+        const std::string hide = ini.ReadString(section, HideKey, "");
+        read.hiddenElements = HiddenElementsOf(hide).value_or("");
+        if (!hide.empty() && read.hiddenElements.empty())
+            Diagnose("the page " + std::string(page) + " hides no elements: \"" + hide + "\" is not a list of selectors");
         read.hours = HoursOf(ini.ReadString(section, HoursKey, ""));
         if (read != PageOptions {})
             options.emplace(std::string(page), read);

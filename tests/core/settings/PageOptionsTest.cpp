@@ -15,8 +15,15 @@ TEST(PageOptions, ValuesThatDoNotFitTheirKeyReadAsAbsent) {
     EXPECT_EQ(ZoomPercentOf("150"), 150);
     for (const char* refused : { "24", "501", "1.5", "" })
         EXPECT_FALSE(ZoomPercentOf(refused)) << refused;
-    EXPECT_EQ(HiddenElementsOf("#cookies, .banner > a[href]"), "#cookies, .banner > a[href]");
-    for (const char* refused : { "a{color:red}", "}body{display:none", "a\nb" })
+    for (const char* selectors : { "#cookies, .banner > a[href]", "div:not(.keep) ~ p", "li:nth-child(2n+1)",
+                                   "a[href^=\"https://ads.example/\"]", "[data-x='(']", "#bannière", "*" })
+        EXPECT_EQ(HiddenElementsOf(selectors), selectors);
+    // Nothing but selectors: no rule, at-rule, declaration, address, escape or comment, and no bracket,
+    // parenthesis or quote left open.
+    for (const char* refused :
+         { "a{color:red}", "}body{display:none", "a\nb", "@import url(\"http://127.0.0.1/evil.css\");",
+           "@import url(data:text/css,%7Bbody%7Bdisplay:none%7D%7D)", "a; b", "a\\7b", "a /* x", "url(x)",
+           "a[href", "a)", "p:not(.x", "a[title='x]", "a!important", "a<b", "a&b" })
         EXPECT_FALSE(HiddenElementsOf(refused)) << refused;
     EXPECT_EQ(HoursOf("8-18"), (std::pair { 8, 18 }));
     EXPECT_EQ(HoursOf("22-6"), (std::pair { 22, 6 }));
