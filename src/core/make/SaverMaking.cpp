@@ -32,8 +32,24 @@ constexpr OptionLimits Limits[] = {
     { "Position", 0, 5 },
 };
 
+// A control character would end the line or the value in the settings file, or hide in it unseen.
 bool IsOneLine(std::string_view text) {
-    return text.find_first_of("\r\n") == std::string_view::npos && text.find('\0') == std::string_view::npos;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+// What the players take: MP3 and its relatives through the decoder, the rest through the system's media
+// player.
+bool IsAudioFileName(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return false;
+    const std::string extension = AsciiLowered(path.substr(dot + 1));
+    constexpr std::string_view Audio[] = { "mp3", "mp2", "mp1", "mpa", "wav", "wma", "ogg", "oga", "opus", "flac",
+                                           "m4a", "aac", "mid", "midi", "rmi", "aif", "aiff", "au", "snd" };
+    return std::find(std::begin(Audio), std::end(Audio), extension) != std::end(Audio);
 }
 
 void CheckInteger(std::string_view key, std::string_view value, int32_t least, int32_t most) {
@@ -54,8 +70,13 @@ void CheckPageAddress(std::string_view address) {
         throw MakeError("\"" + std::string(address) + "\" cannot be written as an entry of the list");
     const size_t colon = address.find("://");
     const std::string scheme = colon == std::string_view::npos ? "" : AsciiLowered(address.substr(0, colon));
-    if (scheme != "http" && scheme != "https" && scheme != "file")
-        throw MakeError("\"" + std::string(address) + "\" is not an http, https or file address");
+    if (scheme != "http" && scheme != "https" && scheme != "file") {
+        // A bare host name is what people type into a browser's address bar.
+        const bool bareHost = colon == std::string_view::npos && address.find('.') != std::string_view::npos &&
+                              address.find_first_of("/:") > address.find('.');
+        throw MakeError("\"" + std::string(address) + "\" is not an http, https or file address" +
+                        (bareHost ? "; did you mean https://" + std::string(address) + "?" : std::string()));
+    }
     if (address.find("**") != std::string_view::npos)
         throw MakeError("\"" + std::string(address) + "\" holds \"**\", which the settings file reads as \"=\"");
 }
@@ -74,8 +95,11 @@ std::string MusicEntryOf(const std::string& path) {
     const std::string absolute = AbsolutePath(path);
     if (FolderExists(absolute))
         return EndsWithSeparator(absolute) ? absolute : absolute + FolderSeparator;
-    if (FileExists(absolute))
+    if (FileExists(absolute)) {
+        if (!IsAudioFileName(absolute))
+            throw MakeError("\"" + path + "\" is no sound file (MP3, WAV, OGG, FLAC, ...)");
         return absolute;
+    }
     throw MakeError("\"" + path + "\" is neither a file nor a folder");
 }
 

@@ -43,6 +43,9 @@ TEST(SaverMaking, PageAddressesAreHttpHttpsOrFile) {
         { "example.org", false },
         { "", false },
         { "http://a/\r\nKeepLogin=1", false },
+        { "http://x/\x01", false },
+        { "http://x/\ty", false },
+        { "http://x/\x7F", false },
         { "[Set]://x", false },
         { "http://a/**b", false },
     };
@@ -51,6 +54,13 @@ TEST(SaverMaking, PageAddressesAreHttpHttpsOrFile) {
             EXPECT_NO_THROW(CheckPageAddress(c.address)) << c.address;
         else
             EXPECT_THROW(CheckPageAddress(c.address), MakeError) << c.address;
+    }
+    try {
+        CheckPageAddress("example.org/news");
+        ADD_FAILURE() << "a bare host was taken";
+    } catch (const MakeError& error) {
+        EXPECT_NE(std::string(error.what()).find("did you mean https://example.org/news?"), std::string::npos)
+            << error.what();
     }
     EXPECT_EQ(EntryKey("http://a/?x=1&y=2"), "http://a/?x**1&y**2");
     EXPECT_EQ(EntryOfKey("http://a/?x**1"), "http://a/?x=1");
