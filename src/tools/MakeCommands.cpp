@@ -232,7 +232,9 @@ void MakeSaverFiles(const NewSaverRequest& request, const SaverPaths& paths, con
         throw MakeError("cannot make " + request.program + ": " + error.message());
     try {
         IniFile ini(paths.SettingsFile);
-        WriteNewSaver(ini, paths.InstallFolder, request.saver);
+        NewSaver saver = request.saver;
+        saver.name = paths.SaverName;
+        WriteNewSaver(ini, paths.InstallFolder, saver);
     } catch (const std::exception& failure) {
         fs::remove(request.program, error);
         fs::remove(paths.SettingsFile, error);

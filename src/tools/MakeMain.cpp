@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/make/SaverMaking.h"
+#include "core/settings/BrowserProfile.h"
+#include "core/settings/SaverSetting.h"
 #include "tools/MakeCommands.h"
 
 using namespace websaver;
@@ -51,9 +53,31 @@ const std::map<std::string, std::string> CommandHelp = {
     { "logout", "logout NAME\n  Deletes the saver's browser profile with its sign-ins.\n" },
 };
 
+// The keys that set takes, the settings file's and the saver's own, as lines of the help.
+std::string SettingKeys() {
+    std::string keys = "  Keys:";
+    size_t column = keys.size();
+    const auto add = [&](std::string_view key) {
+        if (column + 1 + key.size() > 100) {
+            keys += "\n       ";
+            column = 7;
+        }
+        keys += " ";
+        keys += key;
+        column += 1 + key.size();
+    };
+    for (const SettingRow& row : SaverSettingTable())
+        add(row.key);
+    for (const std::string_view own : OwnOptionKeys)
+        add(own);
+    return keys + "\n";
+}
+
 int Help(const char* command) {
     if (command) {
         std::printf("usage: websaver-make %s", CommandHelp.at(command).c_str());
+        if (std::strcmp(command, "set") == 0)
+            std::printf("%s", SettingKeys().c_str());
         return 0;
     }
     std::puts("usage: websaver-make COMMAND NAME [ARGUMENTS]\n"
@@ -65,7 +89,13 @@ int Help(const char* command) {
 }
 
 int Run(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    if (argc < 2) {
+        std::fputs("websaver-make: usage: websaver-make COMMAND NAME [ARGUMENTS] (websaver-make --help lists the "
+                   "commands)\n",
+                   stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
         return Help(nullptr);
     const std::string command = argv[1];
     if (!CommandHelp.count(command))

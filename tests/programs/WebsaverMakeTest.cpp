@@ -170,6 +170,8 @@ TEST_F(WebsaverMake, BadInputGivesOneLineAndStatusTwoAndTouchesNothing) {
         "new savers/New --interval 0",
         "new savers/New --unknown",
         "install savers/Missing",
+        "",
+        "set savers/Sea Foo=1",
     };
     for (const char* command : refused) {
         auto run = Make(command);
@@ -225,6 +227,21 @@ TEST_F(WebsaverMake, InstallAddsTheSaverToXscreensaverOnceAndUninstallRemovesIt)
     EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), expected);
     ASSERT_EQ(Make("uninstall savers/Dash").exitCode, 0) << Errors();
     EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), file);
+}
+
+// The help names every command, and set's help every key that set takes.
+TEST_F(WebsaverMake, TheHelpNamesTheCommandsAndTheKeys) {
+    const auto help = Make("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : { "new", "add-page", "set-page", "set", "install", "login" })
+        EXPECT_NE(help.output.find("  " + std::string(command) + " "), std::string::npos) << command;
+    const auto set = Make("set --help");
+    EXPECT_EQ(set.exitCode, 0);
+    for (const char* key : { " WebInterval", " ScrName", " MouseMove", " KeepLogin", " Screens" })
+        EXPECT_NE(set.output.find(key), std::string::npos) << key;
+    ASSERT_EQ(Make("new savers/Sea --page http://a.example/").exitCode, 0) << Errors();
+    EXPECT_EQ(Make("set savers/Sea Foo=1").exitCode, 2);
+    EXPECT_NE(Errors().find("set --help"), std::string::npos) << Errors();
 }
 
 // A fresh account has no ~/.xscreensaver until xscreensaver's settings are changed: install writes one, with

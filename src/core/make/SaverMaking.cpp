@@ -47,8 +47,8 @@ bool IsAudioFileName(std::string_view path) {
     if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
         return false;
     const std::string extension = AsciiLowered(path.substr(dot + 1));
-    constexpr std::string_view Audio[] = { "mp3", "mp2", "mp1", "mpa", "wav", "wma", "ogg", "oga", "opus", "flac",
-                                           "m4a", "aac", "mid", "midi", "rmi", "aif", "aiff", "au", "snd" };
+    constexpr std::string_view Audio[] = { "mp3", "mp2", "mp1", "mpa",  "wav", "wma", "ogg",  "oga", "opus", "flac",
+                                           "m4a", "aac", "mid", "midi", "rmi", "aif", "aiff", "au",  "snd" };
     return std::find(std::begin(Audio), std::end(Audio), extension) != std::end(Audio);
 }
 
@@ -223,7 +223,8 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
     const auto row = std::find_if(table.begin(), table.end(),
                                   [&](const SettingRow& r) { return EqualsIgnoringAsciiCase(r.key, key); });
     if (row == table.end())
-        throw MakeError("\"" + std::string(key) + "\" is not a setting of a saver");
+        throw MakeError("\"" + std::string(key) +
+                        "\" is not a setting of a saver (websaver-make set --help lists them)");
     switch (row->type) {
     case SettingType::Boolean:
         CheckInteger(row->key, value, 0, 1);
@@ -254,6 +255,8 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
 void WriteNewSaver(IniFile& ini, std::string_view installFolder, const NewSaver& saver) {
     TSaverSetting defaults;
     ApplySettingDefaults(defaults, installFolder);
+    if (!saver.name.empty())
+        defaults.ScrName = saver.name;
     if (!SaveSaverSettings(ini, defaults))
         throw MakeError("the settings file could not be written: " + ini.FileName());
     for (const OptionAssignment& option : saver.options)

@@ -52,6 +52,8 @@ OptionAssignment ParsePageOption(std::string_view page, std::string_view assignm
 
 // What a new saver starts from: every option at its default but those given, and its lists.
 struct NewSaver {
+    // The name that the dialog and the show's window give the saver (ScrName).
+    std::string name;
     std::vector<std::string> pages;
     std::vector<std::string> music;
     std::vector<OptionAssignment> options;

@@ -104,7 +104,8 @@ PageOptionsByAddress ReadPageOptions(IniFile& ini, const std::vector<std::string
         const std::string hide = ini.ReadString(section, HideKey, "");
         read.hiddenElements = HiddenElementsOf(hide).value_or("");
         if (!hide.empty() && read.hiddenElements.empty())
-            Diagnose("the page " + std::string(page) + " hides no elements: \"" + hide + "\" is not a list of selectors");
+            Diagnose("the page " + std::string(page) + " hides no elements: \"" + hide +
+                     "\" is not a list of selectors");
         read.hours = HoursOf(ini.ReadString(section, HoursKey, ""));
         if (read != PageOptions {})
             options.emplace(std::string(page), read);

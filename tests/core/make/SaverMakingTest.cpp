@@ -198,6 +198,7 @@ TEST(SaverMaking, ANewSaverHoldsEveryOptionThenItsLists) {
     WriteBytes(folder / "music/a.mp3", "x");
     IniFile ini(folder / "New.002");
     NewSaver saver;
+    saver.name = "Ocean Dashboards";
     saver.pages = { "http://a.example/?q=1" };
     saver.music = { MusicEntryOf(folder / "music/a.mp3"), MusicEntryOf(folder / "music") };
     saver.options = { ParseOptionAssignment("WebInterval=30") };
@@ -205,6 +206,7 @@ TEST(SaverMaking, ANewSaverHoldsEveryOptionThenItsLists) {
     const std::string written = ReadBytes(folder / "New.002");
     EXPECT_EQ(written.find("[Set]\r\n"), 0u);
     EXPECT_NE(written.find("WebInterval=30\r\n"), std::string::npos);
+    EXPECT_NE(written.find("ScrName=Ocean Dashboards\r\n"), std::string::npos) << "the saver is not named its own name";
     EXPECT_NE(written.find("[Caption]\r\n"), std::string::npos);
     EXPECT_NE(written.find("[Web]\r\nhttp://a.example/?q**1=1\r\n"), std::string::npos);
     EXPECT_NE(written.find(folder / "music/a.mp3=1\r\n"), std::string::npos);

@@ -22,8 +22,8 @@ TEST(PageOptions, ValuesThatDoNotFitTheirKeyReadAsAbsent) {
     // parenthesis or quote left open.
     for (const char* refused :
          { "a{color:red}", "}body{display:none", "a\nb", "@import url(\"http://127.0.0.1/evil.css\");",
-           "@import url(data:text/css,%7Bbody%7Bdisplay:none%7D%7D)", "a; b", "a\\7b", "a /* x", "url(x)",
-           "a[href", "a)", "p:not(.x", "a[title='x]", "a!important", "a<b", "a&b" })
+           "@import url(data:text/css,%7Bbody%7Bdisplay:none%7D%7D)", "a; b", "a\\7b", "a /* x", "url(x)", "a[href",
+           "a)", "p:not(.x", "a[title='x]", "a!important", "a<b", "a&b" })
         EXPECT_FALSE(HiddenElementsOf(refused)) << refused;
     EXPECT_EQ(HoursOf("8-18"), (std::pair { 8, 18 }));
     EXPECT_EQ(HoursOf("22-6"), (std::pair { 22, 6 }));
