@@ -686,6 +686,18 @@ TEST_F(WebShowIntegrationTest, TheReadmesExampleShowsWithMusicBeforeInstalling) 
 
 // Without a sound server the music cannot play: the show goes on without it, and the sound libraries'
 // complaints stay off standard error unless the diagnostics ask for them.
+// Without the diagnostics switch the web engine's own log stays off standard error, also for a page whose
+// secure connection fails (https to a server that speaks plain http) and on two page changes.
+TEST_F(WebShowIntegrationTest, TheWebEngineKeepsQuietUnlessAsked) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\nKeyboardPress=1\r\n",
+             { Page("/a"), "https://127.0.0.1:" + m_port + "/b" });
+    std::istringstream errors(ErrorsOfAShow(Environment(), 3s));
+    for (std::string line; std::getline(errors, line);) {
+        if (line.rfind("websaver: running as root", 0) != 0)
+            ADD_FAILURE() << "the show wrote: " << line;
+    }
+}
+
 TEST_F(WebShowIntegrationTest, WithoutASoundServerTheMusicKeepsQuiet) {
     std::filesystem::create_directories(m_root / "Music");
     ASSERT_TRUE(support::MakeToneMp3(m_root / "Music/tone.mp3", 5.0, 440)) << "lame is needed";
