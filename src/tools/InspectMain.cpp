@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/inspect/InspectReport.h"
+#include "platform/LocalTime.h"
 #include "platform/PathConventions.h"
 #include "platform/Registry.h"
 #include "tools/EngineReport.h"
@@ -42,6 +43,6 @@ int main(int argc, char** argv) {
     LoadedSaver saver = LoadSaver(AbsolutePath(saverPath), *localMachine, DefaultInstallFallbacks(), report);
     if (saver.SettingsProblem)
         std::fprintf(stderr, "websaver-inspect: %s\n", saver.SettingsProblem->c_str());
-    std::fputs((FormatInspection(saver) + EngineReport(saver)).c_str(), stdout);
+    std::fputs((FormatInspection(saver, LocalHourNow()) + EngineReport(saver)).c_str(), stdout);
     return 0;
 }

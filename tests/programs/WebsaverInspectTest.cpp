@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/settings/SaverSetting.h"
+#include "platform/LocalTime.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -63,10 +64,12 @@ TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
         ++settingsCount;
     }
     const std::vector<std::string> rest(lines.begin() + 6 + static_cast<long>(settingsCount), lines.end());
+    const int32_t hour = LocalHourNow();
+    const std::string shownNow = hour >= 22 || hour < 6 ? "  ShownNow=1" : "  ShownNow=0";
     EXPECT_EQ(rest, (std::vector<std::string> { "[MusicList]", root.Path() + "maker/sample/song.mp3", "[WebList]",
                                                 "http://a/?x=1", "http://one/", "[PageOptions]", "http://one/",
-                                                "  Time=0", "  Hide=#ad", "  Hours=22-6", "[Show]", "Seamless=1",
-                                                "Screens=mirror", "Engine=webbrowser" }));
+                                                "  Time=0", "  Hide=#ad", "  Hours=22-6", shownNow, "[Show]",
+                                                "Seamless=1", "Screens=mirror", "Engine=webbrowser" }));
     for (const char* line : { "WebInterval=31", "ScrName=Deep Blue", "ShowCursor=1", "WebRandom=1",
                               "FontColor=16777215", "resell=0", "Author=" })
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;

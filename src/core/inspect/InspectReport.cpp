@@ -27,7 +27,7 @@ void AppendList(std::string& out, std::string_view heading, const std::vector<st
 
 } // namespace
 
-std::string FormatInspection(const LoadedSaver& saver) {
+std::string FormatInspection(const LoadedSaver& saver, int32_t hourNow) {
     std::string out = "[Paths]\n";
     out += "ExeFolder=" + saver.Paths.ExeFolder + "\n";
     out += "SaverName=" + saver.Paths.SaverName + "\n";
@@ -48,9 +48,11 @@ std::string FormatInspection(const LoadedSaver& saver) {
             out += "  Zoom=" + std::to_string(*options.zoomPercent) + "\n";
         if (!options.hiddenElements.empty())
             out += "  Hide=" + options.hiddenElements + "\n";
-        if (options.hours)
+        if (options.hours) {
             out +=
                 "  Hours=" + std::to_string(options.hours->first) + "-" + std::to_string(options.hours->second) + "\n";
+            out += std::string("  ShownNow=") + (options.ShownAtHour(hourNow) ? "1" : "0") + "\n";
+        }
     }
     // The saver's own options of its show, as the show takes them.
     out += "[Show]\n";

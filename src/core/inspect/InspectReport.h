@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,8 +8,9 @@
 
 namespace websaver {
 
-// The paths, every setting that has a section, and the two media lists, as websaver-inspect prints them.
-std::string FormatInspection(const LoadedSaver& saver);
+// The paths, every setting that has a section, the two media lists and the pages' own options, as
+// websaver-inspect prints them; hourNow tells which pages with hours are shown now.
+std::string FormatInspection(const LoadedSaver& saver, int32_t hourNow);
 std::string DescribeDroppedEntry(std::string_view section, std::string_view key, DroppedBecause reason);
 
 } // namespace websaver

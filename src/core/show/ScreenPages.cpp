@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/Diagnostics.h"
 #include "util/Random.h"
 #include "util/TextCase.h"
 
@@ -148,6 +149,8 @@ void ScreenPages::NextPage() {
     if (index < 0) {
         // No page is to be shown at this hour: the screen stays as it is, and the cycle looks again a
         // display time later.
+        if (!m_waitingForPages)
+            SayWhenPagesCome();
         m_waitingForPages = true;
         m_state.PageLoading = 0;
         m_state.DisplayTicks = 0;
@@ -165,6 +168,30 @@ void ScreenPages::NextPage() {
 void ScreenPages::DocumentComplete() {
     m_state.PageLoading = 0;
     m_failuresInARow = 0;
+    m_pageOnScreen = true;
+}
+
+// The first hour from the next on at which a page of the list is shown; nothing when none ever is.
+std::optional<int32_t> ScreenPages::NextHourWithPages() const {
+    const int32_t now = m_rules.hourNow();
+    for (int32_t later = 1; later <= 24; ++later) {
+        const int32_t hour = (now + later) % 24;
+        for (const std::string& page : m_rules.settings.WebList) {
+            const PageOptions* options = OptionsOf(page);
+            if (!options || options->ShownAtHour(hour))
+                return hour;
+        }
+    }
+    return std::nullopt;
+}
+
+void ScreenPages::SayWhenPagesCome() const {
+    const auto hour = NextHourWithPages();
+    const std::string until =
+        hour ? "until " + std::string(*hour < 10 ? "0" : "") + std::to_string(*hour) + ":00" : "at any hour";
+    if (m_status)
+        m_status("No page is shown " + until);
+    Diagnose("no page of the list is shown " + until + " (their hours say so)");
 }
 
 // Seamless, the page on the screen stays and the next page is asked for at once; the failed one comes round
@@ -173,7 +200,8 @@ void ScreenPages::DocumentComplete() {
 void ScreenPages::NavigateError() {
     if (m_rules.pageChange != PageChange::Seamless || m_state.PageLoading != 1)
         return;
-    if (m_status)
+    // While a page is on the screen, the status bar says what that page says, not what failed behind it.
+    if (m_status && !m_pageOnScreen)
         m_status("Cannot load " + m_state.CurrentPage);
     if (++m_failuresInARow < m_rules.settings.WebList.size()) {
         NextPage();
@@ -186,6 +214,8 @@ void ScreenPages::NavigateError() {
 }
 
 void ScreenPages::RenderProcessGone(size_t browser) {
+    if (browser == 0)
+        m_pageOnScreen = false;
     if (browser == 0 && !m_browsers.empty())
         NextPage();
     else if (browser < m_browsers.size() && m_state.DisplayTicks != -1 && !m_state.CurrentPage.empty())

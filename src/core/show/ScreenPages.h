@@ -70,6 +70,9 @@ private:
     int32_t ChooseNextPageAmong(const std::vector<int32_t>& candidates) const;
     int32_t FindPageIgnoringCase(const std::string& page) const;
     bool ShownNow(const std::string& page) const;
+    std::optional<int32_t> NextHourWithPages() const;
+    // While no page of the list is in its hours: says until when, on the status bar and the diagnostics line.
+    void SayWhenPagesCome() const;
     void ShowPageIn(ShowBrowser& browser) const;
 
     const PageCycleRules& m_rules;
@@ -84,6 +87,8 @@ private:
     // Pages that failed one after another since a page last loaded: once every page of the list has, the
     // cycle waits a display time before the next try, rather than asking again and again at once.
     size_t m_failuresInARow { 0 };
+    // Whether a page that loaded is on the screen, so that a failure behind it is not named on the status bar.
+    bool m_pageOnScreen { false };
 };
 
 } // namespace websaver

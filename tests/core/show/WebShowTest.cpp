@@ -408,7 +408,7 @@ TEST_F(SeamlessWebShowTest, AFailedPageIsPassedOverAtOnce) {
     EXPECT_EQ(TicksUntilNavigation(), 51);
     m_show.IE1NavigateError();
     EXPECT_EQ(m_log.navigations, (Pages { "a", "b", "c" })) << "b failed: c is asked for at once";
-    EXPECT_EQ(m_view.statusText, "Cannot load b");
+    EXPECT_EQ(m_view.statusText.find("Cannot load"), std::string::npos) << "page a is on the screen, and loaded";
     m_show.IE1DocumentComplete();
     EXPECT_EQ(TicksUntilNavigation(), 51);
     EXPECT_EQ(m_log.navigations.back(), "a");
@@ -427,6 +427,7 @@ TEST_F(SeamlessWebShowTest, WhenEveryPageFailsItTriesAgainADisplayTimeLater) {
     m_show.IE1NavigateError();
     m_show.IE1NavigateError();
     EXPECT_EQ(m_log.navigations, (Pages { "a", "b" }));
+    EXPECT_EQ(m_view.statusText, "Cannot load b") << "with no page on the screen, the status bar says why";
     EXPECT_EQ(TicksUntilNavigation(), 31);
     m_show.IE1NavigateError();
     m_show.IE1NavigateError();
@@ -482,6 +483,7 @@ TEST_F(WebShowTest, APageIsShownOnlyInItsHours) {
     m_hour = 7;
     const size_t before = m_log.navigations.size();
     EXPECT_EQ(TicksUntilNavigation(100), -1) << "no page is to be shown at 7";
+    EXPECT_EQ(m_view.statusText, "No page is shown until 08:00");
     m_hour = 9;
     EXPECT_GT(TicksUntilNavigation(), 0);
     EXPECT_EQ(m_log.navigations.size(), before + 1);
