@@ -267,6 +267,13 @@ int MakeNewSaver(const std::vector<std::string>& args) {
                      "websaver-make: note: the saver has no pages and shows black; add some with "
                      "websaver-make add-page %s ADDRESS\n",
                      program.c_str());
+    // A program of the build finds its libraries in the build's folder only.
+    if (FolderPart(source) == WEBSAVER_BUILD_PROGRAM_FOLDER)
+        std::fprintf(stderr,
+                     "websaver-make: note: the saver runs the build in %s and stops working when that folder moves "
+                     "or goes; savers made by an installed websaver-make (cmake --install, or the package that "
+                     "scripts/package makes) keep working\n",
+                     WEBSAVER_BUILD_PROGRAM_FOLDER);
     return 0;
 }
 

@@ -57,7 +57,10 @@ TEST_F(WebsaverMake, ANewSaverIsReadWithExactlyThePagesAndOptionsGiven) {
     auto made = Make("new savers/Dash --page file:///srv/welcome.html --pages-from pages.txt --music music "
                      "--music music/one.mp3 --interval 30 --max-load 20 --shuffle --status-bar");
     ASSERT_EQ(made.exitCode, 0) << Errors();
-    EXPECT_EQ(Errors(), "");
+    // The saver runs the build's program, which it says.
+    const std::string note = Errors();
+    EXPECT_NE(note.find("stops working when that folder moves"), std::string::npos) << note;
+    EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1) << note;
     struct stat status {};
     ASSERT_EQ(::stat(Path("savers/Dash").c_str(), &status), 0);
     EXPECT_TRUE(status.st_mode & S_IXUSR);
