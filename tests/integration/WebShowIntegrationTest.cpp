@@ -635,7 +635,10 @@ TEST_F(WebShowIntegrationTest, ASignInInTheLoginWindowServesTheShows) {
     Settings("WebRandom=0\r\nWebInterval=1\r\n[websaver]\r\nKeepLogin=1\r\n", { Page("/who") });
     ForgetRequests();
     support::ChildProcess login({ WEBSAVER_MAKE_PROGRAM, "login", m_root / "Show.scr", Page("/login-with-mark") },
-                                EnvironmentOn(DisplayName()));
+                                EnvironmentOn(DisplayName()), true);
+    // The window says where it is, so that a sign-in that ends elsewhere can be told.
+    EXPECT_EQ(login.ReadLine().find("Sign in"), 0u);
+    EXPECT_EQ(login.ReadLine(), "The window shows " + Page("/login-with-mark"));
     // The user closes the window once the page is there, not as soon as it was asked for.
     ASSERT_TRUE(WaitForRequests(2, 30s));
     const std::string window = WaitForWindow("Sign in for the saver, then close this window - websaver", 15s);

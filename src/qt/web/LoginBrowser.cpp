@@ -1,6 +1,8 @@
 #include "qt/web/LoginBrowser.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -36,16 +38,34 @@ int RunLoginBrowser(int argc, char** argv, const std::string& profileFolder, con
     std::fflush(stdout);
     QWebEngineProfile* profile = NewPersistentProfile(profileFolder, &application);
     {
-        QWebEngineView view;
-        auto* page = new QWebEnginePage(profile, &view);
-        view.setPage(page);
-        view.setWindowTitle(QStringLiteral("Sign in for the saver, then close this window - websaver"));
-        view.setGeometry(LoginWindowPlace());
-        view.load(QUrl(QString::fromStdString(address)));
-        view.show();
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Sign in for the saver, then close this window - websaver"));
+        window.setGeometry(LoginWindowPlace());
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        // The address of the page shown, which nobody can type into: a sign-in that ended somewhere else
+        // than it should (a redirect to a look-alike) shows there.
+        auto* addressBar = new QLineEdit(&window);
+        addressBar->setObjectName("Address");
+        addressBar->setReadOnly(true);
+        addressBar->setFocusPolicy(Qt::ClickFocus);
+        layout->addWidget(addressBar);
+        auto* view = new QWebEngineView(&window);
+        layout->addWidget(view, 1);
+        auto* page = new QWebEnginePage(profile, view);
+        view->setPage(page);
+        QObject::connect(page, &QWebEnginePage::urlChanged, addressBar, [addressBar](const QUrl& url) {
+            addressBar->setText(url.toString());
+            std::printf("The window shows %s\n", url.toString().toUtf8().constData());
+            std::fflush(stdout);
+        });
+        view->load(QUrl(QString::fromStdString(address)));
+        window.show();
+        view->setFocus();
         const int status = application.exec();
         // The page goes before its profile, so that everything reaches the disk.
-        view.setPage(nullptr);
+        view->setPage(nullptr);
         delete page;
         return status;
     }
