@@ -128,6 +128,28 @@ TEST(ConfigurationForm, EveryCaptionFitsItsControl) {
     EXPECT_GE(maker.left() - powered.right(), 3) << "\"- Powered by\" runs into the maker's address";
 }
 
+// The interval's spin box shows its two arrows, which a flat border alone would leave undrawn.
+TEST(ConfigurationForm, TheSpinBoxShowsItsArrows) {
+    TSaverSetting settings;
+    ApplySettingDefaults(settings, "/");
+    TDistributeConfigForm form(settings, std::nullopt,
+                               [](const TSaverSetting&) { return std::optional<std::string>(); });
+    form.show();
+    QWidget* spin = form.Control("WebIntervalSpin");
+    ASSERT_NE(spin, nullptr);
+    const QImage picture = spin->grab().toImage();
+    const auto darkPixels = [&](int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = picture.width() - 14; x < picture.width() - 1; ++x)
+                dark += qGray(picture.pixel(x, y)) < 96 ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_GE(darkPixels(1, picture.height() / 2), 3) << "no up arrow";
+    EXPECT_GE(darkPixels(picture.height() / 2, picture.height() - 1), 3) << "no down arrow";
+}
+
 // Text of the settings file in the Western code page, as the maker's product writes it, shows as written;
 // UTF-8 text too.
 TEST(ConfigurationForm, SettingsTextInTheWesternCodePageShowsAsWritten) {

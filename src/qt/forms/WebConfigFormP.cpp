@@ -19,7 +19,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -38,7 +40,13 @@ constexpr const char* FlatStyle =
     " border-radius: 6px; }"
     "QRadioButton::indicator:checked { background: rgb(64,64,64); }"
     "QCheckBox:disabled { color: rgb(143,143,143); }"
-    "QSpinBox { border: 1px solid rgb(143,143,143); }";
+    "QSpinBox { border: 1px solid rgb(143,143,143); }"
+    // A spin box with a border of its own draws its buttons only as the sheet says (FlatSpinBox adds the
+    // arrows).
+    "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: padding; width: 13px;"
+    " border-left: 1px solid rgb(143,143,143); background: rgb(240,240,240); }"
+    "QSpinBox::up-button { subcontrol-position: top right; }"
+    "QSpinBox::down-button { subcontrol-position: bottom right; }";
 
 constexpr int CheckIndicatorSize = 13;
 
@@ -107,6 +115,33 @@ protected:
         QPainter painter(this);
         painter.setPen(ToQColor(DialogShapeColour));
         painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+};
+
+// The flat spin box: the style sheet draws its border and buttons, and the arrows are drawn here, since a sheet
+// that gives the box a border leaves them out.
+class FlatSpinBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSpinBox::paintEvent(event);
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isEnabled() ? Qt::black : ToQColor(DialogShapeColour));
+        for (const auto control : { QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown }) {
+            const QRectF button = style()->subControlRect(QStyle::CC_SpinBox, &option, control, this);
+            const QPointF middle = button.center();
+            const double tip = control == QStyle::SC_SpinBoxUp ? -2.0 : 2.0;
+            const QPointF triangle[] = { { middle.x() - 3.5, middle.y() - tip },
+                                         { middle.x() + 3.5, middle.y() - tip },
+                                         { middle.x(), middle.y() + tip } };
+            painter.drawPolygon(triangle, 3);
+        }
     }
 };
 
@@ -235,7 +270,7 @@ QWidget* TDistributeConfigForm::CreateControl(const ControlRow& row, QWidget* pa
         // "&&" shows one ampersand, as in the captions of the form's controls.
         return new QCheckBox(QString(row.caption), parent);
     case DialogControlKind::Spin: {
-        auto* spin = new QSpinBox(parent);
+        auto* spin = new FlatSpinBox(parent);
         spin->setRange(IntervalMinimum, IntervalMaximum);
         spin->setValue(10);
         spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);

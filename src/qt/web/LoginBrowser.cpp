@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
