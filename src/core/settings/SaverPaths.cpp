@@ -8,8 +8,12 @@
 
 namespace websaver {
 
+// Before websaver is installed, the installation's folders do not exist yet; the build's own data folder,
+// which holds the same files, stands in for them.
 InstallFallbacks DefaultInstallFallbacks() {
-    return { PreferredInstallFolder, LastInstallFolder };
+    const bool installed = FolderExists(PreferredInstallFolder) || FolderExists(LastInstallFolder);
+    return { PreferredInstallFolder,
+             installed || !FolderExists(BuildDataFolder) ? LastInstallFolder : BuildDataFolder };
 }
 
 std::string NameWithoutExt(std::string_view path) {
