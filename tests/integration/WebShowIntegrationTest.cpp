@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -780,6 +781,29 @@ TEST_F(WebShowIntegrationTest, ErrorPagesNeverShowAndTheChangeAfterThemIsClean) 
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
     support::OtherClient other(DisplayName());
     const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 12s);
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// With both cores busy, the page change still shows nothing between two pages.
+TEST_F(WebShowIntegrationTest, PagesChangeCleanlyOnABusyMachine) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/a"), Page("/b"), Page("/c"), Page("/slow/a") });
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    std::atomic<bool> busy { true };
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&busy] {
+            volatile unsigned long spin = 0;
+            while (busy)
+                spin = spin + 1;
+        });
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 10s);
+    busy = false;
+    for (std::thread& thread : load)
+        thread.join();
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
