@@ -1,7 +1,8 @@
 // A WebView2 runtime of the tests' own, as EmbeddedBrowserWebView.dll: it makes an environment, controllers and
 // browsers that record what the show asks of them and raise the events that a test asks for. How it answers
 // the show's start comes from WEBSAVER_FAKE_WEBVIEW2: "ok" (the default), "fail" (the environment reports a
-// failure), "silent" (it never answers) or "refuse" (the call itself fails).
+// failure), "silent" (it never answers), "refuse" (the call itself fails), "late" (the environment comes only
+// when FakeWebView2AnswerLate says so) or "late-browser" (browsers come only then).
 #include <windows.h>
 
 #include <shlobj.h>
@@ -436,17 +437,33 @@ private:
 
 class FakeResponse final : public Unknown<IUnknown> {};
 
+std::wstring Mode() {
+    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
+    std::string text = mode ? mode : "ok";
+    return std::wstring(text.begin(), text.end());
+}
+
+// The answers that a "late" runtime keeps until FakeWebView2AnswerLate gives them.
+std::vector<std::function<void()>>& HeldAnswers() {
+    static std::vector<std::function<void()>> held;
+    return held;
+}
+
 class FakeEnvironment final : public Unknown<Environment> {
 public:
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND parent, ControllerCompleted* handler) override {
         Record(L"controller in " + std::to_wstring(reinterpret_cast<uintptr_t>(parent) != 0));
         handler->AddRef();
-        Later([handler] {
+        auto answer = [handler] {
             auto* controller = new FakeController;
             handler->Invoke(S_OK, controller);
             controller->Release();
             handler->Release();
-        });
+        };
+        if (Mode() == L"late-browser")
+            HeldAnswers().push_back(answer);
+        else
+            Later(answer);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int status, LPCWSTR, LPCWSTR,
@@ -458,12 +475,6 @@ public:
     NOT_USED(get_BrowserVersionString, LPWSTR*)
     NOT_USED_EVENT(NewBrowserVersionAvailable)
 };
-
-std::wstring Mode() {
-    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
-    std::string text = mode ? mode : "ok";
-    return std::wstring(text.begin(), text.end());
-}
 
 } // namespace
 
@@ -479,7 +490,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     if (mode == L"silent")
         return S_OK;
     handler->AddRef();
-    Later([handler, mode] {
+    auto answer = [handler, mode] {
         if (mode == L"fail") {
             handler->Invoke(E_FAIL, nullptr);
         } else {
@@ -488,8 +499,21 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
             environment->Release();
         }
         handler->Release();
-    });
+    };
+    if (mode == L"late")
+        HeldAnswers().push_back(answer);
+    else
+        Later(answer);
     return S_OK;
+}
+
+// A "late" runtime (WEBSAVER_FAKE_WEBVIEW2=late for the environment, late-browser for browsers) answers only
+// when this says so, after the show has given up waiting.
+extern "C" __declspec(dllexport) void FakeWebView2AnswerLate() {
+    auto held = std::move(HeldAnswers());
+    HeldAnswers().clear();
+    for (auto& answer : held)
+        answer();
 }
 
 // What the show asked of the runtime so far, a line each; Clear starts the record again.

@@ -62,6 +62,10 @@ public:
         if (const auto clear = Function<void (*)()>("FakeWebView2Clear"))
             clear();
     }
+    void AnswerLate() const {
+        if (const auto answer = Function<void (*)()>("FakeWebView2AnswerLate"))
+            answer();
+    }
     int Raise(const wchar_t* event, const wchar_t* text = L"") const {
         const auto raise = Function<int (*)(const wchar_t*, const wchar_t*)>("FakeWebView2Raise");
         return raise ? raise(event, text) : -1;
@@ -136,7 +140,7 @@ std::string StatusBarText(HWND form) {
 TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsAsAsked) {
     FakeRuntimeFolder runtime;
     std::string whyNot;
-    auto started = WebView2Runtime::Start(runtime.Folder(), runtime.UserDataFolder(), 5s, whyNot);
+    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
     ASSERT_TRUE(started) << whyNot;
     HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
@@ -257,6 +261,33 @@ TEST_F(WebView2Test, TheControlStandsInForARuntimeThatFails) {
         EXPECT_TRUE(PumpUntil(form, 10s, [&] { return !controlLog.navigations.empty(); }))
             << "the control did not take over";
     }
+}
+
+// An answer that comes after the show gave up waiting for it reaches nothing that is gone: a late environment
+// is let go, a late browser is closed; a runtime named by the environment variable starts as a fixed-version one.
+TEST_F(WebView2Test, AnswersAfterTheWaitGaveUpAreLetGo) {
+    std::string whyNot;
+    {
+        ScopedMode mode("late");
+        FakeRuntimeFolder runtime;
+        EXPECT_FALSE(WebView2Runtime::Start(runtime.Folder(), true, runtime.UserDataFolder(), 200ms, whyNot));
+        EXPECT_EQ(whyNot, "the runtime did not answer in time");
+        const std::string userDataFolder = runtime.UserDataFolder();
+        EXPECT_TRUE(runtime.Logged(L"start late 1 " + std::wstring(userDataFolder.begin(), userDataFolder.end())))
+            << "a fixed-version runtime is started as such";
+        runtime.AnswerLate();
+    }
+    ScopedMode mode("late-browser");
+    FakeRuntimeFolder runtime;
+    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
+    ASSERT_TRUE(started) << whyNot;
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(started->NewController(parent, 200ms, whyNot), nullptr);
+    EXPECT_EQ(whyNot, "the runtime made no browser in time");
+    runtime.Clear();
+    runtime.AnswerLate();
+    EXPECT_TRUE(runtime.Logged(L"close")) << "a browser that came late stays open";
+    ::DestroyWindow(parent);
 }
 
 namespace {

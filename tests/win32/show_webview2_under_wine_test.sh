@@ -22,7 +22,8 @@ for keep in 0 1; do
     result="$(timeout 60 wine "$bin/ShowCoverHost.exe" "$(winepath -w "$work/Cover.scr")" | tr -d '\r')"
     # The runtime writes its lines as Windows does, each ended by a carriage return too, after their time.
     tr -d '\r' <"$work/runtime.log" | cut -d' ' -f2- >"$work/runtime.txt" && mv "$work/runtime.txt" "$work/runtime.log"
-    folder="$(sed -n 's/^start ok 0 //p' "$work/runtime.log" | head -1)"
+    # The runtime that the environment variable names is a fixed-version one, started as type 1.
+    folder="$(sed -n 's/^start ok 1 //p' "$work/runtime.log" | head -1)"
     if [ "$result" != "PASS" ] || [ -z "$folder" ]; then
         echo "KeepLogin=$keep: the show did not run on the runtime ($result): $(cat "$work/runtime.log")"
         status=1

@@ -143,8 +143,9 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t sc
     auto patience = WebView2Patience;
     if (!m_webView2) {
         const auto started = std::chrono::steady_clock::now();
-        m_webView2 = WebView2Runtime::Start(m_engine.decision.runtime->folder, m_engine.userDataFolder,
-                                            WebView2Patience, whyNot);
+        const WebViewRuntime& runtime = *m_engine.decision.runtime;
+        m_webView2 = WebView2Runtime::Start(runtime.folder, runtime.foundBy == WebViewRuntimeFolderVariable,
+                                            m_engine.userDataFolder, WebView2Patience, whyNot);
         const auto spent =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         patience = std::max(WebView2Patience - spent, std::chrono::milliseconds(500));

@@ -107,6 +107,47 @@ bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience)
     return true;
 }
 
+// What the runtime answered to a request that it completes later. The handler holds it by a shared pointer,
+// so that an answer after the wait gave up (the patience ran out, the thread is quitting; the runtime answers
+// a browser whose parent window went with E_ABORT, before that window is gone) writes here, never into a stack
+// frame that is gone.
+template <typename Made> struct Completion {
+    HRESULT started { E_FAIL };
+    bool answered { false };
+    bool givenUp { false };
+    HRESULT outcome { E_FAIL };
+    // With a reference of its own; null until it came.
+    Made* made { nullptr };
+};
+
+// Starts the request with a completion handler and waits for its answer at most patience. What the runtime
+// makes after the wait is over goes to lateAnswer and is not kept.
+template <typename Handler, typename Made>
+std::shared_ptr<Completion<Made>> AwaitCompletion(const GUID& iid, Milliseconds patience,
+                                                  const std::function<HRESULT(Handler*)>& start,
+                                                  void (*lateAnswer)(Made&)) {
+    auto completion = std::make_shared<Completion<Made>>();
+    auto* handler = new Callback<Handler, HRESULT, Made*>(iid, [completion, lateAnswer](HRESULT result, Made* made) {
+        completion->answered = true;
+        completion->outcome = result;
+        if (SUCCEEDED(result) && made) {
+            if (completion->givenUp) {
+                lateAnswer(*made);
+            } else {
+                made->AddRef();
+                completion->made = made;
+            }
+        }
+        return S_OK;
+    });
+    completion->started = start(handler);
+    if (SUCCEEDED(completion->started))
+        PumpMessagesUntil([&completion] { return completion->answered; }, patience);
+    completion->givenUp = true;
+    handler->Release();
+    return completion;
+}
+
 std::string Hex(HRESULT result) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
@@ -141,7 +182,7 @@ std::wstring WebView2AddressOf(const std::string& entry) {
     return wide;
 }
 
-std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runtimeFolder,
+std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runtimeFolder, bool fixedVersion,
                                                         const std::string& userDataFolder, Milliseconds patience,
                                                         std::string& whyNot) {
     const std::string libraryPath = EmbeddedBrowserLibrary(runtimeFolder);
@@ -157,28 +198,20 @@ std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runti
     }
     // The library stays for the rest of the process: the runtime's objects and a late answer live in it.
     load.library->Forget();
-    bool answered = false;
-    HRESULT outcome = E_FAIL;
-    webview2::Environment* environment = nullptr;
-    auto* handler = new Callback<EnvironmentCompleted, HRESULT, webview2::Environment*>(
-        IID_EnvironmentCompleted, [&](HRESULT result, webview2::Environment* made) {
-            answered = true;
-            outcome = result;
-            if (SUCCEEDED(result) && made) {
-                made->AddRef();
-                environment = made;
-            }
-            return S_OK;
-        });
-    const HRESULT started = create(true, 0, WideOf(userDataFolder).c_str(), nullptr, handler);
-    const bool inTime = SUCCEEDED(started) && PumpMessagesUntil([&] { return answered; }, patience);
-    // A runtime that answers too late answers to nobody.
-    handler->Release();
-    if (environment)
-        return std::unique_ptr<WebView2Runtime>(new WebView2Runtime(environment));
-    whyNot = FAILED(started) ? "the runtime refused to start (" + Hex(started) + ")"
-             : !inTime       ? "the runtime did not answer in time"
-                             : "the runtime made no environment (" + Hex(outcome) + ")";
+    // A runtime named by the environment variable is a fixed-version one, which its loader asks for as such.
+    const int runtimeType = fixedVersion ? 1 : 0;
+    const auto completion = AwaitCompletion<EnvironmentCompleted, webview2::Environment>(
+        IID_EnvironmentCompleted, patience,
+        [&](EnvironmentCompleted* handler) {
+            return create(true, runtimeType, WideOf(userDataFolder).c_str(), nullptr, handler);
+        },
+        // An environment that comes too late is the runtime's own to free.
+        [](webview2::Environment&) {});
+    if (completion->made)
+        return std::unique_ptr<WebView2Runtime>(new WebView2Runtime(completion->made));
+    whyNot = FAILED(completion->started) ? "the runtime refused to start (" + Hex(completion->started) + ")"
+             : !completion->answered     ? "the runtime did not answer in time"
+                                         : "the runtime made no environment (" + Hex(completion->outcome) + ")";
     return nullptr;
 }
 
@@ -187,27 +220,16 @@ WebView2Runtime::~WebView2Runtime() {
 }
 
 Controller* WebView2Runtime::NewController(HWND parent, Milliseconds patience, std::string& whyNot) {
-    bool answered = false;
-    HRESULT outcome = E_FAIL;
-    Controller* controller = nullptr;
-    auto* handler = new Callback<ControllerCompleted, HRESULT, Controller*>(IID_ControllerCompleted,
-                                                                            [&](HRESULT result, Controller* made) {
-                                                                                answered = true;
-                                                                                outcome = result;
-                                                                                if (SUCCEEDED(result) && made) {
-                                                                                    made->AddRef();
-                                                                                    controller = made;
-                                                                                }
-                                                                                return S_OK;
-                                                                            });
-    const HRESULT started = m_environment->CreateCoreWebView2Controller(parent, handler);
-    const bool inTime = SUCCEEDED(started) && PumpMessagesUntil([&] { return answered; }, patience);
-    handler->Release();
-    if (!controller)
-        whyNot = FAILED(started) ? "the runtime refused a browser (" + Hex(started) + ")"
-                 : !inTime       ? "the runtime made no browser in time"
-                                 : "the runtime made no browser (" + Hex(outcome) + ")";
-    return controller;
+    const auto completion = AwaitCompletion<ControllerCompleted, Controller>(
+        IID_ControllerCompleted, patience,
+        [&](ControllerCompleted* handler) { return m_environment->CreateCoreWebView2Controller(parent, handler); },
+        // A browser that comes when nobody waits for it any more would stay open in its window.
+        [](Controller& late) { late.Close(); });
+    if (!completion->made)
+        whyNot = FAILED(completion->started) ? "the runtime refused a browser (" + Hex(completion->started) + ")"
+                 : !completion->answered     ? "the runtime made no browser in time"
+                                             : "the runtime made no browser (" + Hex(completion->outcome) + ")";
+    return completion->made;
 }
 
 WebView2Host::WebView2Host(WebView2Runtime& runtime, Controller* controller, BrowserEvents events)

@@ -16,9 +16,11 @@ namespace websaver {
 class WebView2Runtime {
 public:
     // Loads the runtime from its folder and waits for its environment at most patience; nothing when it
-    // cannot be had, with the reason in whyNot.
-    static std::unique_ptr<WebView2Runtime> Start(const std::string& runtimeFolder, const std::string& userDataFolder,
-                                                  std::chrono::milliseconds patience, std::string& whyNot);
+    // cannot be had, with the reason in whyNot. fixedVersion: the folder holds a runtime of a fixed version (as
+    // one that the environment variable names), not the one that the updater installed.
+    static std::unique_ptr<WebView2Runtime> Start(const std::string& runtimeFolder, bool fixedVersion,
+                                                  const std::string& userDataFolder, std::chrono::milliseconds patience,
+                                                  std::string& whyNot);
     ~WebView2Runtime();
     WebView2Runtime(const WebView2Runtime&) = delete;
     WebView2Runtime& operator=(const WebView2Runtime&) = delete;
