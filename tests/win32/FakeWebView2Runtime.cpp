@@ -247,10 +247,14 @@ public:
 
 class FakeProcessFailed final : public Unknown<ProcessFailedArgs> {
 public:
+    explicit FakeProcessFailed(int kind) : m_kind(kind) {}
     HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(int* kind) override {
-        *kind = 1;
+        *kind = m_kind;
         return S_OK;
     }
+
+private:
+    int m_kind;
 };
 
 class FakeWebView;
@@ -420,7 +424,10 @@ public:
     NOT_USED_EVENT(AcceleratorKeyPressed)
     NOT_USED(get_ParentWindow, HWND*)
     NOT_USED(put_ParentWindow, HWND)
-    NOT_USED(NotifyParentWindowPositionChanged)
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+        Record(L"parent moved");
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Close() override {
         Record(L"close");
         return S_OK;
@@ -525,7 +532,8 @@ extern "C" __declspec(dllexport) void FakeWebView2Clear() {
 }
 
 // Raises an event of the last browser made: "complete", "failed", "title" (text), "status" (text), "newwindow" (uri,
-// gives 1 when the show handled it), "dialog" (its kind, gives 1 when accepted), "gone", "request" (text "CONTEXT URI",
+// gives 1 when the show handled it), "dialog" (its kind, gives 1 when accepted), "gone" (the process failure's
+// kind, 1 when none is given), "request" (text "CONTEXT URI",
 // gives 1 when the show refused it), "download" (gives 1 when cancelled), "permission" (gives the state set).
 extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
     FakeWebView* view = LastWebView;
@@ -555,7 +563,7 @@ extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, con
         arguments->Release();
         return accepted;
     } else if (what == L"gone") {
-        auto* arguments = new FakeProcessFailed;
+        auto* arguments = new FakeProcessFailed(text && *text ? std::stoi(text) : 1);
         Raise<ProcessFailedArgs>(view->m_ProcessFailed, view, arguments);
         arguments->Release();
     } else if (what == L"request") {

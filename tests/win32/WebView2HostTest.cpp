@@ -195,6 +195,7 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
         EXPECT_TRUE(runtime.Logged(L"muted 1"));
         host.MoveTo(RECT { 10, 20, 110, 70 });
         EXPECT_TRUE(runtime.Logged(L"bounds 10,20 100x50"));
+        EXPECT_TRUE(runtime.Logged(L"parent moved")) << "the runtime places its windows by the parent's position";
     }
     EXPECT_TRUE(runtime.Logged(L"close"));
     ::DestroyWindow(parent);
@@ -261,6 +262,34 @@ TEST_F(WebView2Test, TheControlStandsInForARuntimeThatFails) {
         EXPECT_TRUE(PumpUntil(form, 10s, [&] { return !controlLog.navigations.empty(); }))
             << "the control did not take over";
     }
+}
+
+// The page's end comes from the failures that take the page with them, not from a GPU or utility process or a
+// subframe's renderer that fails.
+TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
+    FakeRuntimeFolder runtime;
+    std::string whyNot;
+    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
+    ASSERT_TRUE(started) << whyNot;
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
+    ASSERT_NE(controller, nullptr) << whyNot;
+    {
+        int gone = 0;
+        BrowserEvents events;
+        events.OnRenderProcessGone = [&gone] { ++gone; };
+        WebView2Host host(*started, controller, events);
+        const std::pair<const wchar_t*, bool> kinds[] = {
+            { L"0", true },  { L"1", true },  { L"2", true },  { L"3", false }, { L"4", false },
+            { L"5", false }, { L"6", false }, { L"7", false }, { L"9", false },
+        };
+        for (const auto& [kind, endsThePage] : kinds) {
+            const int before = gone;
+            runtime.Raise(L"gone", kind);
+            EXPECT_EQ(gone - before, endsThePage ? 1 : 0) << "process failure kind " << kind;
+        }
+    }
+    ::DestroyWindow(parent);
 }
 
 // An answer that comes after the show gave up waiting for it reaches nothing that is gone: a late environment

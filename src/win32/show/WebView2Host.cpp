@@ -148,6 +148,17 @@ std::shared_ptr<Completion<Made>> AwaitCompletion(const GUID& iid, Milliseconds 
     return completion;
 }
 
+// The failures of the runtime's processes that take the page with them: the browser process, or the main
+// frame's renderer, gone or not answering (a page that hangs is left, as the show leaves a hung renderer). A
+// subframe's renderer, the GPU process or a utility process that fails leaves the page as it is.
+bool EndsThePage(int processFailedKind) {
+    constexpr int BrowserProcessExited = 0;
+    constexpr int RenderProcessExited = 1;
+    constexpr int RenderProcessUnresponsive = 2;
+    return processFailedKind == BrowserProcessExited || processFailedKind == RenderProcessExited ||
+           processFailedKind == RenderProcessUnresponsive;
+}
+
 std::string Hex(HRESULT result) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
@@ -317,8 +328,10 @@ void WebView2Host::ListenToThePage() {
            }));
     Listen<ProcessFailedArgs>([view](auto* h, EventToken* t) { return view->add_ProcessFailed(h, t); },
                               IID_ProcessFailedHandler, m_alive,
-                              [this](ProcessFailedArgs&) {
-                                  if (m_events.OnRenderProcessGone)
+                              [this](ProcessFailedArgs& failure) {
+                                  int kind = -1;
+                                  failure.get_ProcessFailedKind(&kind);
+                                  if (EndsThePage(kind) && m_events.OnRenderProcessGone)
                                       m_events.OnRenderProcessGone();
                               });
     Listen<PermissionRequestedArgs>([view](auto* h, EventToken* t) { return view->add_PermissionRequested(h, t); },
@@ -469,8 +482,11 @@ void WebView2Host::SetPageSoundMuted(bool muted) {
     }
 }
 
+// The form moves before its browsers do (to the monitors that changed): the runtime, which places windows of its
+// own (pop-up menus, the page's select lists) by the parent's position, hears of it.
 void WebView2Host::MoveTo(const RECT& area) {
     m_controller->put_Bounds(area);
+    m_controller->NotifyParentWindowPositionChanged();
 }
 
 } // namespace websaver
