@@ -303,10 +303,18 @@ public:
     EVENT(ScriptDialogOpening)
     EVENT(PermissionRequested)
     EVENT(ProcessFailed)
+    // The runtime answers with the script's id later, as the real one does.
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(LPCWSTR script, IUnknown* handler) override {
         Record(std::wstring(L"script ") + script);
-        if (handler)
-            static_cast<ScriptAdded*>(handler)->Invoke(S_OK, L"script-1");
+        static int added = 0;
+        const std::wstring id = L"script-" + std::to_wstring(++added);
+        if (handler) {
+            handler->AddRef();
+            Later([handler, id] {
+                static_cast<ScriptAdded*>(handler)->Invoke(S_OK, id.c_str());
+                handler->Release();
+            });
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -25,6 +26,7 @@
 
 using namespace websaver;
 using namespace websaver::testing_fakes;
+using websaver::testing::PumpMessagesFor;
 using websaver::testing::PumpMessagesUntil;
 using namespace std::chrono_literals;
 
@@ -186,11 +188,17 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
 
         host.SetPageLook(150, "#ad \"x\"");
         host.Navigate("C:\\pages\\one page.html");
+        EXPECT_FALSE(runtime.Logged(L"navigate file:///C:/pages/one%20page.html"))
+            << "the page is asked for before the runtime has taken up its look";
+        EXPECT_TRUE(PumpMessagesUntil(5s, [&] { return runtime.Logged(L"navigate file:///C:/pages/one%20page.html"); }))
+            << "a file as a file address";
         EXPECT_TRUE(runtime.Logged(L"zoom 150"));
-        EXPECT_TRUE(runtime.Logged(L"navigate file:///C:/pages/one%20page.html")) << "a file as a file address";
         EXPECT_NE(runtime.Log().find(L"\"#ad \\\"x\\\"\""), std::wstring::npos) << "the selectors as a literal";
         host.SetPageLook(100, "");
-        EXPECT_TRUE(runtime.Logged(L"remove script script-1"));
+        EXPECT_EQ(runtime.Count(L"remove script script-1") + runtime.Count(L"remove script script-2") +
+                      runtime.Count(L"remove script script-3"),
+                  1u)
+            << runtime.Log();
         host.SetPageSoundMuted(true);
         EXPECT_TRUE(runtime.Logged(L"muted 1"));
         host.MoveTo(RECT { 10, 20, 110, 70 });
@@ -262,6 +270,45 @@ TEST_F(WebView2Test, TheControlStandsInForARuntimeThatFails) {
         EXPECT_TRUE(PumpUntil(form, 10s, [&] { return !controlLog.navigations.empty(); }))
             << "the control did not take over";
     }
+}
+
+// Looks that change quickly, each page asked for before the runtime has answered for the look before: every
+// page comes with its own look only, and each script that was replaced is taken away, also one whose id came
+// after its replacement.
+TEST_F(WebView2Test, EachPageComesWithItsOwnLookOnly) {
+    FakeRuntimeFolder runtime;
+    std::string whyNot;
+    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
+    ASSERT_TRUE(started) << whyNot;
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
+    ASSERT_NE(controller, nullptr) << whyNot;
+    {
+        WebView2Host host(*started, controller, BrowserEvents {});
+        runtime.Clear();
+        for (int page = 0; page < 10; ++page) {
+            host.SetPageLook(100, "#ad" + std::to_string(page));
+            host.Navigate("http://127.0.0.1:9/" + std::to_string(page));
+        }
+        PumpMessagesFor(300ms);
+        const std::wstring log = runtime.Log();
+        size_t added = 0;
+        size_t removed = 0;
+        for (size_t begin = 0; begin < log.size();) {
+            const size_t end = std::min(log.find(L'\n', begin), log.size());
+            const std::wstring line = log.substr(begin, end - begin);
+            added += line.rfind(L"script ", 0) == 0 ? 1 : 0;
+            removed += line.rfind(L"remove script ", 0) == 0 ? 1 : 0;
+            begin = end + 1;
+        }
+        // The last look's script stays; the nine before it are taken away, each once.
+        EXPECT_EQ(added, 10u) << log;
+        EXPECT_EQ(removed, 9u) << log;
+        // Only the last page is asked for: the ones before it were replaced while they waited for their look.
+        EXPECT_TRUE(runtime.Logged(L"navigate http://127.0.0.1:9/9")) << log;
+        EXPECT_FALSE(runtime.Logged(L"navigate http://127.0.0.1:9/0")) << log;
+    }
+    ::DestroyWindow(parent);
 }
 
 // The page's end comes from the failures that take the page with them, not from a GPU or utility process or a

@@ -450,26 +450,55 @@ void WebView2Host::SetOffline(bool) {}
 
 void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
     m_nextZoom = zoomPercent / 100.0;
-    if (!m_hidingScriptId.empty()) {
-        m_webView->RemoveScriptToExecuteOnDocumentCreated(m_hidingScriptId.c_str());
-        m_hidingScriptId.clear();
-    }
+    ForgetHidingScript();
     if (hiddenElements.empty())
         return;
     // The runtime runs the script as the document is made, before there is anything to hide.
-    const std::wstring script = L"document.addEventListener('DOMContentLoaded', function () { " +
+    const std::wstring source = L"document.addEventListener('DOMContentLoaded', function () { " +
                                 WideOf(HidingScriptSource(hiddenElements)) + L" });";
-    auto* added = new Callback<ScriptAdded, HRESULT, LPCWSTR>(IID_ScriptAdded,
-                                                              [this, alive = m_alive](HRESULT result, LPCWSTR id) {
-                                                                  if (*alive && SUCCEEDED(result) && id)
-                                                                      m_hidingScriptId = id;
-                                                                  return S_OK;
-                                                              });
-    m_webView->AddScriptToExecuteOnDocumentCreated(script.c_str(), added);
+    auto script = std::make_shared<HidingScript>();
+    m_hidingScript = script;
+    ++m_scriptsUnanswered;
+    auto* added = new Callback<ScriptAdded, HRESULT, LPCWSTR>(
+        IID_ScriptAdded, [this, alive = m_alive, script](HRESULT result, LPCWSTR id) {
+            if (!*alive)
+                return S_OK;
+            --m_scriptsUnanswered;
+            if (SUCCEEDED(result) && id) {
+                if (script->replaced)
+                    m_webView->RemoveScriptToExecuteOnDocumentCreated(id);
+                else
+                    script->id = id;
+            }
+            if (m_scriptsUnanswered == 0 && !m_waitingAddress.empty())
+                NavigateNow(std::exchange(m_waitingAddress, std::string()));
+            return S_OK;
+        });
+    m_webView->AddScriptToExecuteOnDocumentCreated(source.c_str(), added);
     added->Release();
 }
 
+void WebView2Host::ForgetHidingScript() {
+    if (!m_hidingScript)
+        return;
+    if (!m_hidingScript->id.empty())
+        m_webView->RemoveScriptToExecuteOnDocumentCreated(m_hidingScript->id.c_str());
+    m_hidingScript->replaced = true;
+    m_hidingScript.reset();
+}
+
+// A page waits while the runtime has not answered for every script added or replaced before it, so that it comes
+// with its own look and none of another page's.
 void WebView2Host::Navigate(const std::string& address) {
+    if (m_scriptsUnanswered > 0) {
+        m_waitingAddress = address;
+        return;
+    }
+    m_waitingAddress.clear();
+    NavigateNow(address);
+}
+
+void WebView2Host::NavigateNow(const std::string& address) {
     m_controller->put_ZoomFactor(m_nextZoom);
     m_webView->Navigate(WebView2AddressOf(address).c_str());
 }

@@ -75,8 +75,18 @@ private:
     double m_nextZoom { 1.0 };
     // False from the host's end on, for the handlers that the runtime may still hold.
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
-    // The script of the hidden elements that the runtime runs at each new document, and its id once known.
-    std::wstring m_hidingScriptId;
+    // The script of the hidden elements that the runtime runs at each new document. The runtime takes a script
+    // up only once it has answered with its id: until it has answered for every script, the page asked for
+    // waits, and a script that a newer look replaced before its id came is taken away as the id comes.
+    struct HidingScript {
+        std::wstring id;
+        bool replaced { false };
+    };
+    void ForgetHidingScript();
+    void NavigateNow(const std::string& address);
+    std::shared_ptr<HidingScript> m_hidingScript;
+    int m_scriptsUnanswered { 0 };
+    std::string m_waitingAddress;
 };
 
 // The address of a list entry as the runtime takes it: addresses as written, files as file addresses.
