@@ -106,8 +106,24 @@ protected:
         settings.WebShowStatus = true;
     }
     void TearDown() override {
+        if (m_parent)
+            ::DestroyWindow(m_parent);
+        m_runtime.reset();
         m_control.reset();
         ::OleUninitialize();
+    }
+
+    // The runtime started on the folder, and a browser of it in a window of the test's, as the form makes them.
+    webview2::Controller* StartBrowser(const FakeRuntimeFolder& folder) {
+        std::string whyNot;
+        m_runtime = WebView2Runtime::Start(folder.Folder(), false, folder.UserDataFolder(), 5s, whyNot);
+        EXPECT_TRUE(m_runtime) << whyNot;
+        if (!m_runtime)
+            return nullptr;
+        m_parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        webview2::Controller* controller = m_runtime->NewController(m_parent, 5s, whyNot);
+        EXPECT_NE(controller, nullptr) << whyNot;
+        return controller;
     }
 
     ShowEngine EngineIn(const FakeRuntimeFolder& runtime) const {
@@ -126,7 +142,10 @@ protected:
     FakeShowMusic music { showLog };
     FakeShowGuards guards { showLog };
 
+    std::unique_ptr<WebView2Runtime> m_runtime;
+
 private:
+    HWND m_parent { nullptr };
     std::optional<FakeWebBrowserRegistration> m_control;
 };
 
@@ -141,14 +160,10 @@ std::string StatusBarText(HWND form) {
 // page must not have; the settings reach it as switches and as the request filter's answers.
 TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsAsAsked) {
     FakeRuntimeFolder runtime;
-    std::string whyNot;
-    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
-    ASSERT_TRUE(started) << whyNot;
-    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
-    ASSERT_NE(controller, nullptr) << whyNot;
+    webview2::Controller* controller = StartBrowser(runtime);
+    ASSERT_NE(controller, nullptr);
     {
-        WebView2Host host(*started, controller, BrowserEvents {});
+        WebView2Host host(*m_runtime, controller, BrowserEvents {});
         const std::string userDataFolder = runtime.UserDataFolder();
         const std::wstring userData(userDataFolder.begin(), userDataFolder.end());
         EXPECT_TRUE(runtime.Logged(L"start ok 0 " + userData)) << "an installed runtime, on the show's folder";
@@ -206,7 +221,6 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
         EXPECT_TRUE(runtime.Logged(L"parent moved")) << "the runtime places its windows by the parent's position";
     }
     EXPECT_TRUE(runtime.Logged(L"close"));
-    ::DestroyWindow(parent);
 }
 
 // The show over WebView2: its pages, their display time from completion, the title in the status bar, pop-ups
@@ -277,14 +291,10 @@ TEST_F(WebView2Test, TheControlStandsInForARuntimeThatFails) {
 // after its replacement.
 TEST_F(WebView2Test, EachPageComesWithItsOwnLookOnly) {
     FakeRuntimeFolder runtime;
-    std::string whyNot;
-    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
-    ASSERT_TRUE(started) << whyNot;
-    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
-    ASSERT_NE(controller, nullptr) << whyNot;
+    webview2::Controller* controller = StartBrowser(runtime);
+    ASSERT_NE(controller, nullptr);
     {
-        WebView2Host host(*started, controller, BrowserEvents {});
+        WebView2Host host(*m_runtime, controller, BrowserEvents {});
         runtime.Clear();
         for (int page = 0; page < 10; ++page) {
             host.SetPageLook(100, "#ad" + std::to_string(page));
@@ -308,24 +318,19 @@ TEST_F(WebView2Test, EachPageComesWithItsOwnLookOnly) {
         EXPECT_TRUE(runtime.Logged(L"navigate http://127.0.0.1:9/9")) << log;
         EXPECT_FALSE(runtime.Logged(L"navigate http://127.0.0.1:9/0")) << log;
     }
-    ::DestroyWindow(parent);
 }
 
 // The page's end comes from the failures that take the page with them, not from a GPU or utility process or a
 // subframe's renderer that fails.
 TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
     FakeRuntimeFolder runtime;
-    std::string whyNot;
-    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
-    ASSERT_TRUE(started) << whyNot;
-    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    webview2::Controller* controller = started->NewController(parent, 5s, whyNot);
-    ASSERT_NE(controller, nullptr) << whyNot;
+    webview2::Controller* controller = StartBrowser(runtime);
+    ASSERT_NE(controller, nullptr);
     {
         int gone = 0;
         BrowserEvents events;
         events.OnRenderProcessGone = [&gone] { ++gone; };
-        WebView2Host host(*started, controller, events);
+        WebView2Host host(*m_runtime, controller, events);
         const std::pair<const wchar_t*, bool> kinds[] = {
             { L"0", true },  { L"1", true },  { L"2", true },  { L"3", false }, { L"4", false },
             { L"5", false }, { L"6", false }, { L"7", false }, { L"9", false },
@@ -336,7 +341,6 @@ TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
             EXPECT_EQ(gone - before, endsThePage ? 1 : 0) << "process failure kind " << kind;
         }
     }
-    ::DestroyWindow(parent);
 }
 
 // An answer that comes after the show gave up waiting for it reaches nothing that is gone: a late environment
