@@ -22,6 +22,7 @@ namespace {
 
 constexpr int MonitorWatchMilliseconds = 200;
 constexpr int GrabRetryMilliseconds = 50;
+constexpr int GrabFailuresToTell = 10;
 
 QRect ToQRect(const WindowRectangle& area) {
     return { area.left, area.top, area.width, area.height };
@@ -156,7 +157,9 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
         PlaceOnScreens();
         FollowScreens();
     }
-    HoldInput();
+    // The grabs come once the window is on the screen, with its first expose; this is in case none comes.
+    if (m_holdInput)
+        m_grabRetry.start();
     m_show.FormShow();
     LayOut();
     if (m_host)
@@ -361,14 +364,17 @@ void TWebFullscreenForm::HoldInput() {
     activateWindow();
     const bool keyboard = windowHandle()->setKeyboardGrabEnabled(true);
     const bool pointer = windowHandle()->setMouseGrabEnabled(true);
-    const bool held = keyboard && pointer;
-    if (!held && m_inputHeld != held)
+    m_inputHeld = keyboard && pointer;
+    if (m_inputHeld) {
+        if (m_grabFailures >= GrabFailuresToTell)
+            Diagnose("the show holds the keyboard and the pointer now");
+        m_grabFailures = 0;
+        return;
+    }
+    // The first tries fail while the window system has not yet shown the window.
+    if (++m_grabFailures == GrabFailuresToTell)
         Diagnose("another program holds the keyboard or the pointer: the show is not locked until it lets go");
-    else if (held && !m_inputHeld)
-        Diagnose("the show holds the keyboard and the pointer");
-    m_inputHeld = held;
-    if (!held)
-        m_grabRetry.start();
+    m_grabRetry.start();
 }
 
 // Monitors that change without Qt hearing of it (a monitor set by hand) are noticed here; the screen stays
@@ -396,10 +402,11 @@ bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] { HoldInput(); });
     // Qt makes a window's native window anew when the window's content needs another kind of surface (a web
     // view in a window that had none); the guard then keeps the new one.
-    const bool showWindow =
-        watched == this ||
-        std::any_of(m_covers.begin(), m_covers.end(), [watched](const auto& cover) { return watched == cover.get(); });
-    if (event->type() == QEvent::WinIdChange && showWindow && m_shown)
+    const auto isShowWindow = [this, watched] {
+        return watched == this || std::any_of(m_covers.begin(), m_covers.end(),
+                                              [watched](const auto& cover) { return watched == cover.get(); });
+    };
+    if (event->type() == QEvent::WinIdChange && m_shown && isShowWindow())
         QTimer::singleShot(0, this, [this] {
             GuardWindows();
             HoldInput();

@@ -107,6 +107,7 @@ private:
     QTimer m_grabRetry;
     QWidget* m_prompt { nullptr };
     bool m_inputHeld { false };
+    int m_grabFailures { 0 };
     bool m_shown { false };
     bool m_ending { false };
     bool m_closed { false };
