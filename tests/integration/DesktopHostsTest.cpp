@@ -362,8 +362,13 @@ TEST_F(LockedShow, AWindowOfTheLockThatIsDestroyedIsMadeAnew) {
             EXPECT_EQ(m_other.ViewableTopLevelWindows().size(), 3u);
         }
     }
-    m_show.ForgetRequests();
-    EXPECT_TRUE(m_show.WaitForRequests(1, 30s)) << "no page after the windows were made anew";
+    EXPECT_TRUE(support::WaitUntil(
+        [&] {
+            const unsigned long pixel = m_other.PixelAt(512, 384);
+            return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
+        },
+        30s))
+        << "no page after the windows were made anew";
     TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
