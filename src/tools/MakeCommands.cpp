@@ -398,10 +398,6 @@ int Install(const SaverPaths& paths, bool install) {
     InstanceLock listLock("websaver-make-xscreensaver", InstanceLock::Waiting::UntilFree,
                           InstanceLock::LockFile::Removed);
     const RegularFileContents contents = ReadRegularFile(file, 1 << 20);
-    if (contents.state == FileRead::Missing && !install) {
-        std::printf("%s is not in %s already\n", program.c_str(), file.c_str());
-        return 0;
-    }
     if (contents.state != FileRead::Whole && contents.state != FileRead::Missing)
         throw MakeError(file + " cannot be read");
     std::string changed;

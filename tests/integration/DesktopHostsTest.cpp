@@ -25,6 +25,8 @@ using support::OtherClient;
 namespace {
 
 constexpr unsigned long PageRed = 0xCC0000;
+constexpr unsigned long PageGreen = 0x00CC00;
+constexpr unsigned long PageBlue = 0x0000CC;
 constexpr unsigned long Black = 0x000000;
 constexpr unsigned long DesktopGreen = 0x00CC00;
 
@@ -218,6 +220,16 @@ protected:
         EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
     }
 
+    // Whether one of the pages shows at x, 384 (the middle of a monitor) within the limit.
+    bool WaitForAPageAt(int x, std::chrono::milliseconds limit) {
+        return support::WaitUntil(
+            [&] {
+                const unsigned long pixel = m_other.PixelAt(x, 384);
+                return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
+            },
+            limit);
+    }
+
     // The share of samples of the middle of the primary monitor, over the time given, that show the desktop.
     double DesktopShare(std::chrono::milliseconds duration) {
         int samples = 0;
@@ -250,9 +262,6 @@ class LockedSeparateShow : public LockedShow {
 protected:
     LockedSeparateShow() { m_ownLines = "Screens=separate\r\n"; }
 };
-
-constexpr unsigned long PageGreen = 0x00CC00;
-constexpr unsigned long PageBlue = 0x0000CC;
 
 } // namespace
 
@@ -362,13 +371,7 @@ TEST_F(LockedShow, AWindowOfTheLockThatIsDestroyedIsMadeAnew) {
             EXPECT_EQ(m_other.ViewableTopLevelWindows().size(), 3u);
         }
     }
-    EXPECT_TRUE(support::WaitUntil(
-        [&] {
-            const unsigned long pixel = m_other.PixelAt(512, 384);
-            return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
-        },
-        30s))
-        << "no page after the windows were made anew";
+    EXPECT_TRUE(WaitForAPageAt(512, 30s)) << "no page after the windows were made anew";
     TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
@@ -479,13 +482,7 @@ TEST_F(LockedShow, AStoppedBrowserProcessIsReplaced) {
     m_show.ForgetRequests();
     ASSERT_EQ(support::RunCommand("pkill -STOP -u " + std::string(LockUser) + " -f -- --page-browser").exitCode, 0);
     EXPECT_TRUE(m_show.WaitForRequests(1, 40s)) << "no page after the browser process stopped";
-    EXPECT_TRUE(support::WaitUntil(
-        [&] {
-            const unsigned long pixel = m_other.PixelAt(512, 384);
-            return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
-        },
-        15s))
-        << "no page came back";
+    EXPECT_TRUE(WaitForAPageAt(512, 15s)) << "no page came back";
     ExpectLocked(TwoMiddles);
     support::RunCommand("pkill -CONT -u " + std::string(LockUser) + " -f -- --page-browser");
     TypePassword(LockPassword);
@@ -530,13 +527,7 @@ TEST_F(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
     ExpectLocked(TwoMiddles);
     EXPECT_TRUE(m_show.WaitForRequests(2, 20s)) << "the monitors' pages did not come back";
     for (const int x : { 512, 1536 }) {
-        EXPECT_TRUE(support::WaitUntil(
-            [&] {
-                const unsigned long pixel = m_other.PixelAt(x, 384);
-                return pixel == PageRed || pixel == PageGreen || pixel == PageBlue;
-            },
-            15s))
-            << "no page at " << x;
+        EXPECT_TRUE(WaitForAPageAt(x, 15s)) << "no page at " << x;
     }
 
     ASSERT_TRUE(m_xorg.SetMonitor(2, 1024, 768, 2048, 0));

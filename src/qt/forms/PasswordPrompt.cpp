@@ -35,6 +35,11 @@ PasswordPrompt::PasswordPrompt(QWidget* showWindow)
 }
 
 PasswordPrompt::~PasswordPrompt() {
+    WipeField();
+}
+
+// The field's text is written over before it goes, so that the password does not stay in freed memory.
+void PasswordPrompt::WipeField() {
     m_field->setText(QString(m_field->text().size(), QChar('\0')));
     m_field->clear();
 }
@@ -67,8 +72,7 @@ std::optional<std::string> PasswordPrompt::Wait() {
         password.emplace(typed.constData(), static_cast<size_t>(typed.size()));
         typed.fill('\0');
     }
-    m_field->setText(QString(m_field->text().size(), QChar('\0')));
-    m_field->clear();
+    WipeField();
     return password;
 }
 

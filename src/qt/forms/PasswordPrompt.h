@@ -31,6 +31,7 @@ protected:
 
 private:
     void Finish(bool answered);
+    void WipeField();
 
     QLabel* m_wrong;
     QLineEdit* m_field;

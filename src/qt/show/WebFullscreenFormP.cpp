@@ -28,6 +28,10 @@ QRect ToQRect(const WindowRectangle& area) {
     return { area.left, area.top, area.width, area.height };
 }
 
+WindowRectangle ToWindowRectangle(const QRect& area) {
+    return { area.x(), area.y(), area.width(), area.height() };
+}
+
 // The monitors with a picture of their own now, the primary one first: as the display server reports them,
 // which Qt may not have heard of yet (a monitor moved beyond the desktop's old edge), else as Qt knows them;
 // either way within the screen.
@@ -321,19 +325,15 @@ void TWebFullscreenForm::GuardWindows() {
         return;
     std::vector<GuardedWindow> windows;
     const auto top = [&windows](QWidget& window, const QRect& place) {
-        windows.push_back(
-            { static_cast<WindowHandle>(window.winId()), 0, { place.x(), place.y(), place.width(), place.height() } });
+        windows.push_back({ static_cast<WindowHandle>(window.winId()), 0, ToWindowRectangle(place) });
     };
     for (size_t i = 0; i < m_covers.size() && i < m_coverPlaces.size(); ++i)
         top(*m_covers[i], m_coverPlaces[i]);
     if (!m_place.isEmpty())
         top(*this, m_place);
-    if (m_prompt) {
-        const QRect place = m_prompt->geometry();
-        windows.push_back({ static_cast<WindowHandle>(m_prompt->winId()),
-                            static_cast<WindowHandle>(winId()),
-                            { place.x(), place.y(), place.width(), place.height() } });
-    }
+    if (m_prompt)
+        windows.push_back({ static_cast<WindowHandle>(m_prompt->winId()), static_cast<WindowHandle>(winId()),
+                            ToWindowRectangle(m_prompt->geometry()) });
     m_guard->Guard(std::move(windows));
 }
 
