@@ -1,16 +1,25 @@
 // A WebView2 runtime of the tests' own, as EmbeddedBrowserWebView.dll: it makes an environment, controllers and
-// browsers that record what the show asks of them and raise the events that a test asks for. How it answers
-// the show's start comes from WEBSAVER_FAKE_WEBVIEW2: "ok" (the default), "fail" (the environment reports a
-// failure), "silent" (it never answers), "refuse" (the call itself fails), "late" (the environment comes only
-// when FakeWebView2AnswerLate says so) or "late-browser" (browsers come only then).
+// browsers that record what the show asks of them and raise the events that a test asks for. It is as strict as
+// the real one where the show can go wrong: its objects answer QueryInterface for their own interfaces only,
+// every answer comes later through the thread's messages, a browser whose parent window goes before it came is
+// answered with E_ABORT before that window is gone, and the runtime's processes hold the user data folder until
+// they have ended, a moment after the last browser was closed (WEBSAVER_FAKE_WEBVIEW2_EXIT_DELAY milliseconds).
+// How it answers the show's start comes from WEBSAVER_FAKE_WEBVIEW2: "ok" (the default), "fail" (the environment
+// reports a failure), "silent" (it never answers), "refuse" (the call itself fails), "late" (the environment
+// comes only when FakeWebView2AnswerLate says so), "late-browser" (browsers come only then), "slow-browser"
+// (each browser comes after 1.5 s), "never-browser" (browsers never come) or "old" (a runtime without the
+// request filter for every frame nor the end of its processes).
 #include <windows.h>
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/show/WebView2Api.h"
@@ -34,9 +43,14 @@ void Record(const std::wstring& line) {
         LARGE_INTEGER frequency {};
         ::QueryPerformanceCounter(&now);
         ::QueryPerformanceFrequency(&frequency);
+        const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
+                                               nullptr, nullptr);
+        std::string utf8(static_cast<size_t>(size), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(), size, nullptr,
+                              nullptr);
         if (FILE* file = std::fopen(path, "a")) {
-            std::fprintf(file, "%.3f %ls\n",
-                         static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart), line.c_str());
+            std::fprintf(file, "%.3f %s\n", static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart),
+                         utf8.c_str());
             std::fclose(file);
         }
     }
@@ -52,35 +66,76 @@ LPWSTR TaskText(const std::wstring& text) {
     return copy;
 }
 
-// Runs the function from the thread's message loop, as the runtime answers: a message to a window of the
-// runtime's own, which comes as soon as the loop runs (a timer would wait for the system's timer tick).
-void Later(std::function<void()> work) {
+std::vector<std::function<void()>>& Pending() {
     static std::vector<std::function<void()>> pending;
+    return pending;
+}
+std::map<UINT_PTR, std::function<void()>>& Timed() {
+    static std::map<UINT_PTR, std::function<void()>> timed;
+    return timed;
+}
+
+// The runtime's own window, whose messages carry its answers.
+HWND Answers() {
     static HWND answers = [] {
         WNDCLASSA windowClass {};
         windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+            if (message == WM_TIMER) {
+                ::KillTimer(window, w);
+                auto work = std::move(Timed()[w]);
+                Timed().erase(w);
+                if (work)
+                    work();
+                return 0;
+            }
             if (message != WM_APP)
                 return ::DefWindowProcA(window, message, w, l);
-            auto due = std::move(pending);
-            pending.clear();
+            auto due = std::move(Pending());
+            Pending().clear();
             for (auto& item : due)
                 item();
             return 0;
         };
-        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        // Each copy of the runtime that a test loads has a window class of its own.
+        ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                             reinterpret_cast<LPCSTR>(&Pending), &windowClass.hInstance);
         windowClass.lpszClassName = "FakeWebView2Runtime.Answers";
         ::RegisterClassA(&windowClass);
         return ::CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  windowClass.hInstance, nullptr);
     }();
-    pending.push_back(std::move(work));
-    ::PostMessageA(answers, WM_APP, 0, 0);
+    return answers;
 }
 
+// Runs the function from the thread's message loop, as the runtime answers: a message to a window of the
+// runtime's own, which comes as soon as the loop runs (a timer would wait for the system's timer tick).
+void Later(std::function<void()> work) {
+    Pending().push_back(std::move(work));
+    ::PostMessageA(Answers(), WM_APP, 0, 0);
+}
+
+// Runs the function from the thread's message loop after the time given.
+void After(UINT milliseconds, std::function<void()> work) {
+    static UINT_PTR next = 100;
+    const UINT_PTR id = ++next;
+    Timed()[id] = std::move(work);
+    ::SetTimer(Answers(), id, milliseconds, nullptr);
+}
+
+// An object that answers for IUnknown and the interfaces named, and for no other.
 template <typename Interface> class Unknown : public Interface {
 public:
+    explicit Unknown(std::vector<GUID> interfaces = {}) : m_interfaces(std::move(interfaces)) {}
     virtual ~Unknown() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        bool known = ::IsEqualIID(id, IID_IUnknown);
+        for (const GUID& each : m_interfaces)
+            known = known || ::IsEqualIID(id, each);
+        if (!known)
+            return E_NOINTERFACE;
         *object = static_cast<Interface*>(this);
         this->AddRef();
         return S_OK;
@@ -94,6 +149,7 @@ public:
     }
 
 private:
+    std::vector<GUID> m_interfaces;
     ULONG m_references { 1 };
 };
 
@@ -113,6 +169,8 @@ private:
 
 class FakeSettings final : public Unknown<Settings6> {
 public:
+    FakeSettings()
+        : Unknown({ IID_Settings, IID_Settings2, IID_Settings3, IID_Settings4, IID_Settings5, IID_Settings6 }) {}
     SETTING(IsScriptEnabled)
     SETTING(IsWebMessageEnabled)
     SETTING(AreDefaultScriptDialogsEnabled)
@@ -259,6 +317,28 @@ private:
 
 class FakeWebView;
 FakeWebView* LastWebView = nullptr;
+// The browser whose page was asked for last, other than the blank page that lets a page go: the events that a
+// test raises concern its page.
+FakeWebView* LastNavigated = nullptr;
+
+std::wstring Mode() {
+    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
+    std::string text = mode ? mode : "ok";
+    return std::wstring(text.begin(), text.end());
+}
+
+// What was seen on the screen, for the seamless page change: moments at which no browser of a window that
+// had shown a page showed one, pages shown that had failed, and pages shown before they had loaded.
+struct Sightings {
+    int dark { 0 };
+    int failedShown { 0 };
+    int loadingShown { 0 };
+};
+Sightings& Seen() {
+    static Sightings seen;
+    return seen;
+}
+enum class Outcome { None, Loading, Loaded, Failed };
 
 #define EVENT(name)                                                                                                    \
     HRESULT STDMETHODCALLTYPE add_##name(IUnknown* handler, EventToken* token) override {                              \
@@ -275,13 +355,24 @@ FakeWebView* LastWebView = nullptr;
     NOT_USED(add_##name, IUnknown*, EventToken*)                                                                       \
     NOT_USED(remove_##name, EventToken)
 
-class FakeWebView final : public Unknown<WebView12> {
+class FakeWebView final : public Unknown<WebView22> {
 public:
-    FakeWebView() { LastWebView = this; }
+    FakeWebView() : Unknown(Interfaces()) { LastWebView = this; }
     ~FakeWebView() override {
         if (LastWebView == this)
             LastWebView = nullptr;
+        if (LastNavigated == this)
+            LastNavigated = nullptr;
     }
+    static std::vector<GUID> Interfaces() {
+        std::vector<GUID> interfaces { IID_WebView,  IID_WebView2,  IID_WebView3,  IID_WebView4,
+                                       IID_WebView5, IID_WebView6,  IID_WebView7,  IID_WebView8,
+                                       IID_WebView9, IID_WebView10, IID_WebView11, IID_WebView12 };
+        if (Mode() != L"old")
+            interfaces.push_back(IID_WebView22);
+        return interfaces;
+    }
+    Outcome outcome { Outcome::None };
 
     HRESULT STDMETHODCALLTYPE get_Settings(Settings** settings) override {
         *settings = new FakeSettings;
@@ -290,6 +381,12 @@ public:
     NOT_USED(get_Source, LPWSTR*)
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
         Record(std::wstring(L"navigate ") + uri);
+        if (std::wstring(uri) != L"about:blank") {
+            LastNavigated = this;
+            outcome = Outcome::Loading;
+        } else {
+            outcome = Outcome::None;
+        }
         return S_OK;
     }
     NOT_USED(NavigateToString, LPCWSTR)
@@ -393,6 +490,28 @@ public:
         return S_OK;
     }
     std::wstring m_status;
+    NOT_USED(get_Profile, IUnknown**)
+    NOT_USED_EVENT(ServerCertificateErrorDetected)
+    NOT_USED(ClearServerCertificateErrorActions, IUnknown*)
+    NOT_USED_EVENT(FaviconChanged)
+    NOT_USED(get_FaviconUri, LPWSTR*)
+    NOT_USED(GetFavicon, int, IUnknown*)
+    NOT_USED(Print, IUnknown*, IUnknown*)
+    NOT_USED(ShowPrintUI, int)
+    NOT_USED(PrintToPdfStream, IUnknown*, IUnknown*)
+    NOT_USED(PostSharedBufferToScript, IUnknown*, int, LPCWSTR)
+    NOT_USED_EVENT(LaunchingExternalUriScheme)
+    NOT_USED(get_MemoryUsageTargetLevel, int*)
+    NOT_USED(put_MemoryUsageTargetLevel, int)
+    NOT_USED(get_FrameId, UINT32*)
+    NOT_USED(ExecuteScriptWithResult, LPCWSTR, IUnknown*)
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, int context,
+                                                                                  unsigned kinds) override {
+        Record(std::wstring(L"filter ") + uri + L" " + std::to_wstring(context) +
+               (kinds == RequestSourceKindsAll ? L" every source" : L" some sources"));
+        return S_OK;
+    }
+    NOT_USED(RemoveWebResourceRequestedFilterWithRequestSourceKinds, LPCWSTR, int, unsigned)
 
     std::wstring m_title;
 };
@@ -402,14 +521,33 @@ template <typename Arguments> void Raise(IUnknown* handler, WebView* sender, Arg
         static_cast<EventHandler<Arguments>*>(handler)->Invoke(sender, arguments);
 }
 
+class FakeController;
+std::vector<FakeController*>& Controllers() {
+    static std::vector<FakeController*> controllers;
+    return controllers;
+}
+void BrowserClosed();
+
 class FakeController final : public Unknown<Controller> {
 public:
-    FakeController() : m_webView(new FakeWebView) {}
-    ~FakeController() override { m_webView->Release(); }
+    explicit FakeController(HWND parent) : Unknown({ IID_Controller }), m_parent(parent), m_webView(new FakeWebView) {
+        Controllers().push_back(this);
+    }
+    ~FakeController() override {
+        Forget();
+        m_webView->Release();
+    }
 
     NOT_USED(get_IsVisible, BOOL*)
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
         Record(L"visible " + Flag(value));
+        if (value && m_webView->outcome == Outcome::Failed)
+            ++Seen().failedShown;
+        if (value && m_webView->outcome == Outcome::Loading)
+            ++Seen().loadingShown;
+        m_visible = value != FALSE;
+        m_shownPage = m_shownPage || (m_visible && m_webView->outcome == Outcome::Loaded);
+        CountDarkMoment();
         return S_OK;
     }
     NOT_USED(get_Bounds, RECT*)
@@ -438,6 +576,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Close() override {
         Record(L"close");
+        if (Forget())
+            BrowserClosed();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(WebView** webView) override {
@@ -446,17 +586,40 @@ public:
         return S_OK;
     }
 
+    // A page that has loaded in this browser: whether that window has shown a page from now on.
+    void PageLoaded() { m_shownPage = m_shownPage || m_visible; }
+    const FakeWebView* View() const { return m_webView; }
+
 private:
+    bool Forget() {
+        auto& all = Controllers();
+        const auto at = std::find(all.begin(), all.end(), this);
+        if (at == all.end())
+            return false;
+        all.erase(at);
+        return true;
+    }
+    // Once a browser of the window has shown a loaded page, some browser of it shows one at every moment.
+    void CountDarkMoment() const {
+        bool shownBefore = false;
+        bool shownNow = false;
+        for (const FakeController* each : Controllers()) {
+            if (each->m_parent != m_parent)
+                continue;
+            shownBefore = shownBefore || each->m_shownPage;
+            shownNow = shownNow || each->m_visible;
+        }
+        if (shownBefore && !shownNow)
+            ++Seen().dark;
+    }
+
+    HWND m_parent;
     FakeWebView* m_webView;
+    bool m_visible { true };
+    bool m_shownPage { false };
 };
 
 class FakeResponse final : public Unknown<IUnknown> {};
-
-std::wstring Mode() {
-    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
-    std::string text = mode ? mode : "ok";
-    return std::wstring(text.begin(), text.end());
-}
 
 // The answers that a "late" runtime keeps until FakeWebView2AnswerLate gives them.
 std::vector<std::function<void()>>& HeldAnswers() {
@@ -464,19 +627,86 @@ std::vector<std::function<void()>>& HeldAnswers() {
     return held;
 }
 
-class FakeEnvironment final : public Unknown<Environment> {
+// Browsers that never come, by their parent window: the runtime answers each with E_ABORT as its parent goes,
+// before DestroyWindow returns.
+std::map<HWND, ControllerCompleted*>& Unanswered() {
+    static std::map<HWND, ControllerCompleted*> unanswered;
+    return unanswered;
+}
+LRESULT CALLBACK WatchParents(int code, WPARAM window, LPARAM details) {
+    if (code == HCBT_DESTROYWND) {
+        const auto at = Unanswered().find(reinterpret_cast<HWND>(window));
+        if (at != Unanswered().end()) {
+            ControllerCompleted* handler = at->second;
+            Unanswered().erase(at);
+            Record(L"browser aborted");
+            handler->Invoke(E_ABORT, nullptr);
+            handler->Release();
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, window, details);
+}
+
+// The runtime's processes: they hold a file in the user data folder while they run, and end a moment after
+// the last browser was closed, which the environment then says.
+struct BrowserProcess {
+    HANDLE folderLock { INVALID_HANDLE_VALUE };
+    IUnknown* exitHandler { nullptr };
+    Environment* environment { nullptr };
+};
+BrowserProcess& Process() {
+    static BrowserProcess process;
+    return process;
+}
+
+void BrowserClosed() {
+    if (!Controllers().empty() || Process().folderLock == INVALID_HANDLE_VALUE)
+        return;
+    const char* delay = std::getenv("WEBSAVER_FAKE_WEBVIEW2_EXIT_DELAY");
+    After(delay && *delay ? static_cast<UINT>(std::atoi(delay)) : 10, [] {
+        BrowserProcess& process = Process();
+        if (process.folderLock == INVALID_HANDLE_VALUE || !Controllers().empty())
+            return;
+        ::CloseHandle(std::exchange(process.folderLock, INVALID_HANDLE_VALUE));
+        Record(L"browser process exited");
+        if (process.exitHandler)
+            static_cast<BrowserProcessExitedHandler*>(process.exitHandler)->Invoke(process.environment, nullptr);
+    });
+}
+
+class FakeEnvironment final : public Unknown<Environment5> {
 public:
+    FakeEnvironment()
+        : Unknown(Mode() == L"old" ? std::vector<GUID> { IID_Environment }
+                                   : std::vector<GUID> { IID_Environment, IID_Environment5 }) {}
+    ~FakeEnvironment() override {
+        if (Process().environment == this) {
+            Process().environment = nullptr;
+            if (IUnknown* handler = std::exchange(Process().exitHandler, nullptr))
+                handler->Release();
+        }
+    }
+
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND parent, ControllerCompleted* handler) override {
         Record(L"controller in " + std::to_wstring(reinterpret_cast<uintptr_t>(parent) != 0));
         handler->AddRef();
-        auto answer = [handler] {
-            auto* controller = new FakeController;
+        const std::wstring mode = Mode();
+        if (mode == L"never-browser") {
+            static HHOOK hook = ::SetWindowsHookExA(WH_CBT, WatchParents, nullptr, ::GetCurrentThreadId());
+            (void)hook;
+            Unanswered()[parent] = handler;
+            return S_OK;
+        }
+        auto answer = [handler, parent] {
+            auto* controller = new FakeController(parent);
             handler->Invoke(S_OK, controller);
             controller->Release();
             handler->Release();
         };
-        if (Mode() == L"late-browser")
+        if (mode == L"late-browser")
             HeldAnswers().push_back(answer);
+        else if (mode == L"slow-browser")
+            After(1500, answer);
         else
             Later(answer);
         return S_OK;
@@ -489,6 +719,19 @@ public:
     }
     NOT_USED(get_BrowserVersionString, LPWSTR*)
     NOT_USED_EVENT(NewBrowserVersionAvailable)
+    NOT_USED(CreateWebResourceRequest, LPCWSTR, LPCWSTR, IStream*, LPCWSTR, IUnknown**)
+    NOT_USED(CreateCoreWebView2CompositionController, HWND, IUnknown*)
+    NOT_USED(CreateCoreWebView2PointerInfo, IUnknown**)
+    NOT_USED(GetAutomationProviderForWindow, HWND, IUnknown**)
+    HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(IUnknown* handler, EventToken* token) override {
+        handler->AddRef();
+        if (IUnknown* before = std::exchange(Process().exitHandler, handler))
+            before->Release();
+        Process().environment = this;
+        token->value = 1;
+        return S_OK;
+    }
+    NOT_USED(remove_BrowserProcessExited, EventToken)
 };
 
 } // namespace
@@ -498,8 +741,13 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
                                                 EnvironmentCompleted* handler) {
     const std::wstring mode = Mode();
     Record(L"start " + mode + L" " + std::to_wstring(runtimeType) + L" " + (userDataFolder ? userDataFolder : L""));
-    if (userDataFolder && *userDataFolder)
+    if (userDataFolder && *userDataFolder) {
         ::SHCreateDirectoryExW(nullptr, userDataFolder, nullptr);
+        // The file that the browser process holds open, so that the folder cannot go while it runs.
+        if (Process().folderLock == INVALID_HANDLE_VALUE)
+            Process().folderLock = ::CreateFileW((std::wstring(userDataFolder) + L"\\lockfile").c_str(), GENERIC_WRITE,
+                                                 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    }
     if (mode == L"refuse")
         return E_FAIL;
     if (mode == L"silent")
@@ -531,12 +779,21 @@ extern "C" __declspec(dllexport) void FakeWebView2AnswerLate() {
         answer();
 }
 
+// What was seen on the screen so far: "dark=N failed=N loading=N".
+extern "C" __declspec(dllexport) const wchar_t* FakeWebView2Seen() {
+    static std::wstring seen;
+    seen = L"dark=" + std::to_wstring(Seen().dark) + L" failed=" + std::to_wstring(Seen().failedShown) + L" loading=" +
+           std::to_wstring(Seen().loadingShown);
+    return seen.c_str();
+}
+
 // What the show asked of the runtime so far, a line each; Clear starts the record again.
 extern "C" __declspec(dllexport) const wchar_t* FakeWebView2Log() {
     return Log().c_str();
 }
 extern "C" __declspec(dllexport) void FakeWebView2Clear() {
     Log().clear();
+    Seen() = Sightings();
 }
 
 // Raises an event of the last browser made: "complete", "failed", "title" (text), "status" (text), "newwindow" (uri,
@@ -544,11 +801,16 @@ extern "C" __declspec(dllexport) void FakeWebView2Clear() {
 // kind, 1 when none is given), "request" (text "CONTEXT URI",
 // gives 1 when the show refused it), "download" (gives 1 when cancelled), "permission" (gives the state set).
 extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
-    FakeWebView* view = LastWebView;
+    FakeWebView* view = LastNavigated ? LastNavigated : LastWebView;
     if (!view)
         return -1;
     const std::wstring what = event;
     if (what == L"complete" || what == L"failed") {
+        view->outcome = what == L"complete" ? Outcome::Loaded : Outcome::Failed;
+        for (FakeController* controller : Controllers()) {
+            if (controller->View() == view && what == L"complete")
+                controller->PageLoaded();
+        }
         auto* arguments = new FakeNavigationCompleted(what == L"complete");
         Raise<NavigationCompletedArgs>(view->m_NavigationCompleted, view, arguments);
         arguments->Release();

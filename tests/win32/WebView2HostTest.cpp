@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/show/BrowserOptions.h"
 #include "core/show/ShowFakes.h"
 #include "platform/win32/NativeWindow.h"
+#include "platform/win32/WideFolders.h"
 #include "support/TempFolder.h"
 #include "support/WindowText.h"
 #include "win32/FakeWebBrowserControl.h"
@@ -45,6 +47,10 @@ public:
     }
     const std::string& Folder() const { return m_folder; }
     std::string UserDataFolder() const { return m_folder + "\\user data"; }
+    std::wstring WideUserDataFolder() const {
+        const std::string folder = UserDataFolder();
+        return std::wstring(folder.begin(), folder.end());
+    }
 
     // The record of the runtime as loaded by the show; empty while it is not.
     std::wstring Log() const {
@@ -67,6 +73,11 @@ public:
     void AnswerLate() const {
         if (const auto answer = Function<void (*)()>("FakeWebView2AnswerLate"))
             answer();
+    }
+    // "dark=N failed=N loading=N": what the screen showed that a seamless change must not show.
+    std::wstring Seen() const {
+        const auto seen = Function<const wchar_t* (*)()>("FakeWebView2Seen");
+        return seen ? seen() : L"";
     }
     int Raise(const wchar_t* event, const wchar_t* text = L"") const {
         const auto raise = Function<int (*)(const wchar_t*, const wchar_t*)>("FakeWebView2Raise");
@@ -113,22 +124,28 @@ protected:
         ::OleUninitialize();
     }
 
-    // The runtime started on the folder, and a browser of it in a window of the test's, as the form makes them.
-    webview2::Controller* StartBrowser(const FakeRuntimeFolder& folder) {
+    // The runtime started on the folder, and browsers of it in a window of the test's, as the form makes them.
+    std::vector<ComPointer<webview2::Controller>> StartBrowsers(const FakeRuntimeFolder& folder, size_t count = 1) {
         std::string whyNot;
-        m_runtime = WebView2Runtime::Start(folder.Folder(), false, folder.UserDataFolder(), 5s, whyNot);
+        m_runtime = WebView2Runtime::Start(folder.Folder(), false, folder.WideUserDataFolder(), 5s, whyNot);
         EXPECT_TRUE(m_runtime) << whyNot;
         if (!m_runtime)
-            return nullptr;
+            return {};
         m_parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-        webview2::Controller* controller = m_runtime->NewController(m_parent, 5s, whyNot);
-        EXPECT_NE(controller, nullptr) << whyNot;
-        return controller;
+        std::vector<ComPointer<webview2::Controller>> controllers;
+        while (controllers.size() < count) {
+            auto controller = m_runtime->NewController(m_parent, 5s, whyNot);
+            EXPECT_TRUE(controller) << whyNot;
+            if (!controller)
+                return {};
+            controllers.push_back(std::move(controller));
+        }
+        return controllers;
     }
 
     ShowEngine EngineIn(const FakeRuntimeFolder& runtime) const {
         return { { BrowserEngine::WebView2, WebViewRuntime { runtime.Folder(), "1.0", "test" }, "test" },
-                 runtime.UserDataFolder() };
+                 runtime.WideUserDataFolder() };
     }
     static bool PumpUntil(TWebFullscreenForm& form, std::chrono::milliseconds limit,
                           const std::function<bool()>& done) {
@@ -160,10 +177,10 @@ std::string StatusBarText(HWND form) {
 // page must not have; the settings reach it as switches and as the request filter's answers.
 TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsAsAsked) {
     FakeRuntimeFolder runtime;
-    webview2::Controller* controller = StartBrowser(runtime);
-    ASSERT_NE(controller, nullptr);
+    auto controllers = StartBrowsers(runtime);
+    ASSERT_FALSE(controllers.empty());
     {
-        WebView2Host host(*m_runtime, controller, BrowserEvents {});
+        WebView2Host host(*m_runtime, std::move(controllers), BrowserEvents {});
         const std::string userDataFolder = runtime.UserDataFolder();
         const std::wstring userData(userDataFolder.begin(), userDataFolder.end());
         EXPECT_TRUE(runtime.Logged(L"start ok 0 " + userData)) << "an installed runtime, on the show's folder";
@@ -173,7 +190,8 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
                                     L"AreBrowserAcceleratorKeysEnabled", L"IsPasswordAutosaveEnabled",
                                     L"IsGeneralAutofillEnabled", L"IsPinchZoomEnabled", L"IsSwipeNavigationEnabled" })
             EXPECT_TRUE(runtime.Logged(std::wstring(L"setting ") + off + L"=0")) << off;
-        EXPECT_TRUE(runtime.Logged(L"filter * 0")) << "every request passes the show's filter";
+        EXPECT_TRUE(runtime.Logged(L"filter * 0 every source"))
+            << "every request passes the show's filter, also those of frames of other origins";
         EXPECT_EQ(runtime.Raise(L"download"), 1) << "downloads are cancelled";
         EXPECT_EQ(runtime.Raise(L"permission"), 2) << "permissions are denied";
 
@@ -291,10 +309,10 @@ TEST_F(WebView2Test, TheControlStandsInForARuntimeThatFails) {
 // after its replacement.
 TEST_F(WebView2Test, EachPageComesWithItsOwnLookOnly) {
     FakeRuntimeFolder runtime;
-    webview2::Controller* controller = StartBrowser(runtime);
-    ASSERT_NE(controller, nullptr);
+    auto controllers = StartBrowsers(runtime);
+    ASSERT_FALSE(controllers.empty());
     {
-        WebView2Host host(*m_runtime, controller, BrowserEvents {});
+        WebView2Host host(*m_runtime, std::move(controllers), BrowserEvents {});
         runtime.Clear();
         for (int page = 0; page < 10; ++page) {
             host.SetPageLook(100, "#ad" + std::to_string(page));
@@ -324,13 +342,13 @@ TEST_F(WebView2Test, EachPageComesWithItsOwnLookOnly) {
 // subframe's renderer that fails.
 TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
     FakeRuntimeFolder runtime;
-    webview2::Controller* controller = StartBrowser(runtime);
-    ASSERT_NE(controller, nullptr);
+    auto controllers = StartBrowsers(runtime);
+    ASSERT_FALSE(controllers.empty());
     {
         int gone = 0;
         BrowserEvents events;
         events.OnRenderProcessGone = [&gone] { ++gone; };
-        WebView2Host host(*m_runtime, controller, events);
+        WebView2Host host(*m_runtime, std::move(controllers), events);
         const std::pair<const wchar_t*, bool> kinds[] = {
             { L"0", true },  { L"1", true },  { L"2", true },  { L"3", false }, { L"4", false },
             { L"5", false }, { L"6", false }, { L"7", false }, { L"9", false },
@@ -350,7 +368,7 @@ TEST_F(WebView2Test, AnswersAfterTheWaitGaveUpAreLetGo) {
     {
         ScopedMode mode("late");
         FakeRuntimeFolder runtime;
-        EXPECT_FALSE(WebView2Runtime::Start(runtime.Folder(), true, runtime.UserDataFolder(), 200ms, whyNot));
+        EXPECT_FALSE(WebView2Runtime::Start(runtime.Folder(), true, runtime.WideUserDataFolder(), 200ms, whyNot));
         EXPECT_EQ(whyNot, "the runtime did not answer in time");
         const std::string userDataFolder = runtime.UserDataFolder();
         EXPECT_TRUE(runtime.Logged(L"start late 1 " + std::wstring(userDataFolder.begin(), userDataFolder.end())))
@@ -359,15 +377,146 @@ TEST_F(WebView2Test, AnswersAfterTheWaitGaveUpAreLetGo) {
     }
     ScopedMode mode("late-browser");
     FakeRuntimeFolder runtime;
-    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.UserDataFolder(), 5s, whyNot);
+    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.WideUserDataFolder(), 5s, whyNot);
     ASSERT_TRUE(started) << whyNot;
     HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(started->NewController(parent, 200ms, whyNot), nullptr);
+    EXPECT_FALSE(started->NewController(parent, 200ms, whyNot));
     EXPECT_EQ(whyNot, "the runtime made no browser in time");
     runtime.Clear();
     runtime.AnswerLate();
     EXPECT_TRUE(runtime.Logged(L"close")) << "a browser that came late stays open";
     ::DestroyWindow(parent);
+}
+
+// The runtime's processes hold the user data folder until they have ended, a moment after the last browser
+// closed: the show waits for that, so that no folder is left after any of 20 shows. A runtime too old to say
+// so is not waited for, and has only the request filter of the page's own origin.
+TEST_F(WebView2Test, TheUserDataFolderIsLetGoOnceTheRuntimesProcessesHaveEnded) {
+    FakeRuntimeFolder runtime;
+    int left = 0;
+    for (int show = 0; show < 20; ++show) {
+        const std::wstring folder = runtime.WideUserDataFolder() + L" " + std::to_wstring(show);
+        std::string whyNot;
+        auto started = WebView2Runtime::Start(runtime.Folder(), false, folder, 5s, whyNot);
+        ASSERT_TRUE(started) << whyNot;
+        HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        {
+            std::vector<ComPointer<webview2::Controller>> controllers;
+            controllers.push_back(started->NewController(parent, 5s, whyNot));
+            ASSERT_TRUE(controllers.front()) << whyNot;
+            WebView2Host host(*started, std::move(controllers), BrowserEvents {});
+            if (show == 0) {
+                EXPECT_FALSE(RemoveFolderTree(folder)) << "the folder went while the browser process ran";
+            }
+        }
+        EXPECT_TRUE(started->AwaitBrowserExit(5s));
+        started.reset();
+        left += RemoveFolderTree(folder) ? 0 : 1;
+        ::DestroyWindow(parent);
+    }
+    EXPECT_EQ(left, 0) << "user data folders left";
+
+    ScopedMode mode("old");
+    FakeRuntimeFolder old;
+    {
+        auto controllers = StartBrowsers(old);
+        ASSERT_FALSE(controllers.empty());
+        WebView2Host host(*m_runtime, std::move(controllers), BrowserEvents {});
+        EXPECT_TRUE(old.Logged(L"filter * 0"));
+    }
+    EXPECT_FALSE(m_runtime->AwaitBrowserExit(5s));
+}
+
+namespace {
+
+void SendKey(WORD key);
+
+} // namespace
+
+// While the runtime makes a browser, the show is not entered: a key pressed or a close asked for meanwhile ends
+// the show once the browser is there, never inside the wait, and the key passes the exit rules.
+TEST_F(WebView2Test, WhatComesDuringTheWaitForABrowserHappensAfterIt) {
+    ScopedMode mode("slow-browser");
+    FakeRuntimeFolder runtime;
+    struct Case {
+        const char* what;
+        std::function<void(HWND form)> send;
+    };
+    const Case cases[] = {
+        { "a key", [](HWND) { SendKey('A'); } },
+        { "a close from outside", [](HWND form) { ::PostMessageA(form, WM_CLOSE, 0, 0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime.Clear();
+        TSaverSetting these = settings;
+        these.KeyboardPress = true;
+        these.OnlyEscKeyExit = false;
+        TWebFullscreenForm form(these, state, music, guards, OwnShowOptions {}, EngineIn(runtime));
+        const HWND window = static_cast<HWND>(NativeWindow(form.Handle()));
+        std::thread sender([&c, window] {
+            std::this_thread::sleep_for(500ms);
+            c.send(window);
+        });
+        form.Show();
+        sender.join();
+        EXPECT_FALSE(form.Closed()) << "the show ended inside the wait";
+        EXPECT_TRUE(runtime.Logged(L"visible 1")) << "no browser after the wait";
+        EXPECT_TRUE(PumpUntil(form, 3s, [&form] { return form.Closed(); })) << "the show did not end after it";
+    }
+}
+
+// A browser that never comes is given up after the patience and the WebBrowser control shows the pages; the
+// runtime's E_ABORT, as the form's window goes, reaches only the wait's own state.
+TEST_F(WebView2Test, ABrowserThatNeverCameIsAbortedAsTheFormGoes) {
+    ScopedMode mode("never-browser");
+    FakeRuntimeFolder runtime;
+    controlLog.navigations.clear();
+    {
+        TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions {}, EngineIn(runtime));
+        form.Show();
+        EXPECT_TRUE(PumpUntil(form, 5s, [&] { return !controlLog.navigations.empty(); }))
+            << "the control did not take over";
+        EXPECT_FALSE(runtime.Logged(L"browser aborted"));
+    }
+    EXPECT_TRUE(runtime.Logged(L"browser aborted"));
+}
+
+// Seamless: the next page loads in the screen's hidden browser and comes up once it has loaded, before the other
+// goes, which is let go; a page that fails never shows. Without, each page shows in the one browser as it loads.
+TEST_F(WebView2Test, PagesChangeOutOfSightWhenSeamless) {
+    FakeRuntimeFolder runtime;
+    const auto pagesAskedFor = [&runtime] {
+        const std::wstring log = runtime.Log();
+        size_t count = 0;
+        for (size_t at = log.find(L"navigate http"); at != std::wstring::npos; at = log.find(L"navigate http", at + 1))
+            ++count;
+        return count;
+    };
+    for (const bool seamless : { true, false }) {
+        SCOPED_TRACE(seamless ? "seamless" : "as loaded");
+        runtime.Clear();
+        state = ShowState();
+        TWebFullscreenForm form(settings, state, music, guards,
+                                OwnShowOptions { seamless ? PageChange::Seamless : PageChange::AsLoaded, nullptr, {} },
+                                EngineIn(runtime));
+        form.Show();
+        EXPECT_EQ(runtime.Count(L"controller in 1"), seamless ? 2u : 1u);
+        ASSERT_TRUE(PumpUntil(form, 5s, [&] { return pagesAskedFor() == 1; }));
+        size_t asked = 1;
+        for (const wchar_t* outcome : { L"complete", L"failed", L"complete", L"complete", L"failed", L"complete" }) {
+            runtime.Raise(outcome);
+            ASSERT_TRUE(PumpUntil(form, 5s, [&] { return pagesAskedFor() > asked; })) << runtime.Log();
+            asked = pagesAskedFor();
+        }
+        if (seamless) {
+            EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0") << runtime.Log();
+            EXPECT_GE(runtime.Count(L"visible 1"), 3u) << "the pages did not change browsers";
+            EXPECT_TRUE(runtime.Logged(L"navigate about:blank")) << "the page out of sight was not let go";
+        } else {
+            EXPECT_FALSE(runtime.Logged(L"visible 0"));
+        }
+    }
 }
 
 namespace {

@@ -48,8 +48,12 @@ std::string SaverIdentity(const SaverPaths& paths) {
     return ReadablePart(paths.SaverName) + "-" + fingerprint;
 }
 
+std::string SaverProfileSubfolder(const SaverPaths& paths) {
+    return JoinPath(JoinPath("websaver", "profiles"), SaverIdentity(paths));
+}
+
 std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder) {
-    return JoinPath(JoinPath(JoinPath(userDataFolder, "websaver"), "profiles"), SaverIdentity(paths));
+    return JoinPath(userDataFolder, SaverProfileSubfolder(paths));
 }
 
 } // namespace websaver

@@ -31,7 +31,8 @@ bool ChangesPagesSeamlessly(IniFile& ini);
 std::string SaverIdentity(const SaverPaths& paths);
 
 // The folder of a saver's browser profile under the user's data folder, named by the saver's identity, so
-// that two savers never share one.
+// that two savers never share one; and its path within that folder.
 std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder);
+std::string SaverProfileSubfolder(const SaverPaths& paths);
 
 } // namespace websaver

@@ -2,53 +2,85 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
-#include "platform/FileQueries.h"
+#include "platform/win32/WideFolders.h"
+#include "platform/win32/WideText.h"
 
 namespace websaver {
 
-std::string UserDataFolder() {
-    char folder[MAX_PATH] {};
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
-        return {};
-    return folder;
+std::wstring LocalApplicationDataFolder() {
+    PWSTR folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder)) && folder)
+        path = folder;
+    ::CoTaskMemFree(folder);
+    return path;
+}
+
+std::wstring TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1] {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    std::wstring path(folder, length <= MAX_PATH ? length : 0);
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+bool FolderExists(const std::wstring& path) {
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The user's profile folder is already the user's alone; folders made in it inherit that.
-bool MakePrivateFolder(const std::string& path) {
+bool MakePrivateFolder(const std::wstring& path) {
     for (size_t i = 3; i < path.size(); ++i) {
-        if (path[i] == '\\' || path[i] == '/')
-            ::CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+        if (path[i] == L'\\' || path[i] == L'/')
+            ::CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
     }
-    ::CreateDirectoryA(path.c_str(), nullptr);
+    ::CreateDirectoryW(path.c_str(), nullptr);
     return FolderExists(path);
 }
 
-bool RemoveFolderTree(const std::string& path) {
-    WIN32_FIND_DATAA found {};
-    HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &found);
+bool RemoveFolderTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found {};
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            const std::string child = path + "\\" + name;
+            const std::wstring child = path + L"\\" + name;
             const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                                   !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
             if (isFolder)
                 RemoveFolderTree(child);
             else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                ::RemoveDirectoryA(child.c_str());
+                ::RemoveDirectoryW(child.c_str());
             else {
-                ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileA(child.c_str());
+                ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(child.c_str());
             }
-        } while (::FindNextFileA(search, &found));
+        } while (::FindNextFileW(search, &found));
         ::FindClose(search);
     }
-    ::RemoveDirectoryA(path.c_str());
-    return !FolderExists(path) && !FileExists(path);
+    ::RemoveDirectoryW(path.c_str());
+    return !FolderExists(path) && ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+// The program's own paths are in the code page; these take and give them so.
+std::string UserDataFolder() {
+    const std::wstring folder = LocalApplicationDataFolder();
+    return folder.empty() ? std::string() : NarrowOf(folder.c_str());
+}
+
+bool MakePrivateFolder(const std::string& path) {
+    return MakePrivateFolder(WideOf(path));
+}
+
+bool RemoveFolderTree(const std::string& path) {
+    return RemoveFolderTree(WideOf(path));
 }
 
 } // namespace websaver

@@ -3,13 +3,16 @@
 
 #include <objbase.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/app/LoadSaver.h"
 #include "core/app/Readme.h"
 #include "core/app/SaverStartup.h"
+#include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/show/BrowserEngineChoice.h"
 #include "core/show/ShowAssembly.h"
@@ -19,10 +22,13 @@
 #include "platform/ScreenSavePassword.h"
 #include "platform/UserFolders.h"
 #include "platform/win32/NativeWindow.h"
+#include "platform/win32/WideFolders.h"
+#include "platform/win32/WideText.h"
 #include "win32/forms/OtherPreviewFormP.h"
 #include "win32/forms/WebConfigFormP.h"
 #include "win32/music/MciMediaControlPlayer.h"
 #include "win32/show/WebFullscreenFormP.h"
+#include "win32/show/WebView2Host.h"
 #include "win32/toolkit/Win32Timer.h"
 #include "win32/toolkit/WindowClass.h"
 
@@ -41,33 +47,42 @@ public:
     std::optional<bool> VerifyPassword(WindowHandle owner) override { return VerifyScreenSavePassword(owner, nullptr); }
     int RunShowForm(const ShowParts& parts) override {
         const LoadedSaver& saver = parts.saver;
-        ShowEngine engine { ChooseBrowserEngine(saver.Engine, FindInstalledWebViewRuntime()),
-                            saver.BrowserProfileFolder };
-        // A show that keeps no login starts WebView2 on a folder of its own, which goes with the show.
-        std::string ownFolder;
+        ShowEngine engine { ChooseBrowserEngine(saver.Engine, FindInstalledWebViewRuntime()), {} };
+        // The profile folder is named in full by its wide name, which may have letters that the code page lacks.
+        const std::wstring dataFolder = LocalApplicationDataFolder();
+        if (!saver.BrowserProfileFolder.empty() && !dataFolder.empty())
+            engine.userDataFolder = dataFolder + L"\\" + WideOf(SaverProfileSubfolder(saver.Paths));
         if (!engine.userDataFolder.empty() && !MakePrivateFolder(engine.userDataFolder))
             engine.userDataFolder.clear();
+        // A show that keeps no login starts WebView2 on a folder of its own, which goes with the show.
+        std::wstring ownFolder;
         if (engine.decision.engine == BrowserEngine::WebView2 && engine.userDataFolder.empty()) {
-            char temporary[MAX_PATH + 1] {};
-            ::GetTempPathA(MAX_PATH, temporary);
-            ownFolder = std::string(temporary) + "websaver-show-" + std::to_string(::GetCurrentProcessId());
+            ownFolder = TemporaryFolder() + L"\\websaver-show-" + std::to_wstring(::GetCurrentProcessId());
             engine.userDataFolder = ownFolder;
         }
         int exitCode = 0;
+        std::shared_ptr<WebView2Runtime> runtime;
         {
             TWebFullscreenForm form(saver.SaverSettings, parts.state, parts.music, parts.guards,
                                     OwnShowOptionsOf(saver), std::move(engine));
             form.Show();
             exitCode = RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
+            runtime = form.WebView2RuntimeInUse();
         }
+        // The runtime's processes let go of the folder once they have ended, a moment after the browsers went.
+        if (runtime)
+            runtime->AwaitBrowserExit(BrowserExitPatience);
+        runtime.reset();
         if (!ownFolder.empty())
             RemoveShowDataFolder(ownFolder);
         return exitCode;
     }
 
 private:
-    // The runtime's processes let go of their files a moment after the browsers are gone.
-    static void RemoveShowDataFolder(const std::string& folder) {
+    static constexpr std::chrono::milliseconds BrowserExitPatience { 5000 };
+
+    // A runtime that does not say when its processes end has the folder retried for a while.
+    static void RemoveShowDataFolder(const std::wstring& folder) {
         for (int attempt = 0; attempt < 20 && FolderExists(folder); ++attempt) {
             RemoveFolderTree(folder);
             if (FolderExists(folder))

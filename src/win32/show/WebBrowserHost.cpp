@@ -5,8 +5,8 @@
 #include <mshtmhst.h>
 #include <ocidl.h>
 
+#include "platform/win32/WideText.h"
 #include "win32/show/DocumentMode.h"
-#include "win32/toolkit/WideText.h"
 #include "win32/toolkit/WindowClass.h"
 #include <stdexcept>
 #include <string>

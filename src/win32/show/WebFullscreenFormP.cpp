@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "core/show/ScreenLayout.h"
 #include "platform/DisplayMonitors.h"
@@ -62,7 +63,7 @@ ShowMessageKind KindOf(UINT message) {
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, OwnShowOptions own, ShowEngine engine)
-    : m_screenMode(own.screens), m_engine(std::move(engine)),
+    : m_screenMode(own.screens), m_seamless(own.pageChange == PageChange::Seamless), m_engine(std::move(engine)),
       m_show(
           settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
           std::move(own)),
@@ -80,7 +81,10 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
                                     m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 
     Timer1.SetInterval(Timer1IntervalMilliseconds);
-    Timer1.OnTimer = [this] { m_show.Timer1Timer(); };
+    Timer1.OnTimer = [this] {
+        if (!m_makingBrowser)
+            m_show.Timer1Timer();
+    };
     MouseTimer.SetInterval(MouseTimerIntervalMilliseconds);
     MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
     MouseTimer.SetEnabled(true);
@@ -88,7 +92,7 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     // plugged in; the watch notices what no message says.
     m_monitorWatch.SetInterval(MonitorWatchMilliseconds);
     m_monitorWatch.OnTimer = [this] {
-        if (!m_closed && !SameMonitors(MonitorsNow(), m_monitors))
+        if (!m_closed && !m_makingBrowser && !SameMonitors(MonitorsNow(), m_monitors))
             FollowMonitors();
     };
     m_monitorWatch.SetEnabled(true);
@@ -138,6 +142,15 @@ std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
 std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t screen) {
     if (m_engine.decision.engine != BrowserEngine::WebView2 || !m_engine.decision.runtime || m_webView2Failed)
         return nullptr;
+    m_makingBrowser = true;
+    std::unique_ptr<FormBrowser> browser = MakeWebView2Browser(screen);
+    m_makingBrowser = false;
+    if (std::exchange(m_closeAfterMaking, false))
+        ::PostMessageA(m_window, WM_CLOSE, 0, 0);
+    return browser;
+}
+
+std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t screen) {
     std::string whyNot;
     // The environment and the first browser together have the patience; each later browser has it anew.
     auto patience = WebView2Patience;
@@ -150,8 +163,16 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t sc
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         patience = std::max(WebView2Patience - spent, std::chrono::milliseconds(500));
     }
-    webview2::Controller* controller = m_webView2 ? m_webView2->NewController(m_window, patience, whyNot) : nullptr;
-    if (!controller) {
+    // Pages that change seamlessly load out of sight in a second browser of the screen.
+    std::vector<ComPointer<webview2::Controller>> controllers;
+    for (size_t made = 0; m_webView2 && made < (m_seamless ? 2u : 1u); ++made) {
+        auto controller = m_webView2->NewController(m_window, patience, whyNot, ForeignInputWatch::ForeignInputMessage);
+        if (!controller)
+            break;
+        controllers.push_back(std::move(controller));
+        patience = WebView2Patience;
+    }
+    if (controllers.empty()) {
         m_webView2Failed = true;
         Diagnose("WebView2: " + whyNot + "; the WebBrowser control shows the pages");
         return nullptr;
@@ -160,7 +181,7 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t sc
     if (!m_foreignInput)
         m_foreignInput = std::make_unique<ForeignInputWatch>(m_window);
     try {
-        return std::make_unique<WebView2Host>(*m_webView2, controller, m_show.BrowserEventHandlers(screen));
+        return std::make_unique<WebView2Host>(*m_webView2, std::move(controllers), m_show.BrowserEventHandlers(screen));
     } catch (...) {
         DiagnoseSwallowedError("making the WebView2 browser");
         m_webView2Failed = true;
@@ -249,6 +270,10 @@ LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wPar
     case WM_CLOSE:
         if (m_closed)
             return 0;
+        if (m_makingBrowser) {
+            m_closeAfterMaking = true;
+            return 0;
+        }
         if (!m_ending) {
             m_show.CloseRequestedFromOutside();
             return 0;
@@ -271,7 +296,8 @@ LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wPar
         }
         return 0;
     case WM_DISPLAYCHANGE:
-        if (!m_closed)
+        // While a browser is being made, the monitor watch follows the change after.
+        if (!m_closed && !m_makingBrowser)
             FollowMonitors();
         return 0;
     case WM_ERASEBKGND: {

@@ -17,11 +17,11 @@
 
 namespace websaver {
 
-// The engine of the show's browsers: WebView2 in its runtime's folder, on a user data folder, or the WebBrowser
-// control.
+// The engine of the show's browsers: WebView2 in its runtime's folder, on a user data folder (wide, since the
+// user's profile folder may have letters that the code page lacks), or the WebBrowser control.
 struct ShowEngine {
     EngineDecision decision;
-    std::string userDataFolder;
+    std::wstring userDataFolder;
 };
 
 class ForeignInputWatch;
@@ -45,6 +45,9 @@ public:
     // True when the message was the show's and must not be dispatched.
     bool FilterMessage(const MSG& message);
     bool Closed() const { return m_closed; }
+    // The WebView2 runtime that made the show's browsers, if any, which may outlive the form until its
+    // processes have let go of the user data folder.
+    std::shared_ptr<WebView2Runtime> WebView2RuntimeInUse() const { return m_webView2; }
 
     // ShowView
     bool IsVisible() const override { return ::IsWindowVisible(m_window) != FALSE; }
@@ -64,6 +67,7 @@ private:
     // The screen's browser over WebView2 where the show uses it; nothing once it has failed, and the
     // WebBrowser control stands in from then on.
     std::unique_ptr<FormBrowser> CreateWebView2Browser(size_t screen);
+    std::unique_ptr<FormBrowser> MakeWebView2Browser(size_t screen);
     void LayOut();
     void FollowMonitors();
 
@@ -73,12 +77,17 @@ private:
     Win32Timer MouseTimer;
     Win32Timer m_monitorWatch;
     ScreenMode m_screenMode;
+    bool m_seamless;
     // The browsers as made, by screen; the show frees them.
     std::vector<FormBrowser*> m_browsers;
     ShowEngine m_engine;
     bool m_webView2Failed { false };
     // Before the show, which holds the browsers that the runtime makes.
-    std::unique_ptr<WebView2Runtime> m_webView2;
+    std::shared_ptr<WebView2Runtime> m_webView2;
+    // While the runtime makes a browser, the show is not entered: its timers wait, and a close asked for
+    // meanwhile happens after, once.
+    bool m_makingBrowser { false };
+    bool m_closeAfterMaking { false };
     std::unique_ptr<ForeignInputWatch> m_foreignInput;
     std::vector<WindowRectangle> m_monitors;
     WebShow m_show;

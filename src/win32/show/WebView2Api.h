@@ -52,6 +52,33 @@ struct Environment : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventToken token) = 0;
 };
 
+// The versions up to the one that says when the runtime's processes have ended (and let go of the user data
+// folder).
+struct Environment2 : Environment {
+    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method, IStream* content,
+                                                               LPCWSTR headers, IUnknown** request) = 0;
+};
+struct Environment3 : Environment2 {
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(HWND parent, IUnknown* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(IUnknown** pointerInfo) = 0;
+};
+struct Environment4 : Environment3 {
+    virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND window, IUnknown** provider) = 0;
+};
+// {319E423D-E0D7-4B8D-9254-AE9475DE9B17}
+constexpr GUID IID_Environment5 { 0x319e423d, 0xe0d7, 0x4b8d, { 0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17 } };
+struct Environment5 : Environment4 {
+    virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventToken token) = 0;
+};
+// {FA504257-A216-4911-A860-FE8825712861}: Invoke(environment, arguments), the arguments unread.
+constexpr GUID IID_BrowserProcessExitedHandler {
+    0xfa504257, 0xa216, 0x4911, { 0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61 }
+};
+struct BrowserProcessExitedHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(Environment* sender, IUnknown* arguments) = 0;
+};
+
 // {4D00C0D1-9434-4EB6-8078-8697A560334F}
 constexpr GUID IID_Controller { 0x4d00c0d1, 0x9434, 0x4eb6, { 0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f } };
 struct Controller : IUnknown {
@@ -303,6 +330,55 @@ struct WebView12 : WebView11 {
     virtual HRESULT STDMETHODCALLTYPE add_StatusBarTextChanged(IUnknown* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_StatusBarTextChanged(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StatusBarText(LPWSTR* text) = 0;
+};
+
+// The versions between the status bar's and the request filter's, which the show never calls.
+struct WebView13 : WebView12 {
+    virtual HRESULT STDMETHODCALLTYPE get_Profile(IUnknown** profile) = 0;
+};
+struct WebView14 : WebView13 {
+    virtual HRESULT STDMETHODCALLTYPE add_ServerCertificateErrorDetected(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_ServerCertificateErrorDetected(EventToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ClearServerCertificateErrorActions(IUnknown* handler) = 0;
+};
+struct WebView15 : WebView14 {
+    virtual HRESULT STDMETHODCALLTYPE add_FaviconChanged(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_FaviconChanged(EventToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FaviconUri(LPWSTR* uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFavicon(int format, IUnknown* handler) = 0;
+};
+struct WebView16 : WebView15 {
+    virtual HRESULT STDMETHODCALLTYPE Print(IUnknown* settings, IUnknown* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ShowPrintUI(int dialogKind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PrintToPdfStream(IUnknown* settings, IUnknown* handler) = 0;
+};
+struct WebView17 : WebView16 {
+    virtual HRESULT STDMETHODCALLTYPE PostSharedBufferToScript(IUnknown* buffer, int access, LPCWSTR json) = 0;
+};
+struct WebView18 : WebView17 {
+    virtual HRESULT STDMETHODCALLTYPE add_LaunchingExternalUriScheme(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_LaunchingExternalUriScheme(EventToken token) = 0;
+};
+struct WebView19 : WebView18 {
+    virtual HRESULT STDMETHODCALLTYPE get_MemoryUsageTargetLevel(int* level) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_MemoryUsageTargetLevel(int level) = 0;
+};
+struct WebView20 : WebView19 {
+    virtual HRESULT STDMETHODCALLTYPE get_FrameId(UINT32* id) = 0;
+};
+struct WebView21 : WebView20 {
+    virtual HRESULT STDMETHODCALLTYPE ExecuteScriptWithResult(LPCWSTR script, IUnknown* handler) = 0;
+};
+
+// {DB75DFC7-A857-4632-A398-6969DDE26C0A}: the request filter that reaches every frame (cross-origin frames
+// run in processes of their own, which the first filter misses) and the page's workers.
+constexpr GUID IID_WebView22 { 0xdb75dfc7, 0xa857, 0x4632, { 0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a } };
+constexpr unsigned RequestSourceKindsAll = 0xffffffffu;
+struct WebView22 : WebView21 {
+    virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, int context,
+                                                                                          unsigned sourceKinds) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, int context,
+                                                                                             unsigned sourceKinds) = 0;
 };
 
 // {30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}

@@ -6,12 +6,13 @@
 #include <functional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/show/BrowserEngineChoice.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
 #include "platform/DynamicLibrary.h"
-#include "win32/toolkit/WideText.h"
+#include "platform/win32/WideText.h"
 
 namespace websaver {
 
@@ -60,34 +61,45 @@ template <typename Arguments> using EventCallback = Callback<EventHandler<Argume
 // come with them; a handler is never called without.
 template <typename Arguments, typename Add>
 void Listen(Add add, const GUID& iid, const std::shared_ptr<bool>& hostAlive, std::function<void(Arguments&)> handle) {
-    auto* handler = new EventCallback<Arguments>(
+    auto handler = ComPointer<EventCallback<Arguments>>::Adopt(new EventCallback<Arguments>(
         iid, [alive = hostAlive, handle = std::move(handle)](WebView*, Arguments* arguments) {
             if (*alive && arguments)
                 handle(*arguments);
             return S_OK;
-        });
+        }));
     EventToken token {};
-    add(handler, &token);
-    handler->Release();
+    add(handler.Get(), &token);
 }
 
 // An event whose arguments say nothing.
 template <typename Add>
 void Listen(Add add, const GUID& iid, const std::shared_ptr<bool>& hostAlive, std::function<void()> handle) {
-    auto* handler =
+    auto handler = ComPointer<EventCallback<IUnknown>>::Adopt(
         new EventCallback<IUnknown>(iid, [alive = hostAlive, handle = std::move(handle)](WebView*, IUnknown*) {
             if (*alive)
                 handle();
             return S_OK;
-        });
+        }));
     EventToken token {};
-    add(handler, &token);
-    handler->Release();
+    add(handler.Get(), &token);
 }
 
-// Runs the thread's messages until done says so or the time is up; false when the time ran out. A quit
-// message is left for the thread's own loop.
-bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience) {
+// Runs the thread's messages until done says so or the time is up; false when the time ran out. Input, and
+// the message leftAlone, stay in the queue for the thread's own loop, which judges them by the show's rules
+// once the wait is over. A quit message is left for that loop too.
+bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience, UINT leftAlone) {
+    std::vector<std::pair<UINT, UINT>> ranges;
+    UINT from = 0;
+    for (const auto& [first, last] :
+         { std::pair<UINT, UINT> { WM_KEYFIRST, WM_KEYLAST }, std::pair<UINT, UINT> { WM_MOUSEFIRST, WM_MOUSELAST },
+           std::pair<UINT, UINT> { leftAlone, leftAlone } }) {
+        if (first == 0)
+            continue;
+        if (first > from)
+            ranges.emplace_back(from, first - 1);
+        from = last + 1;
+    }
+    ranges.emplace_back(from, 0xFFFF);
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(patience.count());
     while (!done()) {
         const ULONGLONG now = ::GetTickCount64();
@@ -95,13 +107,15 @@ bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience)
             return false;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
         MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(message.wParam));
-                return false;
+        for (const auto& [first, last] : ranges) {
+            while (!done() && ::PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    ::PostQuitMessage(static_cast<int>(message.wParam));
+                    return false;
+                }
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
             }
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
         }
     }
     return true;
@@ -116,35 +130,32 @@ template <typename Made> struct Completion {
     bool answered { false };
     bool givenUp { false };
     HRESULT outcome { E_FAIL };
-    // With a reference of its own; null until it came.
-    Made* made { nullptr };
+    ComPointer<Made> made;
 };
 
 // Starts the request with a completion handler and waits for its answer at most patience. What the runtime
 // makes after the wait is over goes to lateAnswer and is not kept.
 template <typename Handler, typename Made>
-std::shared_ptr<Completion<Made>> AwaitCompletion(const GUID& iid, Milliseconds patience,
+std::shared_ptr<Completion<Made>> AwaitCompletion(const GUID& iid, Milliseconds patience, UINT leftAlone,
                                                   const std::function<HRESULT(Handler*)>& start,
                                                   void (*lateAnswer)(Made&)) {
     auto completion = std::make_shared<Completion<Made>>();
-    auto* handler = new Callback<Handler, HRESULT, Made*>(iid, [completion, lateAnswer](HRESULT result, Made* made) {
-        completion->answered = true;
-        completion->outcome = result;
-        if (SUCCEEDED(result) && made) {
-            if (completion->givenUp) {
-                lateAnswer(*made);
-            } else {
-                made->AddRef();
-                completion->made = made;
+    auto handler = ComPointer<Handler>::Adopt(
+        new Callback<Handler, HRESULT, Made*>(iid, [completion, lateAnswer](HRESULT result, Made* made) {
+            completion->answered = true;
+            completion->outcome = result;
+            if (SUCCEEDED(result) && made) {
+                if (completion->givenUp)
+                    lateAnswer(*made);
+                else
+                    completion->made = ComPointer<Made>::Share(made);
             }
-        }
-        return S_OK;
-    });
-    completion->started = start(handler);
+            return S_OK;
+        }));
+    completion->started = start(handler.Get());
     if (SUCCEEDED(completion->started))
-        PumpMessagesUntil([&completion] { return completion->answered; }, patience);
+        PumpMessagesUntil([&completion] { return completion->answered; }, patience, leftAlone);
     completion->givenUp = true;
-    handler->Release();
     return completion;
 }
 
@@ -165,10 +176,8 @@ std::string Hex(HRESULT result) {
     return text;
 }
 
-std::string TakeText(LPWSTR text) {
-    std::string narrow = text ? NarrowOf(text) : std::string();
-    ::CoTaskMemFree(text);
-    return narrow;
+std::string NarrowText(const TaskText& text) {
+    return text.Get() ? NarrowOf(text.Get()) : std::string();
 }
 
 bool IsLocalAddress(const std::wstring& uri) {
@@ -178,6 +187,8 @@ bool IsLocalAddress(const std::wstring& uri) {
     }
     return false;
 }
+
+constexpr const wchar_t* BlankPage = L"about:blank";
 
 } // namespace
 
@@ -193,8 +204,31 @@ std::wstring WebView2AddressOf(const std::string& entry) {
     return wide;
 }
 
+// Whether the runtime's processes have ended. The handler holds it, so that it outlives the runtime's object.
+struct WebView2Runtime::ExitWatch {
+    bool exited { false };
+};
+
+WebView2Runtime::WebView2Runtime(ComPointer<webview2::Environment> environment)
+    : m_environment(std::move(environment)) {
+    // An older runtime does not say when its processes end.
+    const auto environment5 = m_environment.As<Environment5>(IID_Environment5);
+    if (!environment5)
+        return;
+    auto watch = std::make_shared<ExitWatch>();
+    auto handler = ComPointer<BrowserProcessExitedHandler>::Adopt(
+        new Callback<BrowserProcessExitedHandler, webview2::Environment*, IUnknown*>(
+            IID_BrowserProcessExitedHandler, [watch](webview2::Environment*, IUnknown*) {
+                watch->exited = true;
+                return S_OK;
+            }));
+    EventToken token {};
+    if (SUCCEEDED(environment5->add_BrowserProcessExited(handler.Get(), &token)))
+        m_exit = std::move(watch);
+}
+
 std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runtimeFolder, bool fixedVersion,
-                                                        const std::string& userDataFolder, Milliseconds patience,
+                                                        const std::wstring& userDataFolder, Milliseconds patience,
                                                         std::string& whyNot) {
     const std::string libraryPath = EmbeddedBrowserLibrary(runtimeFolder);
     LibraryLoad load = SystemLibraryLoader().Load(libraryPath);
@@ -212,9 +246,9 @@ std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runti
     // A runtime named by the environment variable is a fixed-version one, which its loader asks for as such.
     const int runtimeType = fixedVersion ? 1 : 0;
     const auto completion = AwaitCompletion<EnvironmentCompleted, webview2::Environment>(
-        IID_EnvironmentCompleted, patience,
+        IID_EnvironmentCompleted, patience, 0,
         [&](EnvironmentCompleted* handler) {
-            return create(true, runtimeType, WideOf(userDataFolder).c_str(), nullptr, handler);
+            return create(true, runtimeType, userDataFolder.c_str(), nullptr, handler);
         },
         // An environment that comes too late is the runtime's own to free.
         [](webview2::Environment&) {});
@@ -226,13 +260,10 @@ std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runti
     return nullptr;
 }
 
-WebView2Runtime::~WebView2Runtime() {
-    m_environment->Release();
-}
-
-Controller* WebView2Runtime::NewController(HWND parent, Milliseconds patience, std::string& whyNot) {
+ComPointer<Controller> WebView2Runtime::NewController(HWND parent, Milliseconds patience, std::string& whyNot,
+                                                      UINT leftAlone) {
     const auto completion = AwaitCompletion<ControllerCompleted, Controller>(
-        IID_ControllerCompleted, patience,
+        IID_ControllerCompleted, patience, leftAlone,
         [&](ControllerCompleted* handler) { return m_environment->CreateCoreWebView2Controller(parent, handler); },
         // A browser that comes when nobody waits for it any more would stay open in its window.
         [](Controller& late) { late.Close(); });
@@ -243,30 +274,127 @@ Controller* WebView2Runtime::NewController(HWND parent, Milliseconds patience, s
     return completion->made;
 }
 
-WebView2Host::WebView2Host(WebView2Runtime& runtime, Controller* controller, BrowserEvents events)
-    : m_runtime(runtime), m_controller(controller), m_events(std::move(events)) {
-    m_controller->get_CoreWebView2(&m_webView);
-    if (!m_webView) {
-        m_controller->Close();
-        m_controller->Release();
-        throw std::runtime_error("The WebView2 controller has no browser");
+bool WebView2Runtime::AwaitBrowserExit(Milliseconds patience) {
+    if (!m_exit)
+        return false;
+    const std::shared_ptr<ExitWatch> watch = m_exit;
+    return PumpMessagesUntil([&watch] { return watch->exited; }, patience, 0);
+}
+
+// One browser of the host: a controller, its page and what the page is allowed, reporting to the host what
+// concerns the show.
+class WebView2Host::PageView {
+public:
+    struct Reports {
+        std::function<void(bool success)> completed;
+        std::function<void()> rendererGone;
+        std::function<void(const std::string&)> title;
+        std::function<void(const std::string&)> status;
+        std::function<void(bool& cancel)> newWindow;
+    };
+
+    PageView(webview2::Environment& environment, ComPointer<Controller> controller, const uint32_t& downloadControl,
+             Reports reports)
+        : m_environment(environment), m_controller(std::move(controller)), m_downloadControl(downloadControl),
+          m_reports(std::move(reports)) {
+        m_controller->get_CoreWebView2(m_webView.Out());
+        if (!m_webView) {
+            m_controller->Close();
+            throw std::runtime_error("The WebView2 controller has no browser");
+        }
+        TurnOffWhatThePageMustNotHave();
+        ListenToThePage();
     }
-    m_controller->put_IsVisible(TRUE);
-    TurnOffWhatThePageMustNotHave();
-    ListenToThePage();
-}
+    ~PageView() {
+        *m_alive = false;
+        m_webView.Reset();
+        m_controller->Close();
+    }
+    PageView(const PageView&) = delete;
+    PageView& operator=(const PageView&) = delete;
 
-WebView2Host::~WebView2Host() {
-    *m_alive = false;
-    if (m_webView)
-        m_webView->Release();
-    m_controller->Close();
-    m_controller->Release();
-}
+    void SetVisible(bool visible) { m_controller->put_IsVisible(visible ? TRUE : FALSE); }
+    void MoveTo(const RECT& area) {
+        m_controller->put_Bounds(area);
+        m_controller->NotifyParentWindowPositionChanged();
+    }
+    void SetScriptsAllowed(bool allowed) {
+        ComPointer<Settings> settings;
+        if (SUCCEEDED(m_webView->get_Settings(settings.Out())) && settings)
+            settings->put_IsScriptEnabled(allowed ? TRUE : FALSE);
+    }
+    // The runtime has no switch for scroll bars: a style at each new document hides them.
+    void HideScrollBars() {
+        m_webView->AddScriptToExecuteOnDocumentCreated(L"document.addEventListener('DOMContentLoaded', function () {"
+                                                       L" document.documentElement.style.overflow = 'hidden'; });",
+                                                       nullptr);
+    }
+    void SetMuted(bool muted) {
+        if (const auto sound = m_webView.As<WebView8>(IID_WebView8))
+            sound->put_IsMuted(muted ? TRUE : FALSE);
+    }
+    std::string Title() const {
+        TaskText title;
+        m_webView->get_DocumentTitle(title.Out());
+        return NarrowText(title);
+    }
 
-void WebView2Host::TurnOffWhatThePageMustNotHave() {
-    Settings* settings = nullptr;
-    if (FAILED(m_webView->get_Settings(&settings)) || !settings)
+    void SetLook(int32_t zoomPercent, const std::string& hiddenElements);
+    // A page waits while the runtime has not answered for every script added or replaced before it, so that it
+    // comes with its own look and none of another page's.
+    void Navigate(const std::string& address) {
+        m_expectsPage = true;
+        if (m_scriptsUnanswered > 0) {
+            m_waitingAddress = address;
+            return;
+        }
+        m_waitingAddress.clear();
+        NavigateNow(address);
+    }
+    // The page out of sight is let go, so that it neither plays nor works on.
+    void Blank() {
+        m_expectsPage = false;
+        m_waitingAddress.clear();
+        m_webView->Navigate(BlankPage);
+    }
+
+private:
+    void TurnOffWhatThePageMustNotHave();
+    void ListenToThePage();
+    void FilterRequest(WebResourceRequestedArgs& request);
+    void PageCompleted(NavigationCompletedArgs& arguments);
+    void NewWindowRequested(NewWindowRequestedArgs& arguments);
+    void StatusTextChanged();
+    void NavigateNow(const std::string& address) {
+        m_controller->put_ZoomFactor(m_nextZoom);
+        m_webView->Navigate(WebView2AddressOf(address).c_str());
+    }
+    void ForgetHidingScript();
+
+    webview2::Environment& m_environment;
+    ComPointer<Controller> m_controller;
+    ComPointer<WebView> m_webView;
+    const uint32_t& m_downloadControl;
+    Reports m_reports;
+    double m_nextZoom { 1.0 };
+    bool m_expectsPage { false };
+    // False from the view's end on, for the handlers that the runtime may still hold.
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+    // The script of the hidden elements that the runtime runs at each new document. The runtime takes a script
+    // up only once it has answered with its id: until it has answered for every script, the page asked for
+    // waits, and a script that a newer look replaced before its id came is taken away as the id comes.
+    struct HidingScript {
+        std::wstring id;
+        bool replaced { false };
+    };
+    std::shared_ptr<HidingScript> m_hidingScript;
+    int m_scriptsUnanswered { 0 };
+    std::string m_waitingAddress;
+};
+
+void WebView2Host::PageView::TurnOffWhatThePageMustNotHave() {
+    ComPointer<Settings> settings;
+    if (FAILED(m_webView->get_Settings(settings.Out())) || !settings)
         return;
     settings->put_AreDefaultScriptDialogsEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
@@ -277,32 +405,20 @@ void WebView2Host::TurnOffWhatThePageMustNotHave() {
     settings->put_IsBuiltInErrorPageEnabled(FALSE);
     settings->put_IsWebMessageEnabled(FALSE);
     // Later runtimes have more switches; an older one simply lacks what they turn off.
-    Settings3* keys = nullptr;
-    if (SUCCEEDED(settings->QueryInterface(IID_Settings3, reinterpret_cast<void**>(&keys))) && keys) {
+    if (const auto keys = settings.As<Settings3>(IID_Settings3))
         keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
-        keys->Release();
-    }
-    Settings4* forms = nullptr;
-    if (SUCCEEDED(settings->QueryInterface(IID_Settings4, reinterpret_cast<void**>(&forms))) && forms) {
+    if (const auto forms = settings.As<Settings4>(IID_Settings4)) {
         forms->put_IsPasswordAutosaveEnabled(FALSE);
         forms->put_IsGeneralAutofillEnabled(FALSE);
-        forms->Release();
     }
-    Settings5* pinch = nullptr;
-    if (SUCCEEDED(settings->QueryInterface(IID_Settings5, reinterpret_cast<void**>(&pinch))) && pinch) {
+    if (const auto pinch = settings.As<Settings5>(IID_Settings5))
         pinch->put_IsPinchZoomEnabled(FALSE);
-        pinch->Release();
-    }
-    Settings6* swipe = nullptr;
-    if (SUCCEEDED(settings->QueryInterface(IID_Settings6, reinterpret_cast<void**>(&swipe))) && swipe) {
+    if (const auto swipe = settings.As<Settings6>(IID_Settings6))
         swipe->put_IsSwipeNavigationEnabled(FALSE);
-        swipe->Release();
-    }
-    settings->Release();
 }
 
-void WebView2Host::ListenToThePage() {
-    WebView* view = m_webView;
+void WebView2Host::PageView::ListenToThePage() {
+    WebView* view = m_webView.Get();
     Listen<NavigationCompletedArgs>([view](auto* h, EventToken* t) { return view->add_NavigationCompleted(h, t); },
                                     IID_NavigationCompletedHandler, m_alive,
                                     [this](NavigationCompletedArgs& arguments) { PageCompleted(arguments); });
@@ -319,20 +435,14 @@ void WebView2Host::ListenToThePage() {
                                             dialog.Accept();
                                     });
     Listen([view](auto* h, EventToken* t) { return view->add_DocumentTitleChanged(h, t); },
-           IID_DocumentTitleChangedHandler, m_alive, std::function<void()>([this] {
-               LPWSTR title = nullptr;
-               m_webView->get_DocumentTitle(&title);
-               const std::string text = TakeText(title);
-               if (m_events.OnTitleChange)
-                   m_events.OnTitleChange(text);
-           }));
+           IID_DocumentTitleChangedHandler, m_alive, std::function<void()>([this] { m_reports.title(Title()); }));
     Listen<ProcessFailedArgs>([view](auto* h, EventToken* t) { return view->add_ProcessFailed(h, t); },
                               IID_ProcessFailedHandler, m_alive,
                               [this](ProcessFailedArgs& failure) {
                                   int kind = -1;
                                   failure.get_ProcessFailedKind(&kind);
-                                  if (EndsThePage(kind) && m_events.OnRenderProcessGone)
-                                      m_events.OnRenderProcessGone();
+                                  if (EndsThePage(kind))
+                                      m_reports.rendererGone();
                               });
     Listen<PermissionRequestedArgs>([view](auto* h, EventToken* t) { return view->add_PermissionRequested(h, t); },
                                     IID_PermissionRequestedHandler, m_alive,
@@ -340,36 +450,36 @@ void WebView2Host::ListenToThePage() {
     Listen<WebResourceRequestedArgs>([view](auto* h, EventToken* t) { return view->add_WebResourceRequested(h, t); },
                                      IID_WebResourceRequestedHandler, m_alive,
                                      [this](WebResourceRequestedArgs& request) { FilterRequest(request); });
-    view->AddWebResourceRequestedFilter(L"*", ContextAll);
-    WebView12* status = nullptr;
-    if (SUCCEEDED(view->QueryInterface(IID_WebView12, reinterpret_cast<void**>(&status))) && status) {
-        Listen([status](auto* h, EventToken* t) { return status->add_StatusBarTextChanged(h, t); },
+    // The first filter reaches the page and its frames of the same origin only; a later runtime's reaches
+    // every frame and the page's workers too.
+    if (const auto everySource = m_webView.As<WebView22>(IID_WebView22))
+        everySource->AddWebResourceRequestedFilterWithRequestSourceKinds(L"*", ContextAll, RequestSourceKindsAll);
+    else
+        view->AddWebResourceRequestedFilter(L"*", ContextAll);
+    if (const auto status = m_webView.As<WebView12>(IID_WebView12)) {
+        WebView12* statusView = status.Get();
+        Listen([statusView](auto* h, EventToken* t) { return statusView->add_StatusBarTextChanged(h, t); },
                IID_StatusBarTextChangedHandler, m_alive, std::function<void()>([this] { StatusTextChanged(); }));
-        status->Release();
     }
-    WebView4* downloads = nullptr;
-    if (SUCCEEDED(view->QueryInterface(IID_WebView4, reinterpret_cast<void**>(&downloads))) && downloads) {
+    if (const auto downloads = m_webView.As<WebView4>(IID_WebView4)) {
+        WebView4* downloadView = downloads.Get();
         Listen<DownloadStartingArgs>(
-            [downloads](auto* h, EventToken* t) { return downloads->add_DownloadStarting(h, t); },
+            [downloadView](auto* h, EventToken* t) { return downloadView->add_DownloadStarting(h, t); },
             IID_DownloadStartingHandler, m_alive, [](DownloadStartingArgs& download) { download.put_Cancel(TRUE); });
-        downloads->Release();
     }
 }
 
 // What the download-control word forbids is answered by the show with an empty refusal, as the Qt show's
 // request interceptor blocks it.
-void WebView2Host::FilterRequest(WebResourceRequestedArgs& request) {
+void WebView2Host::PageView::FilterRequest(WebResourceRequestedArgs& request) {
     int context = ContextAll;
     request.get_ResourceContext(&context);
-    WebResourceRequest* details = nullptr;
     std::wstring uri;
-    if (SUCCEEDED(request.get_Request(&details)) && details) {
-        LPWSTR text = nullptr;
-        details->get_Uri(&text);
-        if (text)
-            uri = text;
-        ::CoTaskMemFree(text);
-        details->Release();
+    ComPointer<WebResourceRequest> details;
+    if (SUCCEEDED(request.get_Request(details.Out())) && details) {
+        TaskText text;
+        details->get_Uri(text.Out());
+        uri = text.Text();
     }
     const uint32_t word = m_downloadControl;
     bool block = false;
@@ -383,72 +493,42 @@ void WebView2Host::FilterRequest(WebResourceRequestedArgs& request) {
         block = true;
     if (!block)
         return;
-    IUnknown* refusal = nullptr;
-    if (SUCCEEDED(m_runtime.Environment()->CreateWebResourceResponse(nullptr, 403, L"Blocked", L"", &refusal)) &&
-        refusal) {
-        request.put_Response(refusal);
-        refusal->Release();
-    }
+    ComPointer<IUnknown> refusal;
+    if (SUCCEEDED(m_environment.CreateWebResourceResponse(nullptr, 403, L"Blocked", L"", refusal.Out())) && refusal)
+        request.put_Response(refusal.Get());
 }
 
-void WebView2Host::StatusTextChanged() {
-    WebView12* status = nullptr;
-    if (FAILED(m_webView->QueryInterface(IID_WebView12, reinterpret_cast<void**>(&status))) || !status)
+void WebView2Host::PageView::StatusTextChanged() {
+    const auto status = m_webView.As<WebView12>(IID_WebView12);
+    if (!status)
         return;
-    LPWSTR text = nullptr;
-    status->get_StatusBarText(&text);
-    status->Release();
-    const std::string statusText = TakeText(text);
-    if (m_events.OnStatusTextChange)
-        m_events.OnStatusTextChange(statusText);
+    TaskText text;
+    status->get_StatusBarText(text.Out());
+    m_reports.status(NarrowText(text));
 }
 
-// A page that could not be had is passed over when the show changes pages seamlessly; else it shows as what the
-// runtime makes of it, and its time runs as any page's.
-void WebView2Host::PageCompleted(NavigationCompletedArgs& arguments) {
+void WebView2Host::PageView::PageCompleted(NavigationCompletedArgs& arguments) {
+    // The blank page that lets a page go, and the end of the page that it replaced, are nobody's page.
+    if (!m_expectsPage)
+        return;
     BOOL success = FALSE;
     arguments.get_IsSuccess(&success);
-    if (!success && m_events.OnNavigateError)
-        m_events.OnNavigateError();
-    if ((success || !m_seamless) && m_events.OnDocumentComplete)
-        m_events.OnDocumentComplete();
+    m_reports.completed(success != FALSE);
 }
 
-// A window that the show lets a page open comes up in the show's own view: the show is the only window.
-void WebView2Host::NewWindowRequested(NewWindowRequestedArgs& arguments) {
+// A window that the show lets a page open comes up in the page's own view: the show is the only window.
+void WebView2Host::PageView::NewWindowRequested(NewWindowRequestedArgs& arguments) {
     bool cancel = false;
-    if (m_events.OnNewWindow2)
-        m_events.OnNewWindow2(cancel);
+    m_reports.newWindow(cancel);
     arguments.put_Handled(TRUE);
     if (cancel)
         return;
-    LPWSTR uri = nullptr;
-    if (SUCCEEDED(arguments.get_Uri(&uri)) && uri)
-        m_webView->Navigate(uri);
-    ::CoTaskMemFree(uri);
+    TaskText uri;
+    if (SUCCEEDED(arguments.get_Uri(uri.Out())) && uri.Get())
+        m_webView->Navigate(uri.Get());
 }
 
-void WebView2Host::SetDownloadOptions(uint32_t downloadControl) {
-    m_downloadControl = downloadControl;
-    Settings* settings = nullptr;
-    if (SUCCEEDED(m_webView->get_Settings(&settings)) && settings) {
-        settings->put_IsScriptEnabled(!(downloadControl & DLCTL_NO_SCRIPTS));
-        settings->Release();
-    }
-}
-
-// The runtime has no switch for scroll bars: a style at each new document hides them.
-void WebView2Host::SetUserInterfaceOptions(uint32_t hostFlags) {
-    if ((hostFlags & DOCHOSTUIFLAG_SCROLL_NO) && !std::exchange(m_scrollBarsHidden, true))
-        m_webView->AddScriptToExecuteOnDocumentCreated(L"document.addEventListener('DOMContentLoaded', function () {"
-                                                       L" document.documentElement.style.overflow = 'hidden'; });",
-                                                       nullptr);
-}
-
-// Offline is carried by the download-control word, which the request filter honours.
-void WebView2Host::SetOffline(bool) {}
-
-void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
+void WebView2Host::PageView::SetLook(int32_t zoomPercent, const std::string& hiddenElements) {
     m_nextZoom = zoomPercent / 100.0;
     ForgetHidingScript();
     if (hiddenElements.empty())
@@ -459,7 +539,7 @@ void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenEle
     auto script = std::make_shared<HidingScript>();
     m_hidingScript = script;
     ++m_scriptsUnanswered;
-    auto* added = new Callback<ScriptAdded, HRESULT, LPCWSTR>(
+    auto added = ComPointer<ScriptAdded>::Adopt(new Callback<ScriptAdded, HRESULT, LPCWSTR>(
         IID_ScriptAdded, [this, alive = m_alive, script](HRESULT result, LPCWSTR id) {
             if (!*alive)
                 return S_OK;
@@ -473,12 +553,11 @@ void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenEle
             if (m_scriptsUnanswered == 0 && !m_waitingAddress.empty())
                 NavigateNow(std::exchange(m_waitingAddress, std::string()));
             return S_OK;
-        });
-    m_webView->AddScriptToExecuteOnDocumentCreated(source.c_str(), added);
-    added->Release();
+        }));
+    m_webView->AddScriptToExecuteOnDocumentCreated(source.c_str(), added.Get());
 }
 
-void WebView2Host::ForgetHidingScript() {
+void WebView2Host::PageView::ForgetHidingScript() {
     if (!m_hidingScript)
         return;
     if (!m_hidingScript->id.empty())
@@ -487,35 +566,119 @@ void WebView2Host::ForgetHidingScript() {
     m_hidingScript.reset();
 }
 
-// A page waits while the runtime has not answered for every script added or replaced before it, so that it comes
-// with its own look and none of another page's.
-void WebView2Host::Navigate(const std::string& address) {
-    if (m_scriptsUnanswered > 0) {
-        m_waitingAddress = address;
-        return;
+WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Controller>> controllers,
+                           BrowserEvents events)
+    : m_events(std::move(events)) {
+    for (size_t index = 0; index < controllers.size() && index < 2; ++index) {
+        PageView::Reports reports;
+        reports.completed = [this, index](bool success) { PageCompleted(index, success); };
+        reports.rendererGone = [this, index] { RendererGone(index); };
+        reports.title = [this, index](const std::string& text) {
+            if (index == m_shown && m_events.OnTitleChange)
+                m_events.OnTitleChange(text);
+        };
+        reports.status = [this, index](const std::string& text) {
+            if (index == m_shown && m_events.OnStatusTextChange)
+                m_events.OnStatusTextChange(text);
+        };
+        reports.newWindow = [this](bool& cancel) {
+            if (m_events.OnNewWindow2)
+                m_events.OnNewWindow2(cancel);
+        };
+        m_views.push_back(std::make_unique<PageView>(runtime.Environment(), std::move(controllers[index]),
+                                                     m_downloadControl, std::move(reports)));
+        m_views.back()->SetVisible(index == 0);
     }
-    m_waitingAddress.clear();
-    NavigateNow(address);
+    if (m_views.empty())
+        throw std::runtime_error("The WebView2 host has no controller");
 }
 
-void WebView2Host::NavigateNow(const std::string& address) {
-    m_controller->put_ZoomFactor(m_nextZoom);
-    m_webView->Navigate(WebView2AddressOf(address).c_str());
+WebView2Host::~WebView2Host() = default;
+
+size_t WebView2Host::ViewForNextPage() const {
+    return ChangesOutOfSight() ? 1 - m_shown : m_shown;
+}
+
+// A page that could not be had is passed over when the show changes pages seamlessly; else it shows as what the
+// runtime makes of it, and its time runs as any page's. A page loaded out of sight takes the screen only once
+// it has loaded.
+void WebView2Host::PageCompleted(size_t view, bool success) {
+    if (m_loading == view) {
+        m_loading.reset();
+        if (success)
+            ShowInstead(view);
+        else
+            m_views[view]->Blank();
+    } else if (view != m_shown) {
+        return;
+    } else if (success) {
+        m_pageShown = true;
+    }
+    if (!success && m_events.OnNavigateError)
+        m_events.OnNavigateError();
+    if ((success || !m_seamless) && m_events.OnDocumentComplete)
+        m_events.OnDocumentComplete();
+}
+
+// The page out of sight that loses its renderer has failed; the page on the screen is the show's to restart.
+void WebView2Host::RendererGone(size_t view) {
+    if (m_loading == view) {
+        PageCompleted(view, false);
+        return;
+    }
+    if (view == m_shown && m_events.OnRenderProcessGone)
+        m_events.OnRenderProcessGone();
+}
+
+// The loaded page comes up before the other goes, so that no moment shows neither.
+void WebView2Host::ShowInstead(size_t view) {
+    const size_t before = m_shown;
+    m_views[view]->SetVisible(true);
+    m_views[before]->SetVisible(false);
+    m_views[before]->Blank();
+    m_shown = view;
+    if (m_events.OnTitleChange)
+        m_events.OnTitleChange(m_views[view]->Title());
+}
+
+void WebView2Host::SetDownloadOptions(uint32_t downloadControl) {
+    m_downloadControl = downloadControl;
+    for (const auto& view : m_views)
+        view->SetScriptsAllowed(!(downloadControl & DLCTL_NO_SCRIPTS));
+}
+
+void WebView2Host::SetUserInterfaceOptions(uint32_t hostFlags) {
+    if ((hostFlags & DOCHOSTUIFLAG_SCROLL_NO) && !std::exchange(m_scrollBarsHidden, true)) {
+        for (const auto& view : m_views)
+            view->HideScrollBars();
+    }
+}
+
+// Offline is carried by the download-control word, which the request filter honours.
+void WebView2Host::SetOffline(bool) {}
+
+void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
+    m_views[ViewForNextPage()]->SetLook(zoomPercent, hiddenElements);
+}
+
+void WebView2Host::Navigate(const std::string& address) {
+    const size_t view = ViewForNextPage();
+    if (view != m_shown)
+        m_loading = view;
+    m_views[view]->Navigate(address);
 }
 
 void WebView2Host::SetPageSoundMuted(bool muted) {
-    WebView8* sound = nullptr;
-    if (SUCCEEDED(m_webView->QueryInterface(IID_WebView8, reinterpret_cast<void**>(&sound))) && sound) {
-        sound->put_IsMuted(muted ? TRUE : FALSE);
-        sound->Release();
-    }
+    for (const auto& view : m_views)
+        view->SetMuted(muted);
 }
 
 // The form moves before its browsers do (to the monitors that changed): the runtime, which places windows of its
-// own (pop-up menus, the page's select lists) by the parent's position, hears of it.
+// own (pop-up menus, the page's select lists) by the parent's position, hears of it. The view out of sight lies
+// at the page's place too, so that its page is laid out for it.
 void WebView2Host::MoveTo(const RECT& area) {
-    m_controller->put_Bounds(area);
-    m_controller->NotifyParentWindowPositionChanged();
+    for (const auto& view : m_views)
+        view->MoveTo(area);
 }
 
 } // namespace websaver

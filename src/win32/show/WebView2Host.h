@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "win32/show/FormBrowser.h"
 #include "win32/show/WebView2Api.h"
+#include "win32/toolkit/ComPointer.h"
 
 namespace websaver {
 
@@ -19,30 +22,42 @@ public:
     // cannot be had, with the reason in whyNot. fixedVersion: the folder holds a runtime of a fixed version (as
     // one that the environment variable names), not the one that the updater installed.
     static std::unique_ptr<WebView2Runtime> Start(const std::string& runtimeFolder, bool fixedVersion,
-                                                  const std::string& userDataFolder, std::chrono::milliseconds patience,
-                                                  std::string& whyNot);
-    ~WebView2Runtime();
+                                                  const std::wstring& userDataFolder,
+                                                  std::chrono::milliseconds patience, std::string& whyNot);
     WebView2Runtime(const WebView2Runtime&) = delete;
     WebView2Runtime& operator=(const WebView2Runtime&) = delete;
 
-    // A browser in the parent window, waited for at most patience; nothing when the runtime does not make one.
-    webview2::Controller* NewController(HWND parent, std::chrono::milliseconds patience, std::string& whyNot);
-    webview2::Environment* Environment() const { return m_environment; }
+    // A browser in the parent window, waited for at most patience; empty when the runtime does not make one.
+    // The wait runs the runtime's messages but leaves input, and the message leftAlone, for the loop after it.
+    ComPointer<webview2::Controller> NewController(HWND parent, std::chrono::milliseconds patience, std::string& whyNot,
+                                                   UINT leftAlone = 0);
+    webview2::Environment& Environment() const { return *m_environment.Get(); }
+
+    // Once every browser is closed, waits at most patience for the runtime's processes to end, which lets go
+    // of the user data folder; false when they did not end in time or the runtime does not say.
+    bool AwaitBrowserExit(std::chrono::milliseconds patience);
 
 private:
-    explicit WebView2Runtime(webview2::Environment* environment) : m_environment(environment) {}
+    struct ExitWatch;
+    WebView2Runtime(ComPointer<webview2::Environment> environment);
 
-    webview2::Environment* m_environment;
+    ComPointer<webview2::Environment> m_environment;
+    std::shared_ptr<ExitWatch> m_exit;
 };
 
 // The show's browser over WebView2: the page in the runtime's own processes, in a controller that fills the
 // place the form gives it. The runtime's switches and its request filter carry the settings: no pop-up, no
 // dialog, no menu, no developer tools, no keys of the browser's own, no zoom by the user, no download, nothing
 // saved of forms or passwords; images, media and the network only as the settings allow.
+//
+// Given a second controller, the host changes pages seamlessly when the show says so: the next page loads in
+// the hidden one and takes the place of the page on the screen once it has loaded; a page that fails is never
+// shown.
 class WebView2Host final : public FormBrowser {
 public:
-    // Takes the controller's reference.
-    WebView2Host(WebView2Runtime& runtime, webview2::Controller* controller, BrowserEvents events);
+    // Throws when a controller has no browser.
+    WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<webview2::Controller>> controllers,
+                 BrowserEvents events);
     ~WebView2Host() override;
     WebView2Host(const WebView2Host&) = delete;
     WebView2Host& operator=(const WebView2Host&) = delete;
@@ -57,36 +72,23 @@ public:
 
     void MoveTo(const RECT& area) override;
 
-private:
-    void TurnOffWhatThePageMustNotHave();
-    void ListenToThePage();
-    void FilterRequest(webview2::WebResourceRequestedArgs& request);
-    void PageCompleted(webview2::NavigationCompletedArgs& arguments);
-    void NewWindowRequested(webview2::NewWindowRequestedArgs& arguments);
-    void StatusTextChanged();
+    class PageView;
 
-    WebView2Runtime& m_runtime;
-    webview2::Controller* m_controller;
-    webview2::WebView* m_webView { nullptr };
+private:
+    bool ChangesOutOfSight() const { return m_seamless && m_views.size() > 1 && m_pageShown; }
+    size_t ViewForNextPage() const;
+    void PageCompleted(size_t view, bool success);
+    void RendererGone(size_t view);
+    void ShowInstead(size_t view);
+
     BrowserEvents m_events;
     uint32_t m_downloadControl { 0 };
     bool m_seamless { false };
+    bool m_pageShown { false };
     bool m_scrollBarsHidden { false };
-    double m_nextZoom { 1.0 };
-    // False from the host's end on, for the handlers that the runtime may still hold.
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
-    // The script of the hidden elements that the runtime runs at each new document. The runtime takes a script
-    // up only once it has answered with its id: until it has answered for every script, the page asked for
-    // waits, and a script that a newer look replaced before its id came is taken away as the id comes.
-    struct HidingScript {
-        std::wstring id;
-        bool replaced { false };
-    };
-    void ForgetHidingScript();
-    void NavigateNow(const std::string& address);
-    std::shared_ptr<HidingScript> m_hidingScript;
-    int m_scriptsUnanswered { 0 };
-    std::string m_waitingAddress;
+    std::vector<std::unique_ptr<PageView>> m_views;
+    size_t m_shown { 0 };
+    std::optional<size_t> m_loading;
 };
 
 // The address of a list entry as the runtime takes it: addresses as written, files as file addresses.
