@@ -248,7 +248,7 @@ WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
     m_site = new BrowserSite(m_window, std::move(events));
     AskForTheLatestDocumentModeOfThisProgram();
     HRESULT result = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                        reinterpret_cast<void**>(&m_object));
+                                        reinterpret_cast<void**>(m_object.Out()));
     if (SUCCEEDED(result))
         result = m_object->SetClientSite(static_cast<IOleClientSite*>(m_site));
     if (SUCCEEDED(result)) {
@@ -258,18 +258,16 @@ WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
                                   &position);
     }
     if (SUCCEEDED(result))
-        result = m_object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&m_browser));
+        result = m_object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(m_browser.Out()));
     if (FAILED(result)) {
         ReleaseAll();
         throw std::runtime_error("The WebBrowser control cannot be created");
     }
     // No message box of the control's own, ever: script errors and security questions stay unseen.
     m_browser->put_Silent(VARIANT_TRUE);
-    IConnectionPointContainer* points = nullptr;
-    if (SUCCEEDED(m_browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) {
-        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_events)))
+    if (const auto points = m_browser.As<IConnectionPointContainer>(IID_IConnectionPointContainer)) {
+        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, m_events.Out())) && m_events)
             m_events->Advise(static_cast<IDispatch*>(m_site), &m_eventsCookie);
-        points->Release();
     }
 }
 
@@ -280,19 +278,16 @@ WebBrowserHost::~WebBrowserHost() {
 void WebBrowserHost::ReleaseAll() {
     if (m_events) {
         m_events->Unadvise(m_eventsCookie);
-        m_events->Release();
-        m_events = nullptr;
+        m_events.Reset();
     }
     if (m_browser) {
         m_browser->Stop();
-        m_browser->Release();
-        m_browser = nullptr;
+        m_browser.Reset();
     }
     if (m_object) {
         m_object->Close(OLECLOSE_NOSAVE);
         m_object->SetClientSite(nullptr);
-        m_object->Release();
-        m_object = nullptr;
+        m_object.Reset();
     }
     if (m_site) {
         m_site->Release();
@@ -308,11 +303,8 @@ void WebBrowserHost::ReleaseAll() {
 void WebBrowserHost::SetDownloadOptions(uint32_t downloadControl) {
     m_downloadControl = downloadControl;
     m_site->downloadControl = m_soundMuted ? downloadControl & ~DLCTL_BGSOUNDS : downloadControl;
-    IOleControl* control = nullptr;
-    if (SUCCEEDED(m_object->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&control)))) {
+    if (const auto control = m_object.As<IOleControl>(IID_IOleControl))
         control->OnAmbientPropertyChange(DISPID_AMBIENT_DLCONTROL);
-        control->Release();
-    }
 }
 
 void WebBrowserHost::SetUserInterfaceOptions(uint32_t hostFlags) {
@@ -348,11 +340,9 @@ void WebBrowserHost::SetPageSoundMuted(bool muted) {
 
 void WebBrowserHost::MoveTo(const RECT& area) {
     ::MoveWindow(m_window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
-    IOleInPlaceObject* inPlace = nullptr;
-    if (m_object && SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+    if (const auto inPlace = m_object.As<IOleInPlaceObject>(IID_IOleInPlaceObject)) {
         RECT inside { 0, 0, area.right - area.left, area.bottom - area.top };
         inPlace->SetObjectRects(&inside, &inside);
-        inPlace->Release();
     }
 }
 

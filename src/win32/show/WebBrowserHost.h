@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "win32/show/FormBrowser.h"
+#include "win32/toolkit/ComPointer.h"
 
 namespace websaver {
 
@@ -37,9 +38,9 @@ private:
 
     HWND m_window { nullptr };
     BrowserSite* m_site { nullptr };
-    IOleObject* m_object { nullptr };
-    IWebBrowser2* m_browser { nullptr };
-    IConnectionPoint* m_events { nullptr };
+    ComPointer<IOleObject> m_object;
+    ComPointer<IWebBrowser2> m_browser;
+    ComPointer<IConnectionPoint> m_events;
     DWORD m_eventsCookie { 0 };
     uint32_t m_downloadControl { 0 };
     bool m_soundMuted { false };
