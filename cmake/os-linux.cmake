@@ -24,6 +24,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     x11/LockWindowGuard.cpp
     x11/ScreensaverSuspension.cpp
     x11/SharedDisplay.cpp
+    logind/SessionLocker.cpp
     pam/PamAuthentication.cpp
     pam/PamConversation.cpp
     pam/ScreenSavePassword.cpp
@@ -32,12 +33,14 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
 set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/OutputModules.cpp posix/ThreadPriority.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123 libout123)
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 set(WEBSAVER_DECODER_LIBRARIES PkgConfig::MPG123 ${CMAKE_DL_LIBS})
 
 find_package(X11 REQUIRED)
 find_library(PAM_LIBRARY pam REQUIRED)
 find_package(Threads REQUIRED)
-set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb Threads::Threads ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
+set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb PkgConfig::SYSTEMD Threads::Threads ${PAM_LIBRARY}
+    ${CMAKE_DL_LIBS})
 set(WEBSAVER_PAM_SERVICE "login" CACHE STRING "The PAM service that checks the password that ends a show")
 set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}")
 

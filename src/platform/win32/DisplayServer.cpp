@@ -14,4 +14,8 @@ bool DisplayServerNamed() {
     return (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
+bool WaylandSession() {
+    return false;
+}
+
 } // namespace websaver

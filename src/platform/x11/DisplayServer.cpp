@@ -1,6 +1,7 @@
 #include "platform/DisplayServer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace websaver {
 
@@ -15,6 +16,13 @@ bool Set(const char* name) {
 
 bool DisplayServerNamed() {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+bool WaylandSession() {
+    if (!Set("WAYLAND_DISPLAY"))
+        return false;
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    return (session && std::strcmp(session, "wayland") == 0) || !Set("DISPLAY");
 }
 
 } // namespace websaver

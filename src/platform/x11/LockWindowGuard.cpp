@@ -1,5 +1,7 @@
 #include "platform/LockWindowGuard.h"
 
+#include "platform/DisplayServer.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -370,6 +372,8 @@ private:
 } // namespace
 
 std::unique_ptr<LockWindowGuard> LockWindowGuard::Start(Reporter reporter) {
+    if (WaylandSession())
+        return nullptr;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {

@@ -1,5 +1,7 @@
 #include "platform/x11/SharedDisplay.h"
 
+#include "platform/DisplayServer.h"
+
 namespace websaver {
 
 namespace {
@@ -10,8 +12,9 @@ int IgnoreXError(Display*, XErrorEvent*) {
 
 } // namespace
 
+// In a Wayland session the X server, if any, is XWayland, whose windows and grabs are not the session's.
 Display* SharedDisplay() {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = WaylandSession() ? nullptr : XOpenDisplay(nullptr);
     return display;
 }
 

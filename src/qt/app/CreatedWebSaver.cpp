@@ -30,6 +30,7 @@ private:
 
 int main(int argc, char** argv) {
     EnsureStandardStreamsOpen();
+    UseTheSessionsWindowSystem();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
     // The browser process of a locked show belongs to that show, which holds the lock.
     if (auto browser = ParsePageBrowserArguments(arguments)) {

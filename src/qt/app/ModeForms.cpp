@@ -24,6 +24,7 @@ namespace websaver {
 namespace {
 
 constexpr int ExitShowMissing = 4;
+constexpr int ExitNoX11Session = 1;
 
 int RunConfigurationDialog(int& argc, char** argv, LoadedSaver& saver) {
     QApplication application(argc, argv);
@@ -80,9 +81,11 @@ void* ShowModuleEntry(const char* symbol) {
 
 // A show that holds a lock keeps the web engine out of its own process: the pages run in a browser process
 // of their own, whose crash or hang never opens the lock. Any other show is one process.
+// On Wayland the show holds no lock (the session's locker does), so there it is one process too.
 int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
     ShowModuleCall call { &argc, argv, &plan, &saver };
-    if (plan.guards == ShowGuardKind::System && PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser))) {
+    if (plan.guards == ShowGuardKind::System && !WaylandSession() &&
+        PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser))) {
         return RunShow(call, PageProcessBrowsers(!saver.SaverSettings.ShowCursor));
     }
     auto run = reinterpret_cast<RunWebShowFunction>(ShowModuleEntry(RunWebShowSymbol));
@@ -95,6 +98,11 @@ bool QtCanShowWindows() {
     return DisplayServerNamed() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+void UseTheSessionsWindowSystem() {
+    if (WaylandSession() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+}
+
 int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& browser) {
     auto run = reinterpret_cast<RunPageBrowserFunction>(ShowModuleEntry(RunPageBrowserSymbol));
     PageBrowserCall call { &argc, argv, &browser };
@@ -102,6 +110,14 @@ int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& br
 }
 
 int RunModeForm(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
+    // The preview's and the hack's windows are X windows of an X program, which a Wayland session's windows
+    // are not.
+    if (WaylandSession() && (plan.action == StartupAction::Preview || plan.hostWindow != 0)) {
+        std::fputs("websaver: the window to draw into is an X window, and this is a Wayland session: the preview "
+                   "and the xscreensaver hack need an X11 session\n",
+                   stderr);
+        return ExitNoX11Session;
+    }
     switch (plan.action) {
     case StartupAction::ConfigurationDialog:
         return RunConfigurationDialog(argc, argv, saver);

@@ -16,4 +16,8 @@ int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& br
 // tests' offscreen one).
 bool QtCanShowWindows();
 
+// Qt's platform for the session: its Wayland one in a Wayland session, also where XWayland is reachable,
+// unless a platform was chosen by hand.
+void UseTheSessionsWindowSystem();
+
 } // namespace websaver

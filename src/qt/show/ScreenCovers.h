@@ -12,6 +12,10 @@ public:
     // A new native window in place of the one that is gone, shown again; its native children are made anew
     // with it.
     void MakeNativeWindowAnew();
+    // Full screen on the output of the screen that has this area. A Wayland compositor places every window
+    // itself: a window asks for full screen on an output, never for a place.
+    void ShowFullScreenWhere(const QRect& area);
+    void AskForFullScreenAgain();
 };
 
 // The flags of the show's windows: frameless and on top. A show that holds the input has windows that the

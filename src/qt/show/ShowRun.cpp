@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "core/show/ShowAssembly.h"
+#include "platform/DisplayServer.h"
 #include "platform/ForeignWindow.h"
 #include "platform/ScreenSavePassword.h"
+#include "platform/SessionLocker.h"
 #include "platform/TerminationRequests.h"
 #include "platform/UserFolders.h"
 #include "qt/music/QtMediaControlPlayer.h"
@@ -109,14 +111,23 @@ public:
         else
             QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     }
+    // A Wayland client cannot hold the input, so there the show never claims to lock: as it ends, the
+    // session's own locker locks the session before the show's windows go.
     std::optional<bool> VerifyPassword(WindowHandle owner) override {
-        return CheckPasswordBesideTheShow(owner, m_form);
+        if (!WaylandSession())
+            return CheckPasswordBesideTheShow(owner, m_form);
+        std::string whyNot;
+        if (LockTheSession(whyNot))
+            Diagnose("the show ends: the session's locker was asked to lock the session");
+        else
+            Diagnose("the show ends, and no locker could be asked to lock the session: " + whyNot);
+        return true;
     }
 
     int RunShowForm(const ShowParts& parts) override {
         const StartupPlan& plan = *m_call.plan;
         TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
-                                std::move(m_makeBrowser), plan.holdInput, plan.hostWindow,
+                                std::move(m_makeBrowser), plan.holdInput && !WaylandSession(), plan.hostWindow,
                                 OwnShowOptionsOf(parts.saver));
         m_form = &form;
         if (!parts.saver.BrowserProfileFolder.empty() && MakePrivateFolder(parts.saver.BrowserProfileFolder))

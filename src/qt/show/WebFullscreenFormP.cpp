@@ -10,6 +10,7 @@
 
 #include "core/show/ScreenLayout.h"
 #include "platform/DisplayMonitors.h"
+#include "platform/DisplayServer.h"
 #include "platform/ForeignWindow.h"
 #include "qt/forms/PasswordPrompt.h"
 #include "qt/show/PageWindows.h"
@@ -56,17 +57,26 @@ std::vector<WindowRectangle> MonitorsNow() {
     return MonitorsOfTheirOwn(monitors);
 }
 
+// One page across all monitors needs one window across them, which a Wayland compositor never makes: there
+// each monitor shows pages of its own.
+OwnShowOptions OnThisDisplay(OwnShowOptions own) {
+    if (own.screens == ScreenMode::Span && WaylandSession())
+        own.screens = ScreenMode::Separate;
+    return own;
+}
+
 } // namespace
 
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, FormBrowserFactory makeBrowser, bool holdInput,
                                        WindowHandle hostWindow, OwnShowOptions own)
     : ShowWindow(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
-      m_screenMode(hostWindow == 0 ? own.screens : ScreenMode::Primary),
+      m_screenMode(hostWindow == 0 ? OnThisDisplay(own).screens : ScreenMode::Primary),
       m_show(
           settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
-          std::move(own)),
-      m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_hostWindow(hostWindow) {
+          OnThisDisplay(std::move(own))),
+      m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_wayland(WaylandSession()),
+      m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
     FillBlack(*this);
@@ -99,14 +109,26 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
         m_host = std::make_unique<HostWindowFollower>(*this, m_hostWindow, [this] { EndShow(); });
     else
         ApplicationEvents1.Enable();
+    // The compositor's own shortcuts never reach a client: the show learns of them as the focus leaving it.
+    if (m_wayland && m_hostWindow == 0)
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                m_wasActive = true;
+            else if (m_wasActive && !m_closed && isVisible())
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_closed)
+                        m_show.CloseRequestedFromOutside();
+                });
+        });
     if (m_holdInput) {
         m_monitorWatch.setInterval(MonitorWatchMilliseconds);
         connect(&m_monitorWatch, &QTimer::timeout, this, [this] { WatchMonitors(); });
         m_grabRetry.setSingleShot(true);
         m_grabRetry.setInterval(GrabRetryMilliseconds);
         connect(&m_grabRetry, &QTimer::timeout, this, [this] { HoldInput(); });
-        qApp->installEventFilter(this);
     }
+    if (m_holdInput || m_wayland)
+        qApp->installEventFilter(this);
 }
 
 TWebFullscreenForm::~TWebFullscreenForm() = default;
@@ -257,6 +279,10 @@ void TWebFullscreenForm::ShowOnItsScreens() {
     // Without a window manager nobody makes the window full screen: it takes its place itself. Across all
     // screens it is larger than any one screen, which full screen would cut it to.
     const std::vector<WindowRectangle> areas = PageAreas(m_screenMode, MonitorsNow());
+    if (m_wayland) {
+        ShowFullScreenWhere(areas.empty() ? QRect() : ToQRect(areas.front()));
+        return;
+    }
     if (!areas.empty())
         setGeometry(ToQRect(areas.front()));
     if (m_screenMode == ScreenMode::Span)
@@ -290,10 +316,16 @@ void TWebFullscreenForm::PlaceOnScreens() {
     m_primaryArea = ToQRect(m_monitors.front()).translated(-m_place.topLeft());
     GuardWindows();
     for (size_t i = 0; i < others.size(); ++i) {
+        if (m_wayland) {
+            m_covers[i]->ShowFullScreenWhere(others[i]);
+            continue;
+        }
         m_covers[i]->setGeometry(others[i]);
         m_covers[i]->show();
     }
-    if (geometry() != m_place)
+    if (m_wayland)
+        ShowFullScreenWhere(m_place);
+    else if (geometry() != m_place)
         setGeometry(m_place);
     GuardWindows();
     m_show.SetScreenCount(1 + others.size());
@@ -406,11 +438,17 @@ bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
         return watched == this || std::any_of(m_covers.begin(), m_covers.end(),
                                               [watched](const auto& cover) { return watched == cover.get(); });
     };
-    if (event->type() == QEvent::WinIdChange && m_shown && isShowWindow())
-        QTimer::singleShot(0, this, [this] {
+    if (event->type() == QEvent::WinIdChange && m_shown && isShowWindow()) {
+        auto* window = static_cast<ShowWindow*>(watched);
+        QTimer::singleShot(0, this, [this, window] {
             GuardWindows();
             HoldInput();
+            if (m_wayland &&
+                (window == this || std::any_of(m_covers.begin(), m_covers.end(),
+                                               [window](const auto& cover) { return cover.get() == window; })))
+                window->AskForFullScreenAgain();
         });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

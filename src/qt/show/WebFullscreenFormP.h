@@ -97,6 +97,10 @@ private:
     // The monitors as the show last placed its windows over them.
     std::vector<WindowRectangle> m_monitors;
     bool m_holdInput;
+    // On Wayland the compositor places the windows and keeps the input; the show asks for full screen on
+    // each output, and the focus going to another window ends it.
+    bool m_wayland;
+    bool m_wasActive { false };
     WindowHandle m_hostWindow;
     std::string m_profileFolder;
     std::unique_ptr<HostWindowFollower> m_host;

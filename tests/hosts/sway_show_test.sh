@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The show in a Wayland session: sway 1.7's headless backend with two outputs, as a user made for the test
+# (sway refuses root), the page from a web server on 127.0.0.1, each output's pixels read with grim. The show
+# covers the outputs as Screens= says (also one made and one disabled while it runs), a key, a pointer move or
+# the compositor switching away ends it, standard error stays quiet, an X server that is reachable too is
+# left alone, and with the password set the page shows and the session's locker (logind, stood in for on a
+# bus of the test's own) is asked to lock as the show ends. The preview, which needs X, says so.
+#
+# sway_show_test.sh SAVER_FOLDER FAKE_LOGIND VIRTUAL_POINTER
+set -euo pipefail
+[ "$(id -u)" -eq 0 ] || { echo "not root: skipped"; exit 77; }
+for tool in sway swaymsg grim wtype dbus-daemon Xvfb convert; do
+    command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+bin="$1"
+fake_logind="$2"
+virtual_pointer="$3"
+
+user=websaver-wl-test
+work=$(mktemp -d)
+chmod 755 "$work"
+pids=()
+cleanup() {
+    pkill -u "$user" 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    sleep 0.5
+    pkill -9 -u "$user" 2>/dev/null || true
+    userdel -r "$user" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+userdel -r "$user" >/dev/null 2>&1 || true
+useradd --create-home --shell /bin/sh "$user"
+home=$(getent passwd "$user" | cut -d: -f6)
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+chown "$user" "$runtime"
+
+python3 "$source_dir/tests/integration/log_server.py" "$work/requests.log" >"$work/port" &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+page="http://127.0.0.1:$(head -1 "$work/port")/a"
+red="srgb(204,0,0)"
+
+cat >"$work/sway.conf" <<'EOF'
+output HEADLESS-1 resolution 800x600 position 0 0
+output HEADLESS-2 resolution 800x600 position 800 0
+default_border none
+EOF
+chmod 644 "$work/sway.conf"
+runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=2 sway -c "$work/sway.conf" \
+    >"$work/sway.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do [ -S "$runtime/wayland-1" ] && ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1 && break; sleep 0.1; done
+[ -S "$runtime/wayland-1" ] || { echo "sway did not start: $(cat "$work/sway.log")"; exit 1; }
+swaysock=$(ls "$runtime"/sway-ipc.*.sock)
+
+# A command in the Wayland session, as its user.
+session() {
+    runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-1 \
+        XDG_SESSION_TYPE=wayland SWAYSOCK="$swaysock" "$@"
+}
+# The colour at the middle of an output.
+colour() {
+    session grim -o "$1" - 2>/dev/null | convert png:- -format '%[pixel:p{400,300}]' info: 2>/dev/null || true
+}
+# Waits up to 30 seconds for the output to show the colour.
+shows() {
+    for _ in $(seq 1 150); do [ "$(colour "$1")" = "$2" ] && return 0; sleep 0.2; done
+    return 1
+}
+ended() {
+    for _ in $(seq 1 50); do kill -0 "$show" 2>/dev/null || return 0; sleep 0.2; done
+    return 1
+}
+
+saver="$work/saver"
+mkdir "$saver"
+cp "$bin"/websaver "$bin"/lib*.so "$virtual_pointer" "$fake_logind" "$saver/"
+mv "$saver/websaver" "$saver/Saver"
+chown -R "$user" "$saver"
+status=0
+fail() {
+    echo "$1"
+    status=1
+}
+
+# Starts the show in the mode given, with the environment given after it.
+start_show() {
+    local mode="$1"
+    shift
+    printf '[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=1\r\nMousePress=1\r\n[Web]\r\n%s=1\r\n[websaver]\r\nScreens=%s\r\n' \
+        "$page" "$mode" >"$saver/Saver.002"
+    chown "$user" "$saver/Saver.002"
+    : >"$work/stderr"
+    chmod 666 "$work/stderr"
+    session env "$@" WEBSAVER_AUDIO_OUTPUT=dummy "$saver/Saver" /s 2>"$work/stderr" &
+    show=$!
+}
+stop_show() {
+    pkill -u "$user" -f "$saver/Saver /s" 2>/dev/null || true
+    wait "$show" 2>/dev/null || true
+}
+quiet() {
+    if [ -s "$work/stderr" ]; then
+        fail "$1: standard error was not quiet: $(head -5 "$work/stderr")"
+    fi
+}
+
+# Each output as the mode says; the other outputs black.
+for mode in separate mirror primary span; do
+    start_show "$mode"
+    shows HEADLESS-1 "$red" || fail "$mode: no page on the first output ($(colour HEADLESS-1))"
+    second="$red"
+    [ "$mode" = primary ] && second="srgb(0,0,0)"
+    shows HEADLESS-2 "$second" || fail "$mode: the second output shows $(colour HEADLESS-2), not $second"
+    stop_show
+    quiet "$mode"
+done
+
+# An output made during the show gets its page; one disabled leaves the show going; a key ends it.
+start_show separate
+shows HEADLESS-1 "$red" || fail "no page before the outputs changed"
+session swaymsg create_output >/dev/null
+shows HEADLESS-3 "$red" || fail "the output made during the show shows $(colour HEADLESS-3)"
+session swaymsg output HEADLESS-2 disable >/dev/null
+sleep 2
+kill -0 "$show" 2>/dev/null || fail "the show ended as an output went"
+session wtype x
+ended || fail "a key did not end the show"
+stop_show
+quiet "outputs changed"
+session swaymsg output HEADLESS-2 enable >/dev/null
+session swaymsg output HEADLESS-3 unplug >/dev/null 2>&1 || true
+
+# A pointer move ends it, and so does the compositor switching to another workspace.
+start_show primary
+shows HEADLESS-1 "$red" || fail "no page before the pointer moved"
+session "$saver/VirtualPointer" 20 20 8
+ended || fail "pointer moves did not end the show"
+stop_show
+start_show primary
+shows HEADLESS-1 "$red" || fail "no page before the workspace changed"
+session swaymsg workspace number 9 >/dev/null
+ended || fail "switching to another workspace did not end the show"
+stop_show
+session swaymsg workspace number 1 >/dev/null
+
+# An X server reachable too is not where the show goes.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ac 3>"$work/xdisplay" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/xdisplay" ] && break; sleep 0.1; done
+start_show primary DISPLAY=":$(head -1 "$work/xdisplay")"
+shows HEADLESS-1 "$red" || fail "with an X server reachable too, the show was not on the Wayland output"
+stop_show
+
+# With the password set, the page shows (no black lock), and the session's locker is asked as the show ends.
+mkdir -p "$home/.config/orvindale"
+printf '[Control Panel\\desktop]\nScreenSaveUsePassword=dword:00000001\n' >"$home/.config/orvindale/registry.ini"
+chown -R "$user" "$home/.config"
+runuser -u "$user" -- dbus-daemon --session --address="unix:path=$runtime/system_bus" --nofork --nopidfile \
+    >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -S "$runtime/system_bus" ] && break; sleep 0.1; done
+runuser -u "$user" -- env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus" "$saver/FakeLogind" >"$work/logind.log" &
+pids+=($!)
+for _ in $(seq 1 50); do grep -q ready "$work/logind.log" 2>/dev/null && break; sleep 0.1; done
+start_show primary DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus"
+shows HEADLESS-1 "$red" || fail "with the password set, the page did not show ($(colour HEADLESS-1))"
+grep -q Lock "$work/logind.log" && fail "the session was locked before the show ended"
+session wtype x
+ended || fail "with the password set, a key did not end the show"
+grep -q Lock "$work/logind.log" || fail "the session's locker was not asked to lock"
+stop_show
+quiet "password"
+
+# The preview needs an X window of an X program.
+if session "$saver/Saver" /p 12345 2>"$work/stderr"; then
+    fail "the preview ran in a Wayland session"
+fi
+grep -q "Wayland session" "$work/stderr" || fail "the preview did not say why it did not run: $(cat "$work/stderr")"
+
+[ "$status" -eq 0 ] && echo PASS
+exit "$status"
