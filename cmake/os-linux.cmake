@@ -4,6 +4,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/AtomicFileWrite.cpp
     posix/DisplayName.cpp
     posix/DynamicLibrary.cpp
+    posix/IdleWatchChoice.cpp
     posix/FileQueries.cpp
     posix/IniFileRegistry.cpp
     posix/LocalTime.cpp
@@ -23,6 +24,9 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     x11/ForeignWindow.cpp
     x11/LockWindowGuard.cpp
     x11/ScreensaverSuspension.cpp
+    x11/XIdleWatch.cpp
+    wayland/WaylandIdleWatch.cpp
+    gnome/MutterIdleWatch.cpp
     x11/SharedDisplay.cpp
     logind/SessionLocker.cpp
     pam/PamAuthentication.cpp
@@ -34,13 +38,20 @@ set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/OutputModu
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123 libout123)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+# The idle protocols, whose client code wayland-scanner writes from Debian's descriptions: wlroots' and KDE's
+# current one, and KDE's older one (plasma-wayland-protocols), which sway 1.7 speaks.
+set(WEBSAVER_WAYLAND_PROTOCOLS
+    "${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml=ext-idle-notify-v1"
+    "/usr/share/plasma-wayland-protocols/idle.xml=kde-idle")
 set(WEBSAVER_DECODER_LIBRARIES PkgConfig::MPG123 ${CMAKE_DL_LIBS})
 
 find_package(X11 REQUIRED)
 find_library(PAM_LIBRARY pam REQUIRED)
 find_package(Threads REQUIRED)
-set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb PkgConfig::SYSTEMD Threads::Threads ${PAM_LIBRARY}
-    ${CMAKE_DL_LIBS})
+set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb PkgConfig::SYSTEMD PkgConfig::WAYLAND_CLIENT
+    Threads::Threads ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
 set(WEBSAVER_PAM_SERVICE "login" CACHE STRING "The PAM service that checks the password that ends a show")
 set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}")
 

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace websaver {
 
 // Ends a process of the program's own at once (a helper that no longer answers); it gets no say.
 void KillProcess(int64_t processId);
+
+// Runs the program with the arguments given, no shell between, and waits for it to end; its exit code, or
+// nothing when it could not be started or did not exit of itself. Linux only: the idle watcher's.
+std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
 
 } // namespace websaver

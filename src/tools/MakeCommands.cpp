@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/make/IdleAutostart.h"
 #include "core/make/SaverMaking.h"
 #include "core/make/XscreensaverPrograms.h"
 #include "core/settings/BrowserProfile.h"
@@ -31,6 +32,9 @@
 #include "util/PathText.h"
 
 namespace websaver {
+
+// The saver program by its path with every link in its folder resolved, as lists of programs name it.
+std::string CanonicalProgram(const SaverPaths& paths);
 
 namespace {
 
@@ -112,6 +116,23 @@ std::string XscreensaverFile() {
     if (!home || *home != '/')
         throw MakeError("HOME does not name the home folder");
     return std::string(home) + "/.xscreensaver";
+}
+
+// The user's XDG autostart folder's entry of the idle watcher.
+std::string AutostartFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/')
+        return JoinPath(JoinPath(config, "autostart"), AutostartEntryName);
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/')
+        throw MakeError("neither XDG_CONFIG_HOME nor HOME names the folder of the autostart entries");
+    return JoinPath(JoinPath(JoinPath(home, ".config"), "autostart"), AutostartEntryName);
+}
+
+// What the autostart entry starts, where websaver-make wrote it.
+std::optional<AutostartState> CurrentAutostart() {
+    const RegularFileContents entry = ReadRegularFile(AutostartFile(), 1 << 16);
+    return entry.state == FileRead::Whole ? AutostartStateOf(entry.bytes) : std::nullopt;
 }
 
 std::string ProfileFolderOf(const SaverPaths& paths) {
@@ -295,6 +316,8 @@ int List(const SaverPaths& paths) {
         }
     }
     std::puts("[Options]");
+    if (const auto autostart = CurrentAutostart(); autostart && autostart->saver == CanonicalProgram(paths))
+        std::printf("Autostart=after %d minutes without input\n", autostart->minutes);
     for (std::string_view own : OwnOptionKeys) {
         const std::string value = ini->ReadString(OwnSection, own, "");
         if (!value.empty())
@@ -464,6 +487,52 @@ int Logout(const SaverPaths& paths) {
     if (!RemoveFolderTree(folder))
         throw MakeError("cannot remove " + folder);
     std::printf("removed the saver's browser profile %s\n", folder.c_str());
+    return 0;
+}
+
+int Autostart(const SaverPaths& paths, const std::vector<std::string>& values) {
+    const std::string file = AutostartFile();
+    const RegularFileContents entry = ReadRegularFile(file, 1 << 16);
+    if (entry.state != FileRead::Whole && entry.state != FileRead::Missing)
+        throw MakeError(file + " cannot be read");
+    const bool ours = entry.state == FileRead::Missing || AutostartStateOf(entry.bytes);
+    if (!ours)
+        throw MakeError(file + " is not an entry that websaver-make wrote; it stays as it is");
+    if (values.size() == 1 && values.front() == "--off") {
+        if (entry.state == FileRead::Missing) {
+            std::printf("no saver starts when the session is idle (%s is not there)\n", file.c_str());
+            return 0;
+        }
+        std::error_code error;
+        if (!std::filesystem::remove(file, error))
+            throw MakeError("cannot remove " + file + ": " + error.message());
+        std::printf("removed %s: from the next login no saver starts when the session is idle\n", file.c_str());
+        return 0;
+    }
+    int minutes = DefaultIdleMinutes;
+    if (values.size() == 2 && values.front() == "--after") {
+        const auto after = IdleMinutesOf(values.back());
+        if (!after)
+            throw MakeError("--after takes whole minutes from 1 to 1440, not \"" + values.back() + "\"");
+        minutes = *after;
+    } else if (!values.empty()) {
+        throw MakeError("autostart takes NAME, NAME --after MINUTES or NAME --off");
+    }
+    const std::string program = CanonicalProgram(paths);
+    if (!FileExists(program))
+        throw MakeError("there is no saver " + program);
+    if (std::any_of(program.begin(), program.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        throw MakeError("the saver's path has control characters, which an autostart entry cannot hold: " + program);
+    const std::string watcher = JoinPath(FolderPart(ProgramPath(nullptr)), "websaver-idle");
+    std::error_code error;
+    std::filesystem::create_directories(FolderPart(file), error);
+    if (WriteFileAtomically(file, AutostartEntry(paths.SaverName, watcher, program, minutes)) !=
+        AtomicWriteResult::Written)
+        throw MakeError("cannot write " + file);
+    std::printf("wrote %s: from the next login, %s runs %s after %d minutes without input\n"
+                "to start watching now: %s %d %s &\n",
+                file.c_str(), watcher.c_str(), program.c_str(), minutes, DesktopExecArgument(watcher).c_str(),
+                minutes * 60, DesktopExecArgument(program).c_str());
     return 0;
 }
 

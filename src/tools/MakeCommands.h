@@ -16,6 +16,8 @@ int List(const SaverPaths& paths);
 // add-page, remove-page, add-music, remove-music and set.
 int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values);
 int Install(const SaverPaths& paths, bool install);
+// Writes (or with --off removes) the autostart entry that starts the idle watcher for the saver.
+int Autostart(const SaverPaths& paths, const std::vector<std::string>& values);
 int Login(const SaverPaths& paths, const std::vector<std::string>& args, int argc, char** argv);
 int Logout(const SaverPaths& paths);
 

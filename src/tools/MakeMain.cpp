@@ -47,6 +47,10 @@ const std::map<std::string, std::string> CommandHelp = {
     { "install", "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver (writing the file where it is "
                  "missing)\n  and says which number xscreensaver-command -select takes for it.\n" },
     { "uninstall", "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
+    { "autostart",
+      "autostart NAME [--after MINUTES | --off]\n  Starts the saver's show whenever the session has had no input for "
+      "MINUTES (10 by default),\n  from the next login on, on X11 and Wayland alike: an entry in the XDG autostart "
+      "folder\n  runs websaver-idle with the session. One saver has it at a time; --off removes it.\n" },
     { "login",
       "login NAME [ADDRESS]\n  Opens a browser window on the saver's own profile (the first page by default), to\n"
       "  sign in once; with KeepLogin=1 every later show is signed in too.\n" },
@@ -119,6 +123,8 @@ int Run(int argc, char** argv) {
         return List(paths);
     if (command == "install" || command == "uninstall")
         return Install(paths, command == "install");
+    if (command == "autostart")
+        return Autostart(paths, args);
     if (command == "login")
         return Login(paths, args, argc, argv);
     if (command == "logout")

@@ -4,12 +4,13 @@
 # covers the outputs as Screens= says (also one made and one disabled while it runs), a key, a pointer move or
 # the compositor switching away ends it, standard error stays quiet, an X server that is reachable too is
 # left alone, and with the password set the page shows and the session's locker (logind, stood in for on a
-# bus of the test's own) is asked to lock as the show ends. The preview, which needs X, says so.
+# bus of the test's own) is asked to lock as the show ends. The idle watcher starts a saver at idle there and
+# under X. The preview, which needs X, says so.
 #
 # sway_show_test.sh SAVER_FOLDER FAKE_LOGIND VIRTUAL_POINTER
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "not root: skipped"; exit 77; }
-for tool in sway swaymsg grim wtype dbus-daemon Xvfb convert; do
+for tool in sway swaymsg grim wtype dbus-daemon Xvfb xdotool convert; do
     command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -175,6 +176,53 @@ ended || fail "with the password set, a key did not end the show"
 grep -q Lock "$work/logind.log" || fail "the session's locker was not asked to lock"
 stop_show
 quiet "password"
+
+# The idle watcher starts the saver once the session has had no input for the time (sway speaks KDE's idle
+# protocol), not while a window inhibits idle, and again after input once the show is over; under an X server
+# it reads the X idle time. A stand-in saver notes each start.
+printf '#!/bin/sh\ndate +%%s.%%N >>"%s"\n' "$work/starts" >"$saver/Stub"
+chmod 755 "$saver/Stub"
+: >"$work/starts"
+chmod 666 "$work/starts"
+rm -f "$home/.config/orvindale/registry.ini"
+started() { wc -l <"$work/starts"; }
+session "$bin/websaver-idle" 3 "$saver/Stub" 2>"$work/idle.log" &
+watcher=$!
+sleep 1.5
+[ "$(started)" -eq 0 ] || fail "the watcher started the saver before the session was idle"
+for _ in $(seq 1 50); do [ "$(started)" -ge 1 ] && break; sleep 0.1; done
+[ "$(started)" -eq 1 ] || fail "the watcher did not start the saver after 3 idle seconds ($(started) starts)"
+sleep 4
+[ "$(started)" -eq 1 ] || fail "the watcher started the saver again without input in between"
+session wtype x
+for _ in $(seq 1 60); do [ "$(started)" -ge 2 ] && break; sleep 0.1; done
+[ "$(started)" -eq 2 ] || fail "the watcher did not start the saver again after input and 3 idle seconds"
+# A window that inhibits idle (the saver's own dialog, which sway is told to keep the session awake for).
+session wtype x
+session "$saver/Saver" /c >/dev/null 2>&1 &
+for _ in $(seq 1 50); do session swaymsg -t get_tree | grep -q '"app_id": "Saver"' && break; sleep 0.1; done
+session swaymsg '[app_id="Saver"] inhibit_idle open' >/dev/null || fail "sway did not take the inhibitor"
+session wtype x
+sleep 5
+[ "$(started)" -eq 2 ] || fail "the watcher started the saver while a window inhibited idle"
+session swaymsg '[app_id="Saver"] kill' >/dev/null
+for _ in $(seq 1 60); do [ "$(started)" -ge 3 ] && break; sleep 0.1; done
+[ "$(started)" -eq 3 ] || fail "the watcher did not start the saver once the inhibitor had gone"
+session "$bin/websaver-idle" 3 "$saver/Stub" 2>/dev/null || fail "a second watcher in the session did not leave quietly"
+kill "$watcher" 2>/dev/null || true
+pkill -u "$user" -f websaver-idle 2>/dev/null || true
+[ -s "$work/idle.log" ] && fail "the watcher spoke without being asked: $(cat "$work/idle.log")"
+
+: >"$work/starts"
+xdisplay=":$(head -1 "$work/xdisplay")"
+env -i PATH="$PATH" DISPLAY="$xdisplay" "$bin/websaver-idle" 2 "$saver/Stub" &
+xwatcher=$!
+for _ in $(seq 1 40); do [ "$(started)" -ge 1 ] && break; sleep 0.1; done
+[ "$(started)" -eq 1 ] || fail "under X the watcher did not start the saver after 2 idle seconds"
+DISPLAY="$xdisplay" xdotool mousemove 10 10 mousemove 50 50
+for _ in $(seq 1 50); do [ "$(started)" -ge 2 ] && break; sleep 0.1; done
+[ "$(started)" -eq 2 ] || fail "under X the watcher did not start the saver again after input"
+kill "$xwatcher" 2>/dev/null || true
 
 # The preview needs an X window of an X program.
 if session "$saver/Saver" /p 12345 2>"$work/stderr"; then

@@ -24,8 +24,8 @@ protected:
     // Runs the tool with HOME and the data folder in the test's folder; standard error goes to m_errors.
     support::CommandResult Make(const std::string& arguments) {
         return support::RunCommand("cd '" + m_root.Path() + "' && HOME='" + m_root.Path() + "home' XDG_DATA_HOME='" +
-                                   m_root.Path() + "data' '" WEBSAVER_MAKE_PROGRAM "' " + arguments + " 2>'" +
-                                   m_root.Path() + "errors'");
+                                   m_root.Path() + "data' XDG_CONFIG_HOME='" + m_root.Path() + "home/.config' '" +
+                                   WEBSAVER_MAKE_PROGRAM "' " + arguments + " 2>'" + m_root.Path() + "errors'");
     }
     std::string Errors() const { return ReadBytes(m_root / "errors"); }
     support::CommandResult Inspect(const std::string& saver) {
@@ -232,11 +232,42 @@ TEST_F(WebsaverMake, InstallAddsTheSaverToXscreensaverOnceAndUninstallRemovesIt)
     EXPECT_EQ(ReadBytes(Path("home/.xscreensaver")), file);
 }
 
+// autostart writes the entry that runs the idle watcher for the saver (one saver at a time), list shows it, and
+// --off takes it away; nonsense minutes and an entry of another program's are refused, touching nothing.
+TEST_F(WebsaverMake, AutostartWritesTheWatchersEntryAndOffRemovesIt) {
+    ASSERT_EQ(Make("new savers/Dash --page http://a.example/").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("new 'savers/Sea Side' --page http://a.example/").exitCode, 0) << Errors();
+    const std::string entry = Path("home/.config/autostart/websaver-idle.desktop");
+    for (const char* nonsense : { "--after 0", "--after 1441", "--after ten", "--after", "--later 5" }) {
+        EXPECT_EQ(Make(std::string("autostart savers/Dash ") + nonsense).exitCode, 2) << nonsense;
+        EXPECT_FALSE(std::filesystem::exists(entry)) << nonsense;
+    }
+
+    ASSERT_EQ(Make("autostart savers/Dash --after 5").exitCode, 0) << Errors();
+    EXPECT_NE(
+        ReadBytes(entry).find("\nExec=" + std::string(WEBSAVER_IDLE_PROGRAM) + " 300 " + Path("savers/Dash") + "\n"),
+        std::string::npos)
+        << ReadBytes(entry);
+    EXPECT_NE(Make("list savers/Dash").output.find("Autostart=after 5 minutes"), std::string::npos);
+    // Another saver takes the one watcher over; its path is quoted for the entry's Exec line.
+    ASSERT_EQ(Make("autostart 'savers/Sea Side'").exitCode, 0) << Errors();
+    EXPECT_NE(ReadBytes(entry).find(" 600 \"" + Path("savers/Sea Side") + "\"\n"), std::string::npos)
+        << ReadBytes(entry);
+    EXPECT_EQ(Make("list savers/Dash").output.find("Autostart="), std::string::npos);
+    ASSERT_EQ(Make("autostart savers/Dash --off").exitCode, 0) << Errors();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    WriteBytes(entry, "[Desktop Entry]\nExec=other-watcher\n");
+    EXPECT_EQ(Make("autostart savers/Dash").exitCode, 2);
+    EXPECT_EQ(Make("autostart savers/Dash --off").exitCode, 2);
+    EXPECT_EQ(ReadBytes(entry), "[Desktop Entry]\nExec=other-watcher\n");
+}
+
 // The help names every command, and set's help every key that set takes.
 TEST_F(WebsaverMake, TheHelpNamesTheCommandsAndTheKeys) {
     const auto help = Make("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : { "new", "add-page", "set-page", "set", "install", "login" })
+    for (const char* command : { "new", "add-page", "set-page", "set", "install", "autostart", "login" })
         EXPECT_NE(help.output.find("  " + std::string(command) + " "), std::string::npos) << command;
     const auto set = Make("set --help");
     EXPECT_EQ(set.exitCode, 0);

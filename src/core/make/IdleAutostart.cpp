@@ -1,0 +1,80 @@
+#include "core/make/IdleAutostart.h"
+
+#include <charconv>
+
+namespace websaver {
+
+namespace {
+
+constexpr std::string_view SaverKey = "X-websaver-Saver=";
+constexpr std::string_view MinutesKey = "X-websaver-Minutes=";
+constexpr int MostIdleMinutes = 24 * 60;
+
+std::optional<std::string_view> ValueOf(std::string_view entry, std::string_view key) {
+    for (size_t begin = 0; begin < entry.size();) {
+        const size_t end = std::min(entry.find('\n', begin), entry.size());
+        std::string_view line = entry.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.substr(0, key.size()) == key)
+            return line.substr(key.size());
+        begin = end + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> IdleMinutesOf(std::string_view text) {
+    int minutes = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+    if (error != std::errc() || end != text.data() + text.size() || minutes < 1 || minutes > MostIdleMinutes)
+        return std::nullopt;
+    return minutes;
+}
+
+// The Exec line's reserved characters are quoted, and a percent sign, which names a field code, is doubled.
+std::string DesktopExecArgument(std::string_view argument) {
+    const bool plain = !argument.empty() && argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`%=") == std::string::npos;
+    if (plain)
+        return std::string(argument);
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+        if (c == '%')
+            quoted += '%';
+    }
+    return quoted + "\"";
+}
+
+std::string AutostartEntry(const std::string& saverName, const std::string& watcher, const std::string& saver,
+                           int minutes) {
+    // Desktop entries are UTF-8 text; the keys' values stay plain so that the entry reads back as written.
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=websaver idle watcher\n"
+           "Comment=Starts the screensaver " +
+           saverName + " after " + std::to_string(minutes) +
+           " minutes without input\n"
+           "Exec=" +
+           DesktopExecArgument(watcher) + " " + std::to_string(minutes * 60) + " " + DesktopExecArgument(saver) +
+           "\n"
+           "NoDisplay=true\n"
+           "X-GNOME-Autostart-enabled=true\n" +
+           std::string(SaverKey) + saver + "\n" + std::string(MinutesKey) + std::to_string(minutes) + "\n";
+}
+
+std::optional<AutostartState> AutostartStateOf(std::string_view entry) {
+    const auto saver = ValueOf(entry, SaverKey);
+    const auto minutes = ValueOf(entry, MinutesKey);
+    if (!saver || !minutes || saver->empty())
+        return std::nullopt;
+    const auto parsed = IdleMinutesOf(*minutes);
+    if (!parsed)
+        return std::nullopt;
+    return AutostartState { std::string(*saver), *parsed };
+}
+
+} // namespace websaver

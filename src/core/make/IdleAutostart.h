@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace websaver {
+
+// The entry in the user's XDG autostart folder that starts the idle watcher with the session: one watcher,
+// for one saver, per session.
+constexpr std::string_view AutostartEntryName = "websaver-idle.desktop";
+constexpr int DefaultIdleMinutes = 10;
+
+// The minutes of idle that start the show: a whole number from 1 to 1440 (a day); nothing for anything else.
+std::optional<int> IdleMinutesOf(std::string_view text);
+
+// The entry that runs the watcher program for the saver program after the minutes given.
+std::string AutostartEntry(const std::string& saverName, const std::string& watcher, const std::string& saver,
+                           int minutes);
+
+// What an entry that websaver-make wrote starts; nothing for an entry of anything else.
+struct AutostartState {
+    std::string saver;
+    int minutes { DefaultIdleMinutes };
+};
+std::optional<AutostartState> AutostartStateOf(std::string_view entry);
+
+// An argument of an entry's Exec line: quoted where it needs to be, as the desktop entry format says.
+std::string DesktopExecArgument(std::string_view argument);
+
+} // namespace websaver

@@ -1,0 +1,73 @@
+// websaver-idle: starts a saver's show once the session has had no input for a time, and again after each
+// show. websaver-make autostart starts it with the session; one runs per session.
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/IdleWatch.h"
+#include "platform/InstanceLock.h"
+#include "platform/ProcessControl.h"
+#include "platform/StandardStreams.h"
+#include "util/Diagnostics.h"
+
+using namespace websaver;
+
+namespace {
+
+constexpr int ExitUsage = 2;
+constexpr int ExitNoIdleReport = 1;
+constexpr int MostIdleSeconds = 24 * 60 * 60;
+
+// One watcher per session: its display names it.
+std::string SessionLockName() {
+    std::string name = "websaver-idle";
+    for (const char* variable : { "WAYLAND_DISPLAY", "DISPLAY" }) {
+        if (const char* display = std::getenv(variable); display && *display) {
+            name += '-';
+            for (const char* c = display; *c; ++c)
+                name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+            break;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    EnsureStandardStreamsOpen();
+    int timeout = 0;
+    const std::string_view given = argc == 3 ? argv[1] : "";
+    const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), timeout);
+    if (argc != 3 || error != std::errc() || end != given.data() + given.size() || timeout < 1 ||
+        timeout > MostIdleSeconds) {
+        std::fputs("usage: websaver-idle SECONDS SAVER\n"
+                   "  Runs SAVER /s each time the session has had no input for SECONDS.\n",
+                   stderr);
+        return ExitUsage;
+    }
+    const std::string saver = argv[2];
+    InstanceLock lock(SessionLockName());
+    if (lock.Result() == InstanceLock::Outcome::HeldByAnother) {
+        Diagnose("another idle watcher runs in this session");
+        return 0;
+    }
+    std::string whyNot;
+    const auto watch = IdleWatch::Start(std::chrono::seconds(timeout), whyNot);
+    if (!watch) {
+        std::fprintf(stderr, "websaver-idle: the session does not say when it is idle: %s\n", whyNot.c_str());
+        return ExitNoIdleReport;
+    }
+    Diagnose("websaver-idle: the session's idle time comes from " + watch->Source());
+    // The watch ends with the session, when its display server goes.
+    while (watch->AwaitIdle()) {
+        if (!RunProgramAndWait(saver, { "/s" }))
+            Diagnose("websaver-idle: " + saver + " did not run to its end");
+        if (!watch->AwaitInput())
+            break;
+    }
+    return 0;
+}
