@@ -7,7 +7,7 @@
 # bus of the test's own) is asked to lock as the show ends. The idle watcher starts a saver at idle there and
 # under X. The preview, which needs X, says so.
 #
-# sway_show_test.sh SAVER_FOLDER FAKE_LOGIND VIRTUAL_POINTER
+# sway_show_test.sh SAVER_FOLDER FAKE_LOGIND VIRTUAL_POINTER FAKE_MUTTER_IDLE_MONITOR
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "not root: skipped"; exit 77; }
 for tool in sway swaymsg grim wtype dbus-daemon Xvfb xdotool convert; do
@@ -17,6 +17,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 bin="$1"
 fake_logind="$2"
 virtual_pointer="$3"
+fake_idle_monitor="$4"
 
 user=websaver-wl-test
 work=$(mktemp -d)
@@ -79,7 +80,7 @@ ended() {
 
 saver="$work/saver"
 mkdir "$saver"
-cp "$bin"/websaver "$bin"/lib*.so "$virtual_pointer" "$fake_logind" "$saver/"
+cp "$bin"/websaver "$bin"/lib*.so "$virtual_pointer" "$fake_logind" "$fake_idle_monitor" "$saver/"
 mv "$saver/websaver" "$saver/Saver"
 chown -R "$user" "$saver"
 status=0
@@ -223,6 +224,35 @@ DISPLAY="$xdisplay" xdotool mousemove 10 10 mousemove 50 50
 for _ in $(seq 1 50); do [ "$(started)" -ge 2 ] && break; sleep 0.1; done
 [ "$(started)" -eq 2 ] || fail "under X the watcher did not start the saver again after input"
 kill "$xwatcher" 2>/dev/null || true
+
+# GNOME's idle monitor, as GNOME's compositor offers no idle protocol: input comes as SIGUSR1 to the stand-in,
+# which counts the session as inhibited while a file is there.
+: >"$work/starts"
+runuser -u "$user" -- dbus-daemon --session --address="unix:path=$runtime/session_bus" --nofork --nopidfile \
+    >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -S "$runtime/session_bus" ] && break; sleep 0.1; done
+runuser -u "$user" -- env DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/session_bus" \
+    "$saver/FakeMutterIdleMonitor" "$runtime/inhibited" >"$work/monitor.log" &
+pids+=($!)
+for _ in $(seq 1 50); do grep -q ready "$work/monitor.log" 2>/dev/null && break; sleep 0.1; done
+monitor=$(pgrep -u "$user" -f FakeMutterIdleMonitor)
+runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/session_bus" "$bin/websaver-idle" 2 "$saver/Stub" &
+for _ in $(seq 1 40); do [ "$(started)" -ge 1 ] && break; sleep 0.1; done
+[ "$(started)" -eq 1 ] || fail "on GNOME's idle monitor the watcher did not start the saver after 2 idle seconds"
+kill -USR1 "$monitor"
+for _ in $(seq 1 40); do [ "$(started)" -ge 2 ] && break; sleep 0.1; done
+[ "$(started)" -eq 2 ] || fail "on GNOME's idle monitor the watcher did not start the saver again after input"
+touch "$runtime/inhibited"
+kill -USR1 "$monitor"
+sleep 3.5
+[ "$(started)" -eq 2 ] || fail "on GNOME the watcher started the saver while the session manager said idle is inhibited"
+rm -f "$runtime/inhibited"
+kill -USR1 "$monitor"
+for _ in $(seq 1 40); do [ "$(started)" -ge 3 ] && break; sleep 0.1; done
+[ "$(started)" -eq 3 ] || fail "on GNOME the watcher did not start the saver once idle was no longer inhibited"
+pkill -u "$user" -f websaver-idle 2>/dev/null || true
 
 # The preview needs an X window of an X program.
 if session "$saver/Saver" /p 12345 2>"$work/stderr"; then
