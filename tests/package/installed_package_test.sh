@@ -13,6 +13,7 @@ trap 'dpkg -r websaver >/dev/null 2>&1 || true' EXIT
 test -x /usr/bin/websaver
 test -x /usr/bin/websaver-inspect
 test -x /usr/bin/websaver-make
+test -x /usr/bin/websaver-idle
 /usr/bin/websaver-make list /usr/libexec/xscreensaver/websaver-demo | grep -q "^/usr/share/websaver/demo/welcome.html$"
 test -f /usr/lib/*/websaver/libmpegdll.so
 test -f /usr/lib/*/websaver/libwebsaver-core.so
@@ -21,7 +22,7 @@ test -f /usr/share/websaver/readme.txt
 test -L /usr/libexec/xscreensaver/websaver-demo
 test -f /usr/share/xscreensaver/config/websaver-demo.xml
 test -f /usr/share/doc/websaver/copyright
-for page in websaver websaver-make websaver-inspect; do
+for page in websaver websaver-make websaver-inspect websaver-idle; do
     zcat "/usr/share/man/man1/$page.1.gz" | grep -q "^\.SH NAME"
 done
 /usr/bin/websaver-inspect /usr/libexec/xscreensaver/websaver-demo | grep -q '^/usr/share/websaver/demo/welcome.html$'
