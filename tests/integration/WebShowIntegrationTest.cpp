@@ -100,6 +100,15 @@ TEST_F(WebShowIntegrationTest, PagesComeInOrderOnTheSettingsTiming) {
     EXPECT_TRUE(m_show->Running());
 }
 
+// A list entry that the maker's product wrote in the Western code page reaches the browser as the address that
+// it spells: "café" asked for in UTF-8, never with a replacement character.
+TEST_F(WebShowIntegrationTest, AnAddressInTheWesternCodePageIsAskedForAsItSpells) {
+    Settings("WebInterval=30\r\n", { Page("/caf\xe9") });
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    EXPECT_EQ(Requests().front().path, "/caf%C3%A9");
+}
+
 TEST_F(WebShowIntegrationTest, ShuffleNeverShowsThePageAgainAtOnce) {
     Settings("WebRandom=1\r\nWebInterval=0\r\n", { Page("/a"), Page("/b"), Page("/c") });
     StartShow();

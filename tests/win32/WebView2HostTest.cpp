@@ -210,6 +210,9 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
             { "scripts on", 0, L"6 http://a/s.js", 0 },
             { "offline, the network", DLCTL_OFFLINE, L"1 http://a/", 1 },
             { "offline, a file", DLCTL_FORCEOFFLINE, L"1 file:///C:/page.html", 0 },
+            { "a socket of the page's own", DLCTL_DLIMAGES, L"11 wss://a/socket", 1 },
+            { "another program's handler", DLCTL_DLIMAGES, L"1 ms-settings:display", 1 },
+            { "the browser's internal pages", DLCTL_DLIMAGES, L"1 edge://settings", 1 },
         };
         for (const Case& c : cases) {
             host.SetDownloadOptions(c.word);

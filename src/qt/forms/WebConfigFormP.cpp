@@ -322,7 +322,7 @@ void TDistributeConfigForm::ConnectControls() {
 }
 
 QWidget* TDistributeConfigForm::Control(const std::string& name) const {
-    return m_controls.value(QString::fromStdString(name));
+    return m_controls.value(ToQString(name));
 }
 
 void TDistributeConfigForm::showEvent(QShowEvent* event) {
@@ -386,8 +386,8 @@ void TDistributeConfigForm::Image1MouseUp() {
 }
 
 void TDistributeConfigForm::TextWebsiteClick(QObject* sender) {
-    if (auto address = LinkAddressOf(static_cast<QWidget*>(sender)->toolTip().toStdString()))
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(*address)));
+    if (auto address = LinkAddressOf(ToStdString(static_cast<QWidget*>(sender)->toolTip())))
+        QDesktopServices::openUrl(QUrl(ToQString(*address)));
 }
 
 bool TDistributeConfigForm::Checked(const std::string& control) const {
@@ -415,9 +415,9 @@ void TDistributeConfigForm::SetVisible(const std::string& control, bool visible)
 
 std::string TDistributeConfigForm::Caption(const std::string& control) const {
     if (auto* label = qobject_cast<QLabel*>(Control(control)))
-        return label->text().toStdString();
+        return ToStdString(label->text());
     if (auto* button = qobject_cast<QAbstractButton*>(Control(control)))
-        return button->text().toStdString();
+        return ToStdString(button->text());
     return {};
 }
 
@@ -445,14 +445,14 @@ void TDistributeConfigForm::MakeLink(const std::string& control) {
 }
 
 std::string TDistributeConfigForm::WindowCaption() const {
-    return windowTitle().toStdString();
+    return ToStdString(windowTitle());
 }
 void TDistributeConfigForm::SetWindowCaption(const std::string& caption) {
     setWindowTitle(ToQString(caption));
 }
 int TDistributeConfigForm::IntervalValue() const {
     auto* spin = static_cast<QSpinBox*>(Control("WebIntervalSpin"));
-    return ClampInterval(IntervalFromText(spin->cleanText().toStdString()));
+    return ClampInterval(IntervalFromText(ToStdString(spin->cleanText())));
 }
 void TDistributeConfigForm::SetIntervalValue(int value) {
     static_cast<QSpinBox*>(Control("WebIntervalSpin"))->setValue(value);

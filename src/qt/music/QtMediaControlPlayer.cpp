@@ -1,4 +1,5 @@
 #include "qt/music/QtMediaControlPlayer.h"
+#include "qt/toolkit/QtText.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void QtMediaControlPlayer::CloseDevice() {
 }
 
 void QtMediaControlPlayer::OpenDevice() {
-    const QString file = QString::fromStdString(m_fileName);
+    const QString file = FileNameToQString(m_fileName);
     if (!QFileInfo(file).isReadable())
         throw std::runtime_error("The media file cannot be read: " + m_fileName);
     m_player.setSource(QUrl::fromLocalFile(file));

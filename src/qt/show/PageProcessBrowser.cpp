@@ -6,6 +6,7 @@
 #include "core/app/CommandLine.h"
 #include "platform/ProgramPath.h"
 #include "qt/show/ScreenCovers.h"
+#include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {
@@ -128,8 +129,8 @@ void PageProcess::Start() {
     // the turn of its screen, which names the screen's window, so that the process hears of the others too.
     QStringList arguments;
     for (const std::string& argument : PageBrowserCommandLine({ m_screens.begin()->second.window, m_profileFolder }))
-        arguments << QString::fromStdString(argument);
-    m_process.start(QString::fromStdString(ProgramPath(nullptr)), arguments);
+        arguments << FileNameToQString(argument);
+    m_process.start(FileNameToQString(ProgramPath(nullptr)), arguments);
     if (m_process.waitForStarted(StartMilliseconds))
         Write();
 }

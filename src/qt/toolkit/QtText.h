@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -13,6 +14,18 @@ namespace websaver {
 inline QString ToQString(std::string_view text) {
     const std::string utf8 = TextAsUtf8(text);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The one way from Qt's text to the core's: UTF-8.
+inline std::string ToStdString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// A path of the file system as Qt names the file: through the system's file-name conversion, which names
+// the file that the core found by the same bytes.
+inline QString FileNameToQString(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 } // namespace websaver

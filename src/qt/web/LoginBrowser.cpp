@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "qt/toolkit/QtText.h"
 #include "qt/toolkit/ToolkitReports.h"
 #include "qt/web/PersistentProfile.h"
 #include "qt/web/WebEngineStart.h"
@@ -60,7 +61,7 @@ int RunLoginBrowser(int argc, char** argv, const std::string& profileFolder, con
             std::printf("The window shows %s\n", url.toString().toUtf8().constData());
             std::fflush(stdout);
         });
-        view->load(QUrl(QString::fromStdString(address)));
+        view->load(QUrl(ToQString(address)));
         window.show();
         view->setFocus();
         const int status = application.exec();

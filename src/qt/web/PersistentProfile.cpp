@@ -1,4 +1,5 @@
 #include "qt/web/PersistentProfile.h"
+#include "qt/toolkit/QtText.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -42,7 +43,7 @@ private:
 } // namespace
 
 QWebEngineProfile* NewPersistentProfile(const std::string& folder, QObject* parent) {
-    const QString path = QString::fromStdString(folder);
+    const QString path = FileNameToQString(folder);
     QWebEngineProfile* profile = nullptr;
     {
         DataFolderInside inside(path);

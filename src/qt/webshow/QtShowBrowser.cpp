@@ -23,6 +23,7 @@
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
 #include "platform/ProcessControl.h"
+#include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {
@@ -51,7 +52,7 @@ void DiagnoseFailedPage(const QWebEngineLoadingInfo& loading) {
                            : loading.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain
                                ? QStringLiteral("its renderer ended")
                                : loading.errorString();
-    Diagnose("the page " + loading.url().toString().toStdString() + " did not load: " + reason.toStdString());
+    Diagnose("the page " + ToStdString(loading.url().toString()) + " did not load: " + ToStdString(reason));
 }
 
 constexpr const char* HidingScriptName = "websaver-hidden-elements";
@@ -70,18 +71,18 @@ void HideElements(QWebEnginePage& page, const std::string& selectors) {
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(QString::fromStdString(HidingScriptSource(selectors)));
+    script.setSourceCode(ToQString(HidingScriptSource(selectors)));
     scripts.insert(script);
 }
 
 } // namespace
 
 QUrl AddressOfEntry(const std::string& entry) {
-    const QString text = QString::fromStdString(entry);
+    const QString text = ToQString(entry);
     if (text.contains("://") || text.startsWith("data:", Qt::CaseInsensitive) ||
         text.startsWith("about:", Qt::CaseInsensitive))
         return QUrl(text);
-    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    return QUrl::fromLocalFile(QFileInfo(FileNameToQString(entry)).absoluteFilePath());
 }
 
 ShowPage::ShowPage(QWebEngineProfile* profile, BrowserEvents& events) : QWebEnginePage(profile), m_events(events) {
@@ -178,11 +179,11 @@ void QtShowBrowser::AddSlot() {
                      [this, index](const QWebEngineLoadingInfo& loading) { PageLoading(index, loading); });
     QObject::connect(page, &QWebEnginePage::titleChanged, slot.view, [this, index](const QString& title) {
         if (Reports(index) && m_events.OnTitleChange)
-            m_events.OnTitleChange(title.toStdString());
+            m_events.OnTitleChange(ToStdString(title));
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, slot.view, [this, index](const QString& link) {
         if (Reports(index) && m_events.OnStatusTextChange)
-            m_events.OnStatusTextChange(link.toStdString());
+            m_events.OnStatusTextChange(ToStdString(link));
     });
     // The web engine takes a page's zoom back to its own as the page comes: it is given again then.
     QObject::connect(page, &QWebEnginePage::urlChanged, slot.view,
@@ -272,7 +273,7 @@ void QtShowBrowser::ShowLoadedPage(int index) {
     if (left >= 0 && left != index)
         LeavePage(left);
     if (m_events.OnTitleChange)
-        m_events.OnTitleChange(slot.page->title().toStdString());
+        m_events.OnTitleChange(ToStdString(slot.page->title()));
 }
 
 // A view drawn out of sight has no picture yet when it comes into place: until the web engine has drawn it

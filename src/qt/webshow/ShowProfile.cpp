@@ -6,53 +6,45 @@
 #include <map>
 
 #include "core/show/BrowserOptions.h"
+#include "core/show/RequestRules.h"
+#include "qt/toolkit/QtText.h"
 #include "qt/web/PersistentProfile.h"
 
 namespace websaver {
 
 namespace {
 
-bool IsLocalScheme(const QString& scheme) {
-    static const QStringList schemes { "file", "data", "about", "blob", "qrc" };
-    return schemes.contains(scheme.toLower());
+RequestKind KindOf(QWebEngineUrlRequestInfo::ResourceType type) {
+    switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        return RequestKind::Document;
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        return RequestKind::Image;
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        return RequestKind::Media;
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        return RequestKind::Script;
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+    case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+        return RequestKind::Object;
+    default:
+        return RequestKind::Other;
+    }
 }
 
 } // namespace
 
 bool IsShowableScheme(const QString& scheme) {
-    static const QStringList schemes { "http", "https", "file", "data", "about", "blob", "qrc" };
-    return schemes.contains(scheme.toLower());
+    return !BlockedRequest(RequestKind::Document, 0, ToStdString(scheme));
 }
 
 void ShowRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    const uint32_t word = m_downloadControl;
-    bool block = false;
-    switch (info.resourceType()) {
-    case QWebEngineUrlRequestInfo::ResourceTypeImage:
-    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
-        block = !(word & DLCTL_DLIMAGES);
-        break;
-    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
-        block = !(word & DLCTL_VIDEOS) && !(word & DLCTL_BGSOUNDS);
-        break;
-    case QWebEngineUrlRequestInfo::ResourceTypeScript:
-    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-        block = (word & DLCTL_NO_SCRIPTS) != 0;
-        break;
-    case QWebEngineUrlRequestInfo::ResourceTypeObject:
-    case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
-        block = (word & (DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS)) != 0;
-        break;
-    default:
-        break;
-    }
-    if ((word & (DLCTL_OFFLINE | DLCTL_FORCEOFFLINE)) && !IsLocalScheme(info.requestUrl().scheme()))
-        block = true;
-    if (!IsShowableScheme(info.requestUrl().scheme()))
-        block = true;
-    if (block)
+    if (BlockedRequest(KindOf(info.resourceType()), m_downloadControl, ToStdString(info.requestUrl().scheme())))
         info.block(true);
 }
 

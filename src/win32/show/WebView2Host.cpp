@@ -11,6 +11,7 @@
 #include "core/show/BrowserEngineChoice.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
+#include "core/show/RequestRules.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/win32/WideText.h"
 
@@ -180,12 +181,19 @@ std::string NarrowText(const TaskText& text) {
     return text.Get() ? NarrowOf(text.Get()) : std::string();
 }
 
-bool IsLocalAddress(const std::wstring& uri) {
-    for (const wchar_t* scheme : { L"file:", L"data:", L"about:", L"blob:" }) {
-        if (::StrCmpNIW(uri.c_str(), scheme, ::lstrlenW(scheme)) == 0)
-            return true;
+RequestKind KindOf(int context) {
+    switch (context) {
+    case ContextDocument:
+        return RequestKind::Document;
+    case ContextImage:
+        return RequestKind::Image;
+    case ContextMedia:
+        return RequestKind::Media;
+    case ContextScript:
+        return RequestKind::Script;
+    default:
+        return RequestKind::Other;
     }
-    return false;
 }
 
 constexpr const wchar_t* BlankPage = L"about:blank";
@@ -469,29 +477,19 @@ void WebView2Host::PageView::ListenToThePage() {
     }
 }
 
-// What the download-control word forbids is answered by the show with an empty refusal, as the Qt show's
-// request interceptor blocks it.
+// What the show's rules refuse is answered with an empty refusal, as the Qt show's request interceptor blocks
+// it.
 void WebView2Host::PageView::FilterRequest(WebResourceRequestedArgs& request) {
     int context = ContextAll;
     request.get_ResourceContext(&context);
-    std::wstring uri;
+    std::string uri;
     ComPointer<WebResourceRequest> details;
     if (SUCCEEDED(request.get_Request(details.Out())) && details) {
         TaskText text;
         details->get_Uri(text.Out());
-        uri = text.Text();
+        uri = NarrowText(text);
     }
-    const uint32_t word = m_downloadControl;
-    bool block = false;
-    if (context == ContextImage)
-        block = !(word & DLCTL_DLIMAGES);
-    else if (context == ContextMedia)
-        block = !(word & DLCTL_VIDEOS) && !(word & DLCTL_BGSOUNDS);
-    else if (context == ContextScript)
-        block = (word & DLCTL_NO_SCRIPTS) != 0;
-    if ((word & (DLCTL_OFFLINE | DLCTL_FORCEOFFLINE)) && !IsLocalAddress(uri))
-        block = true;
-    if (!block)
+    if (!BlockedRequest(KindOf(context), m_downloadControl, SchemeOf(uri)))
         return;
     ComPointer<IUnknown> refusal;
     if (SUCCEEDED(m_environment.CreateWebResourceResponse(nullptr, 403, L"Blocked", L"", refusal.Out())) && refusal)
