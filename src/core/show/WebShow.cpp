@@ -21,28 +21,28 @@ std::string ClosingMessageText(const std::string& nagText) {
 }
 
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
-                 ShowMusic& music, ShowGuards& guards, RunMode mode, OwnShowOptions own)
+                 ShowMusic& music, ShowGuards& guards, OwnShowOptions own)
     : m_settings(settings), m_state(state), m_view(view), m_createBrowser(std::move(createBrowser)), m_music(music),
-      m_guards(guards), m_mode(mode), m_rules { settings, own.pageChange, own.pageOptions,
-                                                own.hourNow ? std::move(own.hourNow) : LocalHourNow },
+      m_guards(guards), m_rules { settings, own.pageChange, own.pageOptions,
+                                  own.hourNow ? std::move(own.hourNow) : LocalHourNow },
       m_screenMode(own.screens) {
     AddCycle();
 }
 
 void WebShow::AddCycle() {
-    const size_t cycle = m_screens.size();
-    ScreenPages::StatusText status;
+    const size_t cycle = m_cycles.size();
+    PageCycle::StatusText status;
     if (cycle == 0)
         status = [this](const std::string& text) { m_view.SetStatusText(text); };
-    m_screens.push_back(std::make_unique<ScreenPages>(
+    m_cycles.push_back(std::make_unique<PageCycle>(
         m_rules, cycle == 0 ? &m_state : nullptr, [this, cycle] { return PagesOnScreensBesides(cycle); },
         std::move(status)));
 }
 
 std::vector<std::string> WebShow::PagesOnScreensBesides(size_t cycle) const {
     std::vector<std::string> pages;
-    for (size_t i = 0; i < m_screens.size(); ++i) {
-        const ScreenPages& other = *m_screens[i];
+    for (size_t i = 0; i < m_cycles.size(); ++i) {
+        const PageCycle& other = *m_cycles[i];
         if (i != cycle && other.BrowserCount() > 0 && !other.State().CurrentPage.empty())
             pages.push_back(other.State().CurrentPage);
     }
@@ -68,7 +68,7 @@ std::unique_ptr<ShowBrowser> WebShow::MakeBrowser(size_t screen) {
 }
 
 bool WebShow::CreateBrowser() {
-    ScreenPages& primary = *m_screens.front();
+    PageCycle& primary = *m_cycles.front();
     if (primary.BrowserCount() > 0)
         return true;
     if (auto browser = MakeBrowser(0)) {
@@ -88,20 +88,20 @@ size_t WebShow::BrowsersWanted() const {
 void WebShow::ArrangeBrowsers() {
     const size_t wanted = BrowsersWanted();
     if (m_screenMode == ScreenMode::Separate) {
-        while (m_screens.size() > wanted)
-            m_screens.pop_back();
-        while (m_screens.size() < wanted) {
+        while (m_cycles.size() > wanted)
+            m_cycles.pop_back();
+        while (m_cycles.size() < wanted) {
             AddCycle();
-            m_screens.back()->Start();
+            m_cycles.back()->Start();
         }
-        for (size_t screen = 1; screen < m_screens.size(); ++screen) {
-            if (m_screens[screen]->BrowserCount() == 0) {
+        for (size_t screen = 1; screen < m_cycles.size(); ++screen) {
+            if (m_cycles[screen]->BrowserCount() == 0) {
                 if (auto browser = MakeBrowser(screen))
-                    m_screens[screen]->AddBrowser(std::move(browser));
+                    m_cycles[screen]->AddBrowser(std::move(browser));
             }
         }
     } else {
-        ScreenPages& primary = *m_screens.front();
+        PageCycle& primary = *m_cycles.front();
         primary.KeepBrowsers(wanted);
         for (size_t screen = primary.BrowserCount(); screen < wanted; ++screen) {
             auto browser = MakeBrowser(screen);
@@ -118,9 +118,9 @@ void WebShow::SetScreenCount(size_t screens) {
         ArrangeBrowsers();
 }
 
-ScreenPages* WebShow::CycleOfScreen(size_t screen) const {
+PageCycle* WebShow::CycleOfScreen(size_t screen) const {
     const size_t cycle = m_screenMode == ScreenMode::Separate ? screen : 0;
-    return cycle < m_screens.size() ? m_screens[cycle].get() : nullptr;
+    return cycle < m_cycles.size() ? m_cycles[cycle].get() : nullptr;
 }
 
 size_t WebShow::BrowserIndexOfScreen(size_t screen) const {
@@ -128,7 +128,7 @@ size_t WebShow::BrowserIndexOfScreen(size_t screen) const {
 }
 
 ShowBrowser* WebShow::BrowserOfScreen(size_t screen) const {
-    const ScreenPages* cycle = CycleOfScreen(screen);
+    const PageCycle* cycle = CycleOfScreen(screen);
     return cycle ? cycle->Browser(BrowserIndexOfScreen(screen)) : nullptr;
 }
 
@@ -151,16 +151,16 @@ BrowserEvents WebShow::BrowserEventHandlers(size_t screen) {
     events.OnNewWindow2 = [this](bool& cancel) { IE1NewWindow2(cancel); };
     events.OnShowDialog = [this](WindowHandle dialog) { IE1ShowDialog(dialog); };
     events.OnRenderProcessGone = [this, screen] {
-        if (ScreenPages* cycle = CycleOfScreen(screen))
+        if (PageCycle* cycle = CycleOfScreen(screen))
             cycle->RenderProcessGone(BrowserIndexOfScreen(screen));
     };
     if (ownCycle) {
         events.OnDocumentComplete = [this, screen] {
-            if (ScreenPages* cycle = CycleOfScreen(screen))
+            if (PageCycle* cycle = CycleOfScreen(screen))
                 cycle->DocumentComplete();
         };
         events.OnNavigateError = [this, screen] {
-            if (ScreenPages* cycle = CycleOfScreen(screen))
+            if (PageCycle* cycle = CycleOfScreen(screen))
                 cycle->NavigateError();
         };
     }
@@ -172,7 +172,7 @@ void WebShow::FormShow() {
     if (!CreateBrowser())
         return;
     m_showing = true;
-    for (const auto& cycle : m_screens)
+    for (const auto& cycle : m_cycles)
         cycle->Start();
     ArrangeBrowsers();
     m_music.StartBackgroundMusic(m_settings);
@@ -184,12 +184,12 @@ void WebShow::FormShow() {
 void WebShow::Timer1Timer() {
     if (m_quietTicks > 0)
         --m_quietTicks;
-    for (size_t i = 0; i < m_screens.size(); ++i)
-        m_screens[i]->Tick();
+    for (size_t i = 0; i < m_cycles.size(); ++i)
+        m_cycles[i]->Tick();
 }
 
 void WebShow::NextPage() {
-    m_screens.front()->NextPage();
+    m_cycles.front()->NextPage();
 }
 
 void WebShow::IE1NewWindow2(bool& cancel) {
@@ -206,15 +206,15 @@ void WebShow::IE1StatusTextChange(const std::string& text) {
 }
 
 void WebShow::IE1DocumentComplete() {
-    m_screens.front()->DocumentComplete();
+    m_cycles.front()->DocumentComplete();
 }
 
 void WebShow::IE1NavigateError() {
-    m_screens.front()->NavigateError();
+    m_cycles.front()->NavigateError();
 }
 
 void WebShow::IE1RenderProcessGone() {
-    m_screens.front()->RenderProcessGone(0);
+    m_cycles.front()->RenderProcessGone(0);
 }
 
 void WebShow::ApplicationEvents1Message(const ShowMessage& message, bool& handled) {
@@ -291,10 +291,9 @@ void WebShow::FormClose() {
     m_music.ClearMusic();
     m_music.StopMusic();
     m_showing = false;
-    for (auto cycle = m_screens.rbegin(); cycle != m_screens.rend(); ++cycle)
+    for (auto cycle = m_cycles.rbegin(); cycle != m_cycles.rend(); ++cycle)
         (*cycle)->KeepBrowsers(0);
-    if (m_mode == RunMode::Show)
-        m_view.HideForm();
+    m_view.HideForm();
     if (!m_settings.nagText.empty() && m_guards.MayShowClosingMessage() && !m_terminating)
         m_view.ShowInformationMessage("Information", ClosingMessageText(m_settings.nagText));
 }

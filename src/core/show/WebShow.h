@@ -5,13 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "core/app/CommandLine.h"
 #include "core/app/ShowGuards.h"
 #include "core/music/ShowMusic.h"
 #include "core/settings/PageOptions.h"
 #include "core/settings/SaverSetting.h"
 #include "core/settings/ScreenMode.h"
-#include "core/show/ScreenPages.h"
+#include "core/show/PageCycle.h"
 #include "core/show/ShowBrowser.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
@@ -38,7 +37,7 @@ struct OwnShowOptions {
 class WebShow {
 public:
     WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
-            ShowMusic& music, ShowGuards& guards, RunMode mode = RunMode::Show, OwnShowOptions own = {});
+            ShowMusic& music, ShowGuards& guards, OwnShowOptions own = {});
 
     void FormShow();
     // The screens that the form has now, the primary one first: in the modes with a browser on each screen,
@@ -72,7 +71,7 @@ public:
     BrowserEvents BrowserEventHandlers(size_t screen = 0);
 
     // The primary screen's browser.
-    ShowBrowser* IE1() const { return m_screens.front()->Browser(0); }
+    ShowBrowser* IE1() const { return m_cycles.front()->Browser(0); }
     ShowBrowser* BrowserOfScreen(size_t screen) const;
     bool CheckingPassword() const { return m_checkingPassword; }
 
@@ -83,7 +82,7 @@ private:
     void ArrangeBrowsers();
     size_t BrowsersWanted() const;
     // The cycle that a screen's browser belongs to, and the browser's place in it.
-    ScreenPages* CycleOfScreen(size_t screen) const;
+    PageCycle* CycleOfScreen(size_t screen) const;
     size_t BrowserIndexOfScreen(size_t screen) const;
     void AddCycle();
     std::vector<std::string> PagesOnScreensBesides(size_t cycle) const;
@@ -94,13 +93,12 @@ private:
     BrowserFactory m_createBrowser;
     ShowMusic& m_music;
     ShowGuards& m_guards;
-    RunMode m_mode;
     PageCycleRules m_rules;
     ScreenMode m_screenMode;
     size_t m_screenCount { 1 };
     // One page cycle for the primary screen, which keeps the show's state; one more for each other screen when
     // each screen shows pages of its own.
-    std::vector<std::unique_ptr<ScreenPages>> m_screens;
+    std::vector<std::unique_ptr<PageCycle>> m_cycles;
     bool m_showing { false };
     bool m_checkingPassword { false };
     bool m_terminating { false };

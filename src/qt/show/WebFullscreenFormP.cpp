@@ -73,7 +73,7 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     : ShowWindow(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_screenMode(hostWindow == 0 ? OnThisDisplay(own).screens : ScreenMode::Primary),
       m_show(
-          settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
+          settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards,
           OnThisDisplay(std::move(own))),
       m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_wayland(WaylandSession()),
       m_hostWindow(hostWindow) {

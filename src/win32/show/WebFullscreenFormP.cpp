@@ -65,7 +65,7 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
                                        ShowGuards& guards, OwnShowOptions own, ShowEngine engine)
     : m_screenMode(own.screens), m_seamless(own.pageChange == PageChange::Seamless), m_engine(std::move(engine)),
       m_show(
-          settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards, RunMode::Show,
+          settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards,
           std::move(own)),
       m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
     RegisterWindowClass(FormClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);

@@ -18,7 +18,13 @@ struct EventToken {
     int64_t value;
 };
 
-enum ResourceContext : int { ContextAll = 0, ContextDocument = 1, ContextImage = 3, ContextMedia = 4, ContextScript = 6 };
+enum ResourceContext : int {
+    ContextAll = 0,
+    ContextDocument = 1,
+    ContextImage = 3,
+    ContextMedia = 4,
+    ContextScript = 6
+};
 enum PermissionState : int { PermissionDeny = 2 };
 
 struct Environment;

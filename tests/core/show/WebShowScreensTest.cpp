@@ -54,7 +54,7 @@ protected:
                 m_events[screen] = m_show->BrowserEventHandlers(screen);
                 return std::make_unique<ScreenBrowser>(screen, m_screens[screen], m_freed);
             },
-            m_music, m_guards, RunMode::Show, OwnShowOptions { change, &m_pageOptions, [] { return 12; }, mode });
+            m_music, m_guards, OwnShowOptions { change, &m_pageOptions, [] { return 12; }, mode });
         m_show->SetScreenCount(screens);
         m_show->FormShow();
     }

@@ -63,7 +63,6 @@ protected:
                      },
                      m_music,
                      m_guards,
-                     RunMode::Show,
                      OwnShowOptions { m_pageChange, &m_pageOptions, [this] { return m_hour; } } };
 };
 

@@ -1,4 +1,4 @@
-#include "core/show/ScreenPages.h"
+#include "core/show/PageCycle.h"
 
 #include <algorithm>
 
@@ -14,16 +14,16 @@ constexpr int32_t TicksPerSecond = 10;
 
 } // namespace
 
-ScreenPages::ScreenPages(const PageCycleRules& rules, ShowState* state, PagesElsewhere elsewhere, StatusText status)
+PageCycle::PageCycle(const PageCycleRules& rules, ShowState* state, PagesElsewhere elsewhere, StatusText status)
     : m_rules(rules), m_ownState(state ? nullptr : std::make_unique<ShowState>()),
       m_state(state ? *state : *m_ownState), m_elsewhere(std::move(elsewhere)), m_status(std::move(status)) {}
 
-void ScreenPages::Start() {
+void PageCycle::Start() {
     m_state.PageLoading = 0;
     m_state.DisplayTicks = -1;
 }
 
-void ScreenPages::Tick() {
+void PageCycle::Tick() {
     if (m_state.PageLoading == 1) {
         if (m_state.LoadingTicks < TicksPerSecond * m_rules.settings.WebMaxInterval)
             ++m_state.LoadingTicks;
@@ -38,14 +38,14 @@ void ScreenPages::Tick() {
         ++m_state.DisplayTicks;
 }
 
-const PageOptions* ScreenPages::OptionsOf(const std::string& page) const {
+const PageOptions* PageCycle::OptionsOf(const std::string& page) const {
     if (!m_rules.pageOptions)
         return nullptr;
     const auto found = m_rules.pageOptions->find(page);
     return found == m_rules.pageOptions->end() ? nullptr : &found->second;
 }
 
-std::optional<int32_t> ScreenPages::DisplaySecondsNow() const {
+std::optional<int32_t> PageCycle::DisplaySecondsNow() const {
     const PageOptions* options = m_waitingForPages ? nullptr : OptionsOf(m_state.CurrentPage);
     if (!options || !options->displaySeconds)
         return m_rules.settings.WebInterval;
@@ -54,12 +54,12 @@ std::optional<int32_t> ScreenPages::DisplaySecondsNow() const {
     return *options->displaySeconds;
 }
 
-bool ScreenPages::ShownNow(const std::string& page) const {
+bool PageCycle::ShownNow(const std::string& page) const {
     const PageOptions* options = OptionsOf(page);
     return !options || options->ShownAtHour(m_rules.hourNow());
 }
 
-int32_t ScreenPages::FindPageIgnoringCase(const std::string& page) const {
+int32_t PageCycle::FindPageIgnoringCase(const std::string& page) const {
     const auto& list = m_rules.settings.WebList;
     for (size_t i = 0; i < list.size(); ++i) {
         if (EqualsIgnoringAsciiCase(list[i], page))
@@ -69,7 +69,7 @@ int32_t ScreenPages::FindPageIgnoringCase(const std::string& page) const {
 }
 
 // Only the candidates take part, by the same rules as the whole list.
-int32_t ScreenPages::ChooseNextPageAmong(const std::vector<int32_t>& candidates) const {
+int32_t PageCycle::ChooseNextPageAmong(const std::vector<int32_t>& candidates) const {
     const auto& list = m_rules.settings.WebList;
     const auto count = static_cast<int32_t>(list.size());
     if (m_rules.settings.WebRandom) {
@@ -90,7 +90,7 @@ int32_t ScreenPages::ChooseNextPageAmong(const std::vector<int32_t>& candidates)
     return candidates.front();
 }
 
-int32_t ScreenPages::ChooseNextPage() const {
+int32_t PageCycle::ChooseNextPage() const {
     const auto& list = m_rules.settings.WebList;
     const auto count = static_cast<int32_t>(list.size());
     const bool anyHours =
@@ -132,7 +132,7 @@ int32_t ScreenPages::ChooseNextPage() const {
     return index;
 }
 
-void ScreenPages::ShowPageIn(ShowBrowser& browser) const {
+void PageCycle::ShowPageIn(ShowBrowser& browser) const {
     if (m_rules.pageOptions) {
         const PageOptions* options = OptionsOf(m_state.CurrentPage);
         browser.SetPageLook(options && options->zoomPercent ? *options->zoomPercent : 100,
@@ -141,7 +141,7 @@ void ScreenPages::ShowPageIn(ShowBrowser& browser) const {
     browser.Navigate(m_state.CurrentPage);
 }
 
-void ScreenPages::NextPage() {
+void PageCycle::NextPage() {
     const auto& list = m_rules.settings.WebList;
     if (list.empty())
         return;
@@ -165,14 +165,14 @@ void ScreenPages::NextPage() {
         ShowPageIn(*browser);
 }
 
-void ScreenPages::DocumentComplete() {
+void PageCycle::DocumentComplete() {
     m_state.PageLoading = 0;
     m_failuresInARow = 0;
     m_pageOnScreen = true;
 }
 
 // The first hour from the next on at which a page of the list is shown; nothing when none ever is.
-std::optional<int32_t> ScreenPages::NextHourWithPages() const {
+std::optional<int32_t> PageCycle::NextHourWithPages() const {
     const int32_t now = m_rules.hourNow();
     for (int32_t later = 1; later <= 24; ++later) {
         const int32_t hour = (now + later) % 24;
@@ -185,7 +185,7 @@ std::optional<int32_t> ScreenPages::NextHourWithPages() const {
     return std::nullopt;
 }
 
-void ScreenPages::SayWhenPagesCome() const {
+void PageCycle::SayWhenPagesCome() const {
     const auto hour = NextHourWithPages();
     const std::string until =
         hour ? "until " + std::string(*hour < 10 ? "0" : "") + std::to_string(*hour) + ":00" : "at any hour";
@@ -197,7 +197,7 @@ void ScreenPages::SayWhenPagesCome() const {
 // Seamless, the page on the screen stays and the next page is asked for at once; the failed one comes round
 // again in its turn. A cycle whose every page failed tries again a display time later, so that it picks the
 // pages up by itself once the network is back.
-void ScreenPages::NavigateError() {
+void PageCycle::NavigateError() {
     if (m_rules.pageChange != PageChange::Seamless || m_state.PageLoading != 1)
         return;
     // While a page is on the screen, the status bar says what that page says, not what failed behind it.
@@ -213,7 +213,7 @@ void ScreenPages::NavigateError() {
     m_state.DisplayTicks = 0;
 }
 
-void ScreenPages::RenderProcessGone(size_t browser) {
+void PageCycle::RenderProcessGone(size_t browser) {
     if (browser == 0)
         m_pageOnScreen = false;
     if (browser == 0 && !m_browsers.empty())
@@ -222,13 +222,13 @@ void ScreenPages::RenderProcessGone(size_t browser) {
         ShowPageIn(*m_browsers[browser]);
 }
 
-void ScreenPages::AddBrowser(std::unique_ptr<ShowBrowser> browser) {
+void PageCycle::AddBrowser(std::unique_ptr<ShowBrowser> browser) {
     m_browsers.push_back(std::move(browser));
     if (m_browsers.size() > 1 && m_state.DisplayTicks != -1 && !m_state.CurrentPage.empty() && !m_waitingForPages)
         ShowPageIn(*m_browsers.back());
 }
 
-void ScreenPages::KeepBrowsers(size_t count) {
+void PageCycle::KeepBrowsers(size_t count) {
     while (m_browsers.size() > count)
         m_browsers.pop_back();
 }

@@ -31,7 +31,7 @@ struct PageCycleRules {
 // The page cycle of one screen on the 100 ms tick: which page comes next, how long it loads and stays, what
 // happens when it fails. Its browsers show the same pages: one, or one on each screen that mirrors the first.
 // Only the first browser's events drive the cycle.
-class ScreenPages {
+class PageCycle {
 public:
     // The pages that the other screens show now, which this screen shows only when it has no other.
     using PagesElsewhere = std::function<std::vector<std::string>()>;
@@ -39,7 +39,7 @@ public:
 
     // state: the show's record of this screen's cycle; null for one of its own. status: where the cycle's
     // own words go (none for a screen without the status bar).
-    ScreenPages(const PageCycleRules& rules, ShowState* state, PagesElsewhere elsewhere = {}, StatusText status = {});
+    PageCycle(const PageCycleRules& rules, ShowState* state, PagesElsewhere elsewhere = {}, StatusText status = {});
 
     // The cycle starts over: the next tick asks for a page.
     void Start();
