@@ -300,17 +300,17 @@ int MakeNewSaver(const std::vector<std::string>& args) {
 
 int List(const SaverPaths& paths) {
     auto ini = OpenSettings(paths);
-    for (const std::string section : { "Web", "Music" }) {
-        std::printf("[%s]\n", section.c_str());
-        for (const ListedEntry& listed : ListEntries(*ini, section)) {
+    for (const MediaListKind list : { MediaListKind::Web, MediaListKind::Music }) {
+        std::printf("[%s]\n", std::string(SectionOf(list)).c_str());
+        for (const ListedEntry& listed : ListEntries(*ini, list)) {
             // A music folder plays the audio files in it.
             std::string tracks;
-            if (section == "Music" && FolderExists(listed.entry)) {
+            if (list == MediaListKind::Music && FolderExists(listed.entry)) {
                 std::vector<std::string> files;
                 AddAudioFolder(listed.entry, files);
                 tracks = "  (" + Counted(files.size(), "audio file", "audio files") + ")";
             }
-            const std::string pageOptions = section == "Web" ? PageOptionsText(*ini, listed.entry) : "";
+            const std::string pageOptions = list == MediaListKind::Web ? PageOptionsText(*ini, listed.entry) : "";
             std::printf("%s%s%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)", tracks.c_str(),
                         pageOptions.c_str());
         }
@@ -343,7 +343,7 @@ int SetPageOptions(const SaverPaths& paths, const std::vector<std::string>& valu
     EditLock lock(paths);
     auto ini = OpenSettings(paths);
     const std::string& page = values.front();
-    const std::vector<ListedEntry> listed = ListEntries(*ini, "Web");
+    const std::vector<ListedEntry> listed = ListEntries(*ini, MediaListKind::Web);
     if (std::none_of(listed.begin(), listed.end(), [&](const ListedEntry& entry) { return entry.entry == page; }))
         throw MakeError(page + " is not one of the saver's pages");
     std::vector<OptionAssignment> options;
@@ -368,25 +368,25 @@ int EditLists(const SaverPaths& paths, const std::string& command, const std::ve
             for (const std::string& text : optionTexts)
                 options.push_back(ParsePageOption(page, text));
         }
-        AddEntries(*ini, "Web", pages);
+        AddEntries(*ini, MediaListKind::Web, pages);
         WritePageOptions(*ini, options);
     } else if (command == "remove-page") {
-        RemoveEntries(*ini, "Web", values);
+        RemoveEntries(*ini, MediaListKind::Web, values);
     } else if (command == "add-music") {
         std::vector<std::string> entries;
         for (const std::string& path : values)
             entries.push_back(MusicEntryOf(path));
-        AddEntries(*ini, "Music", entries);
+        AddEntries(*ini, MediaListKind::Music, entries);
     } else if (command == "remove-music") {
         // An entry as the list holds it, or the file or folder as the user names it now.
-        const std::vector<ListedEntry> listed = ListEntries(*ini, "Music");
+        const std::vector<ListedEntry> listed = ListEntries(*ini, MediaListKind::Music);
         std::vector<std::string> entries;
         for (const std::string& value : values) {
             const bool asListed = std::any_of(listed.begin(), listed.end(),
                                               [&](const ListedEntry& entry) { return entry.entry == value; });
             entries.push_back(asListed || (!FileExists(value) && !FolderExists(value)) ? value : MusicEntryOf(value));
         }
-        RemoveEntries(*ini, "Music", entries);
+        RemoveEntries(*ini, MediaListKind::Music, entries);
     } else {
         std::vector<OptionAssignment> options;
         for (const std::string& assignment : values)
@@ -459,7 +459,7 @@ int Login(const SaverPaths& paths, const std::vector<std::string>& args, int arg
     if (!args.empty()) {
         address = CheckedPages({ args.front() }).front();
     } else {
-        for (const ListedEntry& listed : ListEntries(*ini, "Web")) {
+        for (const ListedEntry& listed : ListEntries(*ini, MediaListKind::Web)) {
             if (listed.on && listed.entry.find("://") != std::string::npos) {
                 address = listed.entry;
                 break;

@@ -15,8 +15,8 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     saver.SettingsIni = std::make_unique<IniFile>(saver.Paths.SettingsFile);
     IniFile::ConsistentReads reading(*saver.SettingsIni);
     const MediaFolders folders { saver.Paths.ExeFolder, saver.Paths.InstallFolder };
-    ReadMediaSection(*saver.SettingsIni, "Music", MediaListKind::Music, folders, saver.SaverSettings.MusicList, report);
-    ReadMediaSection(*saver.SettingsIni, "Web", MediaListKind::Web, folders, saver.SaverSettings.WebList, report);
+    ReadMediaSection(*saver.SettingsIni, MediaListKind::Music, folders, saver.SaverSettings.MusicList, report);
+    ReadMediaSection(*saver.SettingsIni, MediaListKind::Web, folders, saver.SaverSettings.WebList, report);
     ReadSaverSettings(*saver.SettingsIni, saver.Paths.InstallFolder, saver.SaverSettings);
     saver.SettingsProblem = saver.SettingsIni->ReadProblem();
     const std::string dataFolder = UserDataFolder();

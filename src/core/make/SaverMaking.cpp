@@ -103,7 +103,8 @@ std::string MusicEntryOf(const std::string& path) {
     throw MakeError("\"" + path + "\" is neither a file nor a folder");
 }
 
-std::vector<ListedEntry> ListEntries(IniFile& ini, std::string_view section) {
+std::vector<ListedEntry> ListEntries(IniFile& ini, MediaListKind list) {
+    const std::string_view section = SectionOf(list);
     std::vector<ListedEntry> listed;
     for (const std::string& key : ini.ReadSection(section))
         listed.push_back({ EntryOfKey(key), ini.ReadBool(section, key, true) });
@@ -128,7 +129,8 @@ std::string SameNameProblem(std::string_view entry, const std::string& listedKey
 
 } // namespace
 
-void AddEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries) {
+void AddEntries(IniFile& ini, MediaListKind list, const std::vector<std::string>& entries) {
+    const std::string_view section = SectionOf(list);
     for (const std::string& entry : entries) {
         const std::string key = EntryKey(entry);
         const auto listed = KeyOfTheSameName(ini.ReadEveryKey(section), key);
@@ -147,7 +149,8 @@ void AddEntries(IniFile& ini, std::string_view section, const std::vector<std::s
     }
 }
 
-void RemoveEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries) {
+void RemoveEntries(IniFile& ini, MediaListKind list, const std::vector<std::string>& entries) {
+    const std::string_view section = SectionOf(list);
     const std::vector<std::string> keys = ini.ReadEveryKey(section);
     for (const std::string& entry : entries) {
         const std::string key = EntryKey(entry);
@@ -261,8 +264,8 @@ void WriteNewSaver(IniFile& ini, std::string_view installFolder, const NewSaver&
         throw MakeError("the settings file could not be written: " + ini.FileName());
     for (const OptionAssignment& option : saver.options)
         ini.WriteString(option.section, option.key, option.value);
-    AddEntries(ini, "Web", saver.pages);
-    AddEntries(ini, "Music", saver.music);
+    AddEntries(ini, MediaListKind::Web, saver.pages);
+    AddEntries(ini, MediaListKind::Music, saver.music);
     ini.UpdateFile();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/MediaLists.h"
 #include "core/settings/SaverSetting.h"
 
 namespace websaver {
@@ -30,13 +31,13 @@ struct ListedEntry {
     std::string entry;
     bool on { true };
 };
-std::vector<ListedEntry> ListEntries(IniFile& ini, std::string_view section);
+std::vector<ListedEntry> ListEntries(IniFile& ini, MediaListKind list);
 // Adds entries that are not in the list yet, switched on; an entry that is there already is switched on.
 // Throws, with every write not yet flushed dropped, for an entry that differs only in case from one of the
 // list, and for a list that the saver's key buffer would no longer hold whole.
-void AddEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries);
+void AddEntries(IniFile& ini, MediaListKind list, const std::vector<std::string>& entries);
 // Removes every line of each entry; throws when an entry is not in the list exactly as given.
-void RemoveEntries(IniFile& ini, std::string_view section, const std::vector<std::string>& entries);
+void RemoveEntries(IniFile& ini, MediaListKind list, const std::vector<std::string>& entries);
 
 // "KEY=VALUE" for a key of the settings table or the saver's own option, with the value checked against
 // the key's type and range; throws MakeError. Returns the section and the key as the table names them.

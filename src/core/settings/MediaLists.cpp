@@ -79,8 +79,13 @@ bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders) {
     return false;
 }
 
-void ReadMediaSection(IniFile& ini, std::string_view section, MediaListKind kind, const MediaFolders& folders,
-                      std::vector<std::string>& list, const DroppedEntryReport& report) {
+std::string_view SectionOf(MediaListKind kind) {
+    return kind == MediaListKind::Music ? "Music" : "Web";
+}
+
+void ReadMediaSection(IniFile& ini, MediaListKind kind, const MediaFolders& folders, std::vector<std::string>& list,
+                      const DroppedEntryReport& report) {
+    const std::string_view section = SectionOf(kind);
     auto drop = [&](std::string_view key, DroppedBecause reason) {
         if (report)
             report(section, key, reason);

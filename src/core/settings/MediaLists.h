@@ -11,6 +11,9 @@ namespace websaver {
 
 enum class MediaListKind { Music, Web };
 
+// The section of the settings file that holds the list: [Music] or [Web].
+std::string_view SectionOf(MediaListKind kind);
+
 // Why a key of a media section did not become an entry.
 enum class DroppedBecause { DidNotResolve, SwitchedOff, ResourceEntryOfWeb };
 using DroppedEntryReport = std::function<void(std::string_view section, std::string_view key, DroppedBecause reason)>;
@@ -23,8 +26,8 @@ struct MediaFolders {
 
 constexpr std::string_view ResourcePrefix = "(Resource) ";
 
-void ReadMediaSection(IniFile& ini, std::string_view section, MediaListKind kind, const MediaFolders& folders,
-                      std::vector<std::string>& list, const DroppedEntryReport& report = {});
+void ReadMediaSection(IniFile& ini, MediaListKind kind, const MediaFolders& folders, std::vector<std::string>& list,
+                      const DroppedEntryReport& report = {});
 bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders);
 void AddShortcutFolder(const std::string& folder, std::vector<std::string>& list);
 // A folder of the Music section stands for the audio files in it, in name order; the folder itself is no

@@ -95,8 +95,8 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
     WriteBytes(path, MakersFile);
     {
         IniFile ini(path);
-        AddEntries(ini, "Web", { "http://c.example/?k=v", "http://b.example/" });
-        RemoveEntries(ini, "Web", { "http://a.example/?q=1" });
+        AddEntries(ini, MediaListKind::Web, { "http://c.example/?k=v", "http://b.example/" });
+        RemoveEntries(ini, MediaListKind::Web, { "http://a.example/?q=1" });
         const auto option = ParseOptionAssignment("KeepLogin=1");
         ini.WriteString(option.section, option.key, option.value);
         ini.UpdateFile();
@@ -115,7 +115,7 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
                                "KeepLogin=1\r\n");
 
     IniFile ini(path);
-    const auto listed = ListEntries(ini, "Web");
+    const auto listed = ListEntries(ini, MediaListKind::Web);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1].entry, "http://c.example/?k=v");
     EXPECT_TRUE(KeepsLogin(ini));
@@ -134,8 +134,8 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
         EXPECT_EQ(ScreenModeOf(ini), mode) << written;
     }
     // An entry that is not in the list refuses the whole edit.
-    EXPECT_THROW(RemoveEntries(ini, "Web", { "http://c.example/?k=v", "http://missing/" }), MakeError);
-    EXPECT_EQ(ListEntries(ini, "Web").size(), 2u);
+    EXPECT_THROW(RemoveEntries(ini, MediaListKind::Web, { "http://c.example/?k=v", "http://missing/" }), MakeError);
+    EXPECT_EQ(ListEntries(ini, MediaListKind::Web).size(), 2u);
 }
 
 // Entries are told apart exactly; one that the settings file would take for another of a different case is
@@ -143,13 +143,13 @@ TEST(SaverMaking, EditingAMakersFileChangesOnlyItsOwnLines) {
 TEST(SaverMaking, EntriesThatDifferOnlyInCaseAreRefused) {
     TempFolder folder;
     IniFile ini(folder / "Ocean.002");
-    AddEntries(ini, "Web", { "https://example.org/Page" });
-    EXPECT_THROW(AddEntries(ini, "Web", { "https://example.org/page" }), MakeError);
-    EXPECT_THROW(AddEntries(ini, "Web", { "https://a.example/X", "https://a.example/x" }), MakeError);
-    EXPECT_THROW(RemoveEntries(ini, "Web", { "https://EXAMPLE.org/PAGE" }), MakeError);
-    AddEntries(ini, "Web", { "https://example.org/Page" });
-    RemoveEntries(ini, "Web", { "https://example.org/Page" });
-    EXPECT_TRUE(ListEntries(ini, "Web").empty());
+    AddEntries(ini, MediaListKind::Web, { "https://example.org/Page" });
+    EXPECT_THROW(AddEntries(ini, MediaListKind::Web, { "https://example.org/page" }), MakeError);
+    EXPECT_THROW(AddEntries(ini, MediaListKind::Web, { "https://a.example/X", "https://a.example/x" }), MakeError);
+    EXPECT_THROW(RemoveEntries(ini, MediaListKind::Web, { "https://EXAMPLE.org/PAGE" }), MakeError);
+    AddEntries(ini, MediaListKind::Web, { "https://example.org/Page" });
+    RemoveEntries(ini, MediaListKind::Web, { "https://example.org/Page" });
+    EXPECT_TRUE(ListEntries(ini, MediaListKind::Web).empty());
 }
 
 // The saver reads a list's keys through a buffer of 16,384 bytes: an edit after which it would no longer see
@@ -182,10 +182,10 @@ TEST(SaverMaking, AListThatOutgrowsTheSaversKeyBufferIsRefused) {
         {
             IniFile ini(path);
             if (c.fits) {
-                AddEntries(ini, "Web", c.pages);
-                EXPECT_EQ(ListEntries(ini, "Web").size(), c.pages.size() + 1);
+                AddEntries(ini, MediaListKind::Web, c.pages);
+                EXPECT_EQ(ListEntries(ini, MediaListKind::Web).size(), c.pages.size() + 1);
             } else {
-                EXPECT_THROW(AddEntries(ini, "Web", c.pages), MakeError);
+                EXPECT_THROW(AddEntries(ini, MediaListKind::Web, c.pages), MakeError);
             }
         }
         const bool unchanged = ReadBytes(path) == "[Web]\r\nhttp://a.example/=1\r\n";

@@ -28,12 +28,12 @@ protected:
     std::string Root(std::string_view name) const { return m_root / name; }
     MediaFolders Folders() const { return { Root("saver/"), Root("maker/") }; }
 
-    std::vector<std::string> Read(std::string_view section, MediaListKind kind, const std::string& file,
+    std::vector<std::string> Read(MediaListKind kind, const std::string& file,
                                   std::vector<std::string>* dropped = nullptr) {
         WriteBytes(Root("saver/s.002"), file);
         IniFile ini(Root("saver/s.002"));
         std::vector<std::string> list;
-        ReadMediaSection(ini, section, kind, Folders(), list, [&](auto, std::string_view key, DroppedBecause) {
+        ReadMediaSection(ini, kind, Folders(), list, [&](auto, std::string_view key, DroppedBecause) {
             if (dropped)
                 dropped->emplace_back(key);
         });

@@ -14,5 +14,5 @@ TEST_F(MediaListsTest, ShortcutsThatAreBrokenLinksOrPipesAddNothing) {
     Shortcut(Root("work/links/a.url"), "http://a/");
     std::filesystem::create_symlink(Root("work/nowhere"), Root("work/links/b.url"));
     ASSERT_EQ(::mkfifo(Root("work/links/c.url").c_str(), 0600), 0);
-    EXPECT_EQ(Read("Web", MediaListKind::Web, "[Web]\r\nlinks/=1\r\n"), (Entries { "http://a/" }));
+    EXPECT_EQ(Read(MediaListKind::Web, "[Web]\r\nlinks/=1\r\n"), (Entries { "http://a/" }));
 }

@@ -63,7 +63,7 @@ TEST_F(MediaListsTest, SwitchesAndOrderOfEntries) {
     WriteBytes(Root("work/a.html"), "x");
     WriteBytes(Root("work/b.html"), "x");
     std::vector<std::string> dropped;
-    Entries web = Read("Web", MediaListKind::Web,
+    Entries web = Read(MediaListKind::Web,
                        "[Web]\r\nb.html=1\r\na.html=\r\nhttp://x/?q**1=text\r\nb.html=0\r\nnone.html=1\r\n"
                        "a.html=0\r\n(Resource) a.html=1\r\nhttp://off/=0\r\nhttp://hex/=0x0\r\n",
                        &dropped);
@@ -71,12 +71,11 @@ TEST_F(MediaListsTest, SwitchesAndOrderOfEntries) {
     EXPECT_EQ(web, (Entries { "b.html", "a.html", "http://x/?q=1", "b.html", "a.html" }));
     EXPECT_EQ(dropped, (Entries { "none.html", "(Resource) a.html", "http://off/", "http://hex/" }));
 
-    Entries music =
-        Read("Music", MediaListKind::Music, "[Music]\r\n(Resource) a.html=1\r\n(Resource) gone.mp3=1\r\n./=1\r\n");
+    Entries music = Read(MediaListKind::Music, "[Music]\r\n(Resource) a.html=1\r\n(Resource) gone.mp3=1\r\n./=1\r\n");
     EXPECT_EQ(music, (Entries { "(Resource) a.html" })) << "a folder of no audio files plays nothing";
 
-    EXPECT_TRUE(Read("Web", MediaListKind::Web, "[Other]\r\na.html=1\r\n").empty());
-    EXPECT_TRUE(Read("Web", MediaListKind::Web, "").empty());
+    EXPECT_TRUE(Read(MediaListKind::Web, "[Other]\r\na.html=1\r\n").empty());
+    EXPECT_TRUE(Read(MediaListKind::Web, "").empty());
 }
 
 TEST_F(MediaListsTest, AMusicFolderGivesItsAudioFilesInNameOrder) {
@@ -84,7 +83,7 @@ TEST_F(MediaListsTest, AMusicFolderGivesItsAudioFilesInNameOrder) {
         WriteBytes(Root("work/calm/") + name, "x");
     WriteBytes(Root("work/one.mp3"), "x");
     const std::string folder = Root("work/calm/");
-    Entries music = Read("Music", MediaListKind::Music, "[Music]\r\none.mp3=1\r\n" + folder + "=1\r\n");
+    Entries music = Read(MediaListKind::Music, "[Music]\r\none.mp3=1\r\n" + folder + "=1\r\n");
     EXPECT_EQ(music, (Entries { "one.mp3", folder + "A.OGG", folder + "b.mp3", folder + "c.wav", folder + "d.flac" }));
 }
 
@@ -99,7 +98,7 @@ TEST_F(MediaListsTest, ShortcutFoldersGiveTheirAddressesInNameOrder) {
     Shortcut(Root("work/links/.hidden.url"), "http://hidden/");
     std::filesystem::create_directories(Root("work/empty"));
 
-    Entries web = Read("Web", MediaListKind::Web, "[Web]\r\nlinks\\=1\r\nempty/=1\r\nlinks/=1\r\n");
+    Entries web = Read(MediaListKind::Web, "[Web]\r\nlinks\\=1\r\nempty/=1\r\nlinks/=1\r\n");
     const Entries once { "http://hidden/", "http://a/?x**y", "http://b/" };
     Entries twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
@@ -109,7 +108,7 @@ TEST_F(MediaListsTest, ShortcutFoldersGiveTheirAddressesInNameOrder) {
 TEST_F(MediaListsTest, ManyShortcutsInOneFolder) {
     for (int i = 0; i < 10000; ++i)
         Shortcut(Root("work/many/" + std::to_string(100000 + i) + ".url"), "http://host/" + std::to_string(i));
-    Entries web = Read("Web", MediaListKind::Web, "[Web]\r\nmany/=1\r\n");
+    Entries web = Read(MediaListKind::Web, "[Web]\r\nmany/=1\r\n");
     ASSERT_EQ(web.size(), 10000u);
     EXPECT_EQ(web.front(), "http://host/0");
     EXPECT_EQ(web.back(), "http://host/9999");
@@ -122,7 +121,7 @@ TEST_F(MediaListsTest, KeysBeyondTheKeyBufferAreNotSeen) {
         std::string number = std::to_string(1000 + i);
         file += "http://h/" + number + std::string(99 - 9 - number.size(), 'p') + "=1\r\n";
     }
-    Entries web = Read("Web", MediaListKind::Web, file);
+    Entries web = Read(MediaListKind::Web, file);
     ASSERT_EQ(web.size(), 163u);
     EXPECT_EQ(web.back().substr(0, 13), "http://h/1162");
 }
