@@ -61,7 +61,7 @@ private:
     }
 
     std::optional<uint32_t> AddWatch(const char* method, std::optional<uint64_t> interval) {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error {};
         sd_bus_message* reply = nullptr;
         const int called =
             interval

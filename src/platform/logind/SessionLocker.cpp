@@ -13,7 +13,7 @@ bool LockTheSession(std::string& whyNot) {
         whyNot = std::string("the system bus cannot be reached: ") + std::strerror(-opened);
         return false;
     }
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error {};
     const int called = sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1/session/auto",
                                           "org.freedesktop.login1.Session", "Lock", &error, nullptr, "");
     if (called < 0)
