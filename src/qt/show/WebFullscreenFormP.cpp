@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -439,13 +440,12 @@ bool TWebFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
                                               [watched](const auto& cover) { return watched == cover.get(); });
     };
     if (event->type() == QEvent::WinIdChange && m_shown && isShowWindow()) {
-        auto* window = static_cast<ShowWindow*>(watched);
+        // A cover may be gone by then.
+        QPointer<ShowWindow> window(static_cast<ShowWindow*>(watched));
         QTimer::singleShot(0, this, [this, window] {
             GuardWindows();
             HoldInput();
-            if (m_wayland &&
-                (window == this || std::any_of(m_covers.begin(), m_covers.end(),
-                                               [window](const auto& cover) { return cover.get() == window; })))
+            if (m_wayland && window)
                 window->AskForFullScreenAgain();
         });
     }

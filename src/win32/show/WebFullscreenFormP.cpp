@@ -167,8 +167,11 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
     std::vector<ComPointer<webview2::Controller>> controllers;
     for (size_t made = 0; m_webView2 && made < (m_seamless ? 2u : 1u); ++made) {
         auto controller = m_webView2->NewController(m_window, patience, whyNot, ForeignInputWatch::ForeignInputMessage);
-        if (!controller)
+        if (!controller) {
+            if (made > 0)
+                Diagnose("WebView2: " + whyNot + "; the screen's pages show as they load");
             break;
+        }
         controllers.push_back(std::move(controller));
         patience = WebView2Patience;
     }
