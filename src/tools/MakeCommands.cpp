@@ -460,7 +460,7 @@ int Login(const SaverPaths& paths, const std::vector<std::string>& args, int arg
         address = CheckedPages({ args.front() }).front();
     } else {
         for (const ListedEntry& listed : ListEntries(*ini, MediaListKind::Web)) {
-            if (listed.on && listed.entry.find("://") != std::string::npos) {
+            if (listed.on && IsAddressEntry(listed.entry)) {
                 address = listed.entry;
                 break;
             }

@@ -53,12 +53,16 @@ constexpr size_t LargestShortcutFile = 1 << 20;
 
 } // namespace
 
+bool IsAddressEntry(std::string_view entry) {
+    return entry.find("://") != std::string_view::npos;
+}
+
 bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders) {
     // A key name cannot hold "=", so entries write "**" where they mean one.
     entry = ReplaceEvery(entry, "**", "=");
     if (entry.empty())
         return false;
-    if (entry.find("://") != std::string::npos)
+    if (IsAddressEntry(entry))
         return true;
 
     entry = WithNativeSeparators(entry);

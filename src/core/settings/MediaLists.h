@@ -26,6 +26,10 @@ struct MediaFolders {
 
 constexpr std::string_view ResourcePrefix = "(Resource) ";
 
+// Whether a list entry is an address, which names its scheme ("https://"), rather than a file or a folder of
+// the saver's machine.
+bool IsAddressEntry(std::string_view entry);
+
 void ReadMediaSection(IniFile& ini, MediaListKind kind, const MediaFolders& folders, std::vector<std::string>& list,
                       const DroppedEntryReport& report = {});
 bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders);

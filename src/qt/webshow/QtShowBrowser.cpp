@@ -20,6 +20,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "core/settings/MediaLists.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
 #include "platform/ProcessControl.h"
@@ -78,10 +79,8 @@ void HideElements(QWebEnginePage& page, const std::string& selectors) {
 } // namespace
 
 QUrl AddressOfEntry(const std::string& entry) {
-    const QString text = ToQString(entry);
-    if (text.contains("://") || text.startsWith("data:", Qt::CaseInsensitive) ||
-        text.startsWith("about:", Qt::CaseInsensitive))
-        return QUrl(text);
+    if (IsAddressEntry(entry))
+        return QUrl(ToQString(entry));
     return QUrl::fromLocalFile(QFileInfo(FileNameToQString(entry)).absoluteFilePath());
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings/MediaLists.h"
 #include "core/show/BrowserEngineChoice.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
@@ -202,8 +203,7 @@ constexpr const wchar_t* BlankPage = L"about:blank";
 
 std::wstring WebView2AddressOf(const std::string& entry) {
     const std::wstring wide = WideOf(entry);
-    if (entry.find("://") != std::string::npos || ::StrCmpNIW(wide.c_str(), L"about:", 6) == 0 ||
-        ::StrCmpNIW(wide.c_str(), L"data:", 5) == 0)
+    if (IsAddressEntry(entry))
         return wide;
     wchar_t address[MostAddressLength];
     DWORD length = MostAddressLength;

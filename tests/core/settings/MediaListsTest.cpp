@@ -137,3 +137,15 @@ TEST_F(MediaListsTest, FindFilesSkipsFoldersAndMatchesTheMaskInAnyCase) {
     FindFiles(Root("work/none"), "*.url", names);
     EXPECT_TRUE(names.empty());
 }
+
+// An entry is an address when it names its scheme; anything else is a file or a folder of the saver's machine,
+// which the show opens as one, whatever its name looks like.
+TEST(MediaListEntries, AnAddressNamesItsScheme) {
+    const std::pair<const char*, bool> cases[] = {
+        { "https://a.example/", true }, { "file:///srv/a.html", true }, { "HTTP://A/", true },
+        { "about:blank", false },       { "data:text/html,x", false },  { "C:\\pages\\a.html", false },
+        { "/srv/a.html", false },       { "a.example", false },         { "", false },
+    };
+    for (const auto& [entry, address] : cases)
+        EXPECT_EQ(IsAddressEntry(entry), address) << entry;
+}
