@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -354,12 +355,24 @@ int SetPageOptions(const SaverPaths& paths, const std::vector<std::string>& valu
     return 0;
 }
 
-int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values) {
+namespace {
+
+// Every edit of a saver's lists and options: under the saver's edit lock, on the file as it is now, saved whole.
+int EditSettings(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values,
+                 const std::function<void(IniFile&)>& edit) {
     if (values.empty())
         throw MakeError(command + " needs at least one entry");
     EditLock lock(paths);
     auto ini = OpenSettings(paths);
-    if (command == "add-page") {
+    edit(*ini);
+    Save(*ini);
+    return 0;
+}
+
+} // namespace
+
+int AddPages(const SaverPaths& paths, const std::vector<std::string>& values) {
+    return EditSettings(paths, "add-page", values, [&values](IniFile& ini) {
         const auto [pages, optionTexts] = PagesAndOptions(values);
         if (pages.empty())
             throw MakeError("add-page needs at least one ADDRESS");
@@ -368,34 +381,47 @@ int EditLists(const SaverPaths& paths, const std::string& command, const std::ve
             for (const std::string& text : optionTexts)
                 options.push_back(ParsePageOption(page, text));
         }
-        AddEntries(*ini, MediaListKind::Web, pages);
-        WritePageOptions(*ini, options);
-    } else if (command == "remove-page") {
-        RemoveEntries(*ini, MediaListKind::Web, values);
-    } else if (command == "add-music") {
+        AddEntries(ini, MediaListKind::Web, pages);
+        WritePageOptions(ini, options);
+    });
+}
+
+int RemovePages(const SaverPaths& paths, const std::vector<std::string>& values) {
+    return EditSettings(paths, "remove-page", values,
+                        [&values](IniFile& ini) { RemoveEntries(ini, MediaListKind::Web, values); });
+}
+
+int AddMusic(const SaverPaths& paths, const std::vector<std::string>& values) {
+    return EditSettings(paths, "add-music", values, [&values](IniFile& ini) {
         std::vector<std::string> entries;
         for (const std::string& path : values)
             entries.push_back(MusicEntryOf(path));
-        AddEntries(*ini, MediaListKind::Music, entries);
-    } else if (command == "remove-music") {
-        // An entry as the list holds it, or the file or folder as the user names it now.
-        const std::vector<ListedEntry> listed = ListEntries(*ini, MediaListKind::Music);
+        AddEntries(ini, MediaListKind::Music, entries);
+    });
+}
+
+// An entry as the list holds it, or the file or folder as the user names it now.
+int RemoveMusic(const SaverPaths& paths, const std::vector<std::string>& values) {
+    return EditSettings(paths, "remove-music", values, [&values](IniFile& ini) {
+        const std::vector<ListedEntry> listed = ListEntries(ini, MediaListKind::Music);
         std::vector<std::string> entries;
         for (const std::string& value : values) {
             const bool asListed = std::any_of(listed.begin(), listed.end(),
                                               [&](const ListedEntry& entry) { return entry.entry == value; });
             entries.push_back(asListed || (!FileExists(value) && !FolderExists(value)) ? value : MusicEntryOf(value));
         }
-        RemoveEntries(*ini, MediaListKind::Music, entries);
-    } else {
+        RemoveEntries(ini, MediaListKind::Music, entries);
+    });
+}
+
+int SetOptions(const SaverPaths& paths, const std::vector<std::string>& values) {
+    return EditSettings(paths, "set", values, [&values](IniFile& ini) {
         std::vector<OptionAssignment> options;
         for (const std::string& assignment : values)
             options.push_back(ParseOptionAssignment(assignment));
         for (const OptionAssignment& option : options)
-            ini->WriteString(option.section, option.key, option.value);
-    }
-    Save(*ini);
-    return 0;
+            ini.WriteString(option.section, option.key, option.value);
+    });
 }
 
 // The saver's program as the programs list names it: its folder with every link and ".." resolved, so that

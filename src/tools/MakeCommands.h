@@ -13,8 +13,11 @@ SaverPaths PathsOf(const std::string& name);
 int MakeNewSaver(const std::vector<std::string>& args);
 int SetPageOptions(const SaverPaths& paths, const std::vector<std::string>& values);
 int List(const SaverPaths& paths);
-// add-page, remove-page, add-music, remove-music and set.
-int EditLists(const SaverPaths& paths, const std::string& command, const std::vector<std::string>& values);
+int AddPages(const SaverPaths& paths, const std::vector<std::string>& values);
+int RemovePages(const SaverPaths& paths, const std::vector<std::string>& values);
+int AddMusic(const SaverPaths& paths, const std::vector<std::string>& values);
+int RemoveMusic(const SaverPaths& paths, const std::vector<std::string>& values);
+int SetOptions(const SaverPaths& paths, const std::vector<std::string>& values);
 int Install(const SaverPaths& paths, bool install);
 // Writes (or with --off removes) the autostart entry that starts the idle watcher for the saver.
 int Autostart(const SaverPaths& paths, const std::vector<std::string>& values);

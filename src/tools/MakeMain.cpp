@@ -2,8 +2,8 @@
 // engine. Bad input gives one line on standard error and exit status 2, and changes no file.
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/make/SaverMaking.h"
@@ -15,28 +15,62 @@ using namespace websaver;
 
 namespace {
 
-const std::map<std::string, std::string> CommandHelp = {
-    { "new", "new DIR/NAME [--page ADDRESS]... [--pages-from FILE] [--music PATH]... [--interval SECONDS]\n"
-             "    [--max-load SECONDS] [--shuffle | --order] [--status-bar | --no-status-bar] [--link]\n"
-             "  Makes the saver NAME in DIR: a copy of the program (a symbolic link with --link) and NAME.002\n"
-             "  with every option at its default but those given. Pages are http, https or file addresses;\n"
-             "  --pages-from reads one a line (blank lines and lines starting with # are skipped). Music is\n"
-             "  files, and folders whose audio files play in name order. --interval is how long a page stays\n"
-             "  (WebInterval), --max-load how long it may load (WebMaxInterval). The pages come in random\n"
-             "  order and the status bar shows, unless --order and --no-status-bar say otherwise.\n" },
-    { "list", "list NAME\n  Prints the saver's pages, music and options that differ from the defaults.\n" },
-    { "add-page", "add-page NAME ADDRESS... [--time SECONDS] [--zoom PERCENT] [--hide SELECTORS] [--hours FROM-TO]\n"
-                  "  Adds http, https or file addresses to the saver's pages, with options of their own (as\n"
-                  "  set-page sets them).\n" },
-    { "set-page", "set-page NAME ADDRESS KEY=VALUE...\n"
-                  "  Sets options of one of the saver's pages: Time (seconds it stays; 0: until the show\n"
-                  "  ends), Zoom (percent), Hide (CSS selectors of elements never shown), Hours (FROM-TO,\n"
-                  "  the hours of the day in which it is shown, such as 8-18 or 22-6). KEY= takes one away.\n" },
-    { "remove-page", "remove-page NAME ADDRESS...\n  Removes addresses from the saver's pages.\n" },
-    { "add-music", "add-music NAME PATH...\n  Adds music files or folders.\n" },
-    { "remove-music",
+// What a command takes after its name.
+enum class Arguments { New, NameAlone, NameAndMore };
+
+// A command as it is called: the saver's paths (but for new), the arguments after NAME, and the whole
+// command line for the login window's toolkit.
+struct Call {
+    std::string command;
+    SaverPaths paths;
+    std::vector<std::string> args;
+    int argc;
+    char** argv;
+};
+
+// The commands, from which both the dispatch and the help come: the help's first line is the synopsis.
+struct Command {
+    std::string_view name;
+    Arguments arguments;
+    int (*handler)(const Call& call);
+    const char* help;
+};
+const Command Commands[] = {
+    { "add-music", Arguments::NameAndMore, [](const Call& call) { return AddMusic(call.paths, call.args); },
+      "add-music NAME PATH...\n  Adds music files or folders.\n" },
+    { "add-page", Arguments::NameAndMore, [](const Call& call) { return AddPages(call.paths, call.args); },
+      "add-page NAME ADDRESS... [--time SECONDS] [--zoom PERCENT] [--hide SELECTORS] [--hours FROM-TO]\n"
+      "  Adds http, https or file addresses to the saver's pages, with options of their own (as\n"
+      "  set-page sets them).\n" },
+    { "autostart", Arguments::NameAndMore, [](const Call& call) { return Autostart(call.paths, call.args); },
+      "autostart NAME [--after MINUTES | --off]\n  Starts the saver's show whenever the session has had no input for "
+      "MINUTES (10 by default),\n  from the next login on, on X11 and Wayland alike: an entry in the XDG autostart "
+      "folder\n  runs websaver-idle with the session. One saver has it at a time; --off removes it.\n" },
+    { "install", Arguments::NameAlone, [](const Call& call) { return Install(call.paths, true); },
+      "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver (writing the file where it is "
+      "missing)\n  and says which number xscreensaver-command -select takes for it.\n" },
+    { "list", Arguments::NameAlone, [](const Call& call) { return List(call.paths); },
+      "list NAME\n  Prints the saver's pages, music and options that differ from the defaults.\n" },
+    { "login", Arguments::NameAndMore,
+      [](const Call& call) { return Login(call.paths, call.args, call.argc, call.argv); },
+      "login NAME [ADDRESS]\n  Opens a browser window on the saver's own profile (the first page by default), to\n"
+      "  sign in once; with KeepLogin=1 every later show is signed in too.\n" },
+    { "logout", Arguments::NameAlone, [](const Call& call) { return Logout(call.paths); },
+      "logout NAME\n  Deletes the saver's browser profile with its sign-ins.\n" },
+    { "new", Arguments::New, [](const Call& call) { return MakeNewSaver(call.args); },
+      "new DIR/NAME [--page ADDRESS]... [--pages-from FILE] [--music PATH]... [--interval SECONDS]\n"
+      "    [--max-load SECONDS] [--shuffle | --order] [--status-bar | --no-status-bar] [--link]\n"
+      "  Makes the saver NAME in DIR: a copy of the program (a symbolic link with --link) and NAME.002\n"
+      "  with every option at its default but those given. Pages are http, https or file addresses;\n"
+      "  --pages-from reads one a line (blank lines and lines starting with # are skipped). Music is\n"
+      "  files, and folders whose audio files play in name order. --interval is how long a page stays\n"
+      "  (WebInterval), --max-load how long it may load (WebMaxInterval). The pages come in random\n"
+      "  order and the status bar shows, unless --order and --no-status-bar say otherwise.\n" },
+    { "remove-music", Arguments::NameAndMore, [](const Call& call) { return RemoveMusic(call.paths, call.args); },
       "remove-music NAME PATH...\n  Removes music files or folders, named as list prints them or as added.\n" },
-    { "set",
+    { "remove-page", Arguments::NameAndMore, [](const Call& call) { return RemovePages(call.paths, call.args); },
+      "remove-page NAME ADDRESS...\n  Removes addresses from the saver's pages.\n" },
+    { "set", Arguments::NameAndMore, [](const Call& call) { return SetOptions(call.paths, call.args); },
       "set NAME KEY=VALUE...\n  Sets options of the settings file (booleans are 0 or 1), KeepLogin=1 to keep the\n"
       "  pages' sign-ins from one show to the next, Seamless=0 to show each page as it loads\n"
       "  (less memory; by default a page stays until the next has loaded, and pages that fail are\n"
@@ -44,18 +78,22 @@ const std::map<std::string, std::string> CommandHelp = {
       "  the same page on each, or one page across all (primary, the default: the page on the\n"
       "  primary monitor, the others black), or on Windows Engine=webview2 or webbrowser (auto, the\n"
       "  default: WebView2 where its runtime is installed).\n" },
-    { "install", "install NAME\n  Adds the saver to the programs list of ~/.xscreensaver (writing the file where it is "
-                 "missing)\n  and says which number xscreensaver-command -select takes for it.\n" },
-    { "uninstall", "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
-    { "autostart",
-      "autostart NAME [--after MINUTES | --off]\n  Starts the saver's show whenever the session has had no input for "
-      "MINUTES (10 by default),\n  from the next login on, on X11 and Wayland alike: an entry in the XDG autostart "
-      "folder\n  runs websaver-idle with the session. One saver has it at a time; --off removes it.\n" },
-    { "login",
-      "login NAME [ADDRESS]\n  Opens a browser window on the saver's own profile (the first page by default), to\n"
-      "  sign in once; with KeepLogin=1 every later show is signed in too.\n" },
-    { "logout", "logout NAME\n  Deletes the saver's browser profile with its sign-ins.\n" },
+    { "set-page", Arguments::NameAndMore, [](const Call& call) { return SetPageOptions(call.paths, call.args); },
+      "set-page NAME ADDRESS KEY=VALUE...\n"
+      "  Sets options of one of the saver's pages: Time (seconds it stays; 0: until the show\n"
+      "  ends), Zoom (percent), Hide (CSS selectors of elements never shown), Hours (FROM-TO,\n"
+      "  the hours of the day in which it is shown, such as 8-18 or 22-6). KEY= takes one away.\n" },
+    { "uninstall", Arguments::NameAlone, [](const Call& call) { return Install(call.paths, false); },
+      "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
 };
+
+const Command* CommandNamed(std::string_view name) {
+    for (const Command& command : Commands) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
 
 // The keys that set takes, the settings file's and the saver's own, as lines of the help.
 std::string SettingKeys() {
@@ -77,18 +115,20 @@ std::string SettingKeys() {
     return keys + "\n";
 }
 
-int Help(const char* command) {
+int Help(const Command* command) {
     if (command) {
-        std::printf("usage: websaver-make %s", CommandHelp.at(command).c_str());
-        if (std::strcmp(command, "set") == 0)
+        std::printf("usage: websaver-make %s", command->help);
+        if (command->name == "set")
             std::printf("%s", SettingKeys().c_str());
         return 0;
     }
     std::puts("usage: websaver-make COMMAND NAME [ARGUMENTS]\n"
               "Makes and edits web savers. NAME is the path of the saver program; its settings are NAME.002\n"
               "beside it. Commands (websaver-make COMMAND --help tells more):");
-    for (const auto& [name, help] : CommandHelp)
-        std::printf("  %s", help.substr(0, help.find('\n') + 1).c_str());
+    for (const Command& command : Commands) {
+        const std::string_view help = command.help;
+        std::printf("  %s", std::string(help.substr(0, help.find('\n') + 1)).c_str());
+    }
     return 0;
 }
 
@@ -101,37 +141,23 @@ int Run(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
         return Help(nullptr);
-    const std::string command = argv[1];
-    if (!CommandHelp.count(command))
-        throw MakeError("unknown command \"" + command + "\" (websaver-make --help lists them)");
-    std::vector<std::string> args(argv + 2, argv + argc);
-    for (const std::string& arg : args) {
+    const Command* command = CommandNamed(argv[1]);
+    if (!command)
+        throw MakeError("unknown command \"" + std::string(argv[1]) + "\" (websaver-make --help lists them)");
+    Call call { std::string(command->name), {}, std::vector<std::string>(argv + 2, argv + argc), argc, argv };
+    for (const std::string& arg : call.args) {
         if (arg == "--help" || arg == "-h")
-            return Help(command.c_str());
+            return Help(command);
     }
-    if (command == "new")
-        return MakeNewSaver(args);
-    if (args.empty())
-        throw MakeError(command + " needs the saver's NAME");
-    const SaverPaths paths = PathsOf(args.front());
-    args.erase(args.begin());
-    if (command == "list" || command == "install" || command == "uninstall" || command == "logout") {
-        if (!args.empty())
-            throw MakeError(command + " takes NAME alone");
-    }
-    if (command == "list")
-        return List(paths);
-    if (command == "install" || command == "uninstall")
-        return Install(paths, command == "install");
-    if (command == "autostart")
-        return Autostart(paths, args);
-    if (command == "login")
-        return Login(paths, args, argc, argv);
-    if (command == "logout")
-        return Logout(paths);
-    if (command == "set-page")
-        return SetPageOptions(paths, args);
-    return EditLists(paths, command, args);
+    if (command->arguments == Arguments::New)
+        return command->handler(call);
+    if (call.args.empty())
+        throw MakeError(call.command + " needs the saver's NAME");
+    call.paths = PathsOf(call.args.front());
+    call.args.erase(call.args.begin());
+    if (command->arguments == Arguments::NameAlone && !call.args.empty())
+        throw MakeError(call.command + " takes NAME alone");
+    return command->handler(call);
 }
 
 } // namespace
