@@ -143,24 +143,20 @@ std::string ProfileFolderOf(const SaverPaths& paths) {
     return SaverProfileFolder(paths, data);
 }
 
-// The options of add-page that give the pages added options of their own.
-const std::map<std::string_view, std::string_view> PageOptionSwitches = {
-    { "--time", DisplayTimeKey }, { "--zoom", ZoomKey }, { "--hide", HideKey }, { "--hours", HoursKey }
-};
-
 // Pages and the options given for them, from add-page's arguments.
 std::pair<std::vector<std::string>, std::vector<std::string>> PagesAndOptions(const std::vector<std::string>& values) {
     std::vector<std::string> pages;
     std::vector<std::string> options;
     for (size_t i = 0; i < values.size(); ++i) {
-        const auto option = PageOptionSwitches.find(values[i]);
-        if (option == PageOptionSwitches.end()) {
+        const auto option = std::find_if(std::begin(PageOptionTable), std::end(PageOptionTable),
+                                         [&](const PageOptionRow& row) { return row.makeSwitch == values[i]; });
+        if (option == std::end(PageOptionTable)) {
             pages.push_back(values[i]);
             continue;
         }
         if (i + 1 >= values.size())
             throw MakeError(values[i] + " needs a value");
-        options.push_back(std::string(option->second) + "=" + values[++i]);
+        options.push_back(std::string(option->key) + "=" + values[++i]);
     }
     return { CheckedPages(pages), options };
 }
@@ -176,10 +172,10 @@ void WritePageOptions(IniFile& ini, const std::vector<OptionAssignment>& options
 
 std::string PageOptionsText(IniFile& ini, const std::string& page) {
     std::string text;
-    for (std::string_view key : PageOptionKeys) {
-        const std::string value = ini.ReadString(PageOptionsSection(page), key, "");
+    for (const PageOptionRow& row : PageOptionTable) {
+        const std::string value = ini.ReadString(PageOptionsSection(page), row.key, "");
         if (!value.empty())
-            text += (text.empty() ? "  (" : ", ") + std::string(key) + "=" + value;
+            text += (text.empty() ? "  (" : ", ") + std::string(row.key) + "=" + value;
     }
     return text.empty() ? text : text + ")";
 }

@@ -173,23 +173,18 @@ OptionAssignment ParsePageOption(std::string_view page, std::string_view assignm
         throw MakeError("\"" + std::string(assignment) + "\" is not KEY=VALUE");
     const std::string_view key = assignment.substr(0, equals);
     const std::string_view value = assignment.substr(equals + 1);
-    const auto known = std::find_if(std::begin(PageOptionKeys), std::end(PageOptionKeys),
-                                    [&](std::string_view k) { return EqualsIgnoringAsciiCase(k, key); });
-    if (known == std::end(PageOptionKeys))
-        throw MakeError("\"" + std::string(key) + "\" is not an option of a page (Time, Zoom, Hide, Hours)");
-    const std::string_view name = *known;
-    const bool fits = value.empty() || (name == DisplayTimeKey && DisplaySecondsOf(value)) ||
-                      (name == ZoomKey && ZoomPercentOf(value)) || (name == HideKey && HiddenElementsOf(value)) ||
-                      (name == HoursKey && HoursOf(value));
-    if (!fits) {
-        static const std::map<std::string_view, std::string_view> expected = {
-            { DisplayTimeKey, "seconds from 0 (stays) to 86400" },
-            { ZoomKey, "a percentage from 25 to 500" },
-            { HideKey, "CSS selectors on one line, without braces" },
-            { HoursKey, "FROM-TO, hours from 0 to 24 that differ" },
-        };
-        throw MakeError(std::string(name) + " takes " + std::string(expected.at(name)));
+    const auto known = std::find_if(std::begin(PageOptionTable), std::end(PageOptionTable),
+                                    [&](const PageOptionRow& row) { return EqualsIgnoringAsciiCase(row.key, key); });
+    if (known == std::end(PageOptionTable)) {
+        std::string keys;
+        for (const PageOptionRow& row : PageOptionTable)
+            keys += (keys.empty() ? "" : ", ") + std::string(row.key);
+        throw MakeError("\"" + std::string(key) + "\" is not an option of a page (" + keys + ")");
     }
+    const std::string_view name = known->key;
+    PageOptions read;
+    if (!value.empty() && !known->apply(value, read))
+        throw MakeError(std::string(name) + " takes " + std::string(known->expected));
     if (value.size() >= IniFile::TextBufferSize)
         throw MakeError(std::string(name) + " takes at most " + std::to_string(IniFile::TextBufferSize - 1) +
                         " characters");

@@ -88,6 +88,29 @@ std::optional<std::pair<int32_t, int32_t>> HoursOf(std::string_view value) {
     return std::pair { *from, *to };
 }
 
+const PageOptionRow PageOptionTable[4] = {
+    { DisplayTimeKey, "--time", "seconds from 0 (stays) to 86400",
+      [](std::string_view value, PageOptions& options) {
+          options.displaySeconds = DisplaySecondsOf(value);
+          return options.displaySeconds.has_value();
+      } },
+    { ZoomKey, "--zoom", "a percentage from 25 to 500",
+      [](std::string_view value, PageOptions& options) {
+          options.zoomPercent = ZoomPercentOf(value);
+          return options.zoomPercent.has_value();
+      } },
+    { HideKey, "--hide", "CSS selectors on one line, without braces",
+      [](std::string_view value, PageOptions& options) {
+          options.hiddenElements = HiddenElementsOf(value).value_or("");
+          return !options.hiddenElements.empty();
+      } },
+    { HoursKey, "--hours", "FROM-TO, hours from 0 to 24 that differ",
+      [](std::string_view value, PageOptions& options) {
+          options.hours = HoursOf(value);
+          return options.hours.has_value();
+      } },
+};
+
 // The sections are listed once, so that a list of thousands of pages without options costs no look-up per
 // page.
 PageOptionsByAddress ReadPageOptions(IniFile& ini, const std::vector<std::string>& pages) {
@@ -99,14 +122,12 @@ PageOptionsByAddress ReadPageOptions(IniFile& ini, const std::vector<std::string
         if (std::find(pages.begin(), pages.end(), page) == pages.end())
             continue;
         PageOptions read;
-        read.displaySeconds = DisplaySecondsOf(ini.ReadString(section, DisplayTimeKey, ""));
-        read.zoomPercent = ZoomPercentOf(ini.ReadString(section, ZoomKey, ""));
-        const std::string hide = ini.ReadString(section, HideKey, "");
-        read.hiddenElements = HiddenElementsOf(hide).value_or("");
-        if (!hide.empty() && read.hiddenElements.empty())
-            Diagnose("the page " + std::string(page) + " hides no elements: \"" + hide +
-                     "\" is not a list of selectors");
-        read.hours = HoursOf(ini.ReadString(section, HoursKey, ""));
+        for (const PageOptionRow& row : PageOptionTable) {
+            const std::string value = ini.ReadString(section, row.key, "");
+            if (!row.apply(value, read) && !value.empty())
+                Diagnose("the page " + std::string(page) + " has no " + std::string(row.key) + ": \"" + value +
+                         "\" is not " + std::string(row.expected));
+        }
         if (read != PageOptions {})
             options.emplace(std::string(page), read);
     }

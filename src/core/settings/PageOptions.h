@@ -35,7 +35,16 @@ constexpr std::string_view DisplayTimeKey = "Time";
 constexpr std::string_view ZoomKey = "Zoom";
 constexpr std::string_view HideKey = "Hide";
 constexpr std::string_view HoursKey = "Hours";
-constexpr std::string_view PageOptionKeys[] = { DisplayTimeKey, ZoomKey, HideKey, HoursKey };
+
+// A page option as the settings file, websaver-make and its help name it, and how its value is read: Apply
+// sets the option from a value that fits and says whether it did.
+struct PageOptionRow {
+    std::string_view key;
+    std::string_view makeSwitch;
+    std::string_view expected;
+    bool (*apply)(std::string_view value, PageOptions& options);
+};
+extern const PageOptionRow PageOptionTable[4];
 
 std::string PageOptionsSection(std::string_view address);
 
