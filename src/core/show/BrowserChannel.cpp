@@ -59,47 +59,177 @@ std::optional<uint32_t> Number(const std::string& text) {
     return number;
 }
 
+// The words of the channel, each written once: the show's requests, the browser process's reports and the
+// channel's own lines.
+namespace word {
+constexpr std::string_view Navigate = "navigate";
+constexpr std::string_view Download = "download";
+constexpr std::string_view Interface = "interface";
+constexpr std::string_view Offline = "offline";
+constexpr std::string_view Look = "look";
+constexpr std::string_view Seamless = "seamless";
+constexpr std::string_view Muted = "muted";
+constexpr std::string_view Popups = "popups";
+constexpr std::string_view Cursor = "cursor";
+constexpr std::string_view Complete = "complete";
+constexpr std::string_view Status = "status";
+constexpr std::string_view Title = "title";
+constexpr std::string_view Gone = "gone";
+constexpr std::string_view Failed = "failed";
+constexpr std::string_view Screen = "screen";
+constexpr std::string_view Close = "close";
+constexpr std::string_view AliveQuestion = "alive?";
+constexpr std::string_view AliveAnswer = "alive";
+} // namespace word
+
+std::string Flag(bool on) {
+    return on ? "1" : "0";
+}
+
+// The two numbers of a line's text, "FIRST SECOND", where the second may be missing.
+std::optional<std::pair<uint32_t, std::string>> NumberAndRest(const std::string& text) {
+    const size_t blank = text.find(' ');
+    const auto number = Number(text.substr(0, blank));
+    if (!number)
+        return std::nullopt;
+    return std::pair { *number, blank == std::string::npos ? std::string() : text.substr(blank + 1) };
+}
+
+// The show's requests as the browser process carries them out; false for a text that does not fit.
+struct RequestRow {
+    std::string_view word;
+    bool (*apply)(const std::string& text, ShowBrowser& browser, BrowserSwitches& switches);
+};
+const RequestRow Requests[] = {
+    { word::Navigate,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          browser.Navigate(text);
+          return true;
+      } },
+    { word::Download,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          const auto number = Number(text);
+          if (number)
+              browser.SetDownloadOptions(*number);
+          return number.has_value();
+      } },
+    { word::Interface,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          const auto number = Number(text);
+          if (number)
+              browser.SetUserInterfaceOptions(*number);
+          return number.has_value();
+      } },
+    { word::Offline,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          browser.SetOffline(text == "1");
+          return true;
+      } },
+    { word::Look,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          const auto look = NumberAndRest(text);
+          if (!look || text.find(' ') == std::string::npos)
+              return false;
+          browser.SetPageLook(static_cast<int32_t>(look->first), look->second);
+          return true;
+      } },
+    { word::Seamless,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          browser.SetSeamlessPageChange(text == "1");
+          return true;
+      } },
+    { word::Muted,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          browser.SetPageSoundMuted(text == "1");
+          return true;
+      } },
+    { word::Popups,
+      [](const std::string& text, ShowBrowser&, BrowserSwitches& switches) {
+          switches.popupsStopped = text != "allow";
+          return true;
+      } },
+    { word::Cursor,
+      [](const std::string& text, ShowBrowser&, BrowserSwitches& switches) {
+          switches.cursorHidden = text == "hide";
+          return true;
+      } },
+};
+
+// The browser process's reports as the show hears them.
+struct ReportRow {
+    std::string_view word;
+    void (*deliver)(const std::string& text, const BrowserEvents& events);
+};
+const ReportRow Reports[] = {
+    { word::Complete,
+      [](const std::string&, const BrowserEvents& events) {
+          if (events.OnDocumentComplete)
+              events.OnDocumentComplete();
+      } },
+    { word::Status,
+      [](const std::string& text, const BrowserEvents& events) {
+          if (events.OnStatusTextChange)
+              events.OnStatusTextChange(text);
+      } },
+    { word::Title,
+      [](const std::string& text, const BrowserEvents& events) {
+          if (events.OnTitleChange)
+              events.OnTitleChange(text);
+      } },
+    { word::Gone,
+      [](const std::string&, const BrowserEvents& events) {
+          if (events.OnRenderProcessGone)
+              events.OnRenderProcessGone();
+      } },
+    { word::Failed,
+      [](const std::string&, const BrowserEvents& events) {
+          if (events.OnNavigateError)
+              events.OnNavigateError();
+      } },
+};
+
 } // namespace
 
 ChannelBrowser::ChannelBrowser(Send send, bool popupsStopped, bool cursorHidden)
     : m_send(std::move(send)), m_popupsStopped(popupsStopped), m_cursorHidden(cursorHidden) {}
 
 void ChannelBrowser::SetDownloadOptions(uint32_t downloadControl) {
-    m_downloadLine = Line("download", std::to_string(downloadControl));
+    m_downloadLine = Line(word::Download, std::to_string(downloadControl));
     m_send(m_downloadLine);
 }
 
 void ChannelBrowser::SetUserInterfaceOptions(uint32_t hostFlags) {
-    m_interfaceLine = Line("interface", std::to_string(hostFlags));
+    m_interfaceLine = Line(word::Interface, std::to_string(hostFlags));
     m_send(m_interfaceLine);
 }
 
 void ChannelBrowser::SetOffline(bool offline) {
-    m_offlineLine = Line("offline", offline ? "1" : "0");
+    m_offlineLine = Line(word::Offline, Flag(offline));
     m_send(m_offlineLine);
 }
 
 void ChannelBrowser::Navigate(const std::string& address) {
-    m_send(Line("navigate", address));
+    m_send(Line(word::Navigate, address));
 }
 
 void ChannelBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
-    m_send(Line("look", std::to_string(zoomPercent) + " " + hiddenElements));
+    m_send(Line(word::Look, std::to_string(zoomPercent) + " " + hiddenElements));
 }
 
 void ChannelBrowser::SetSeamlessPageChange(bool seamless) {
-    m_seamlessLine = Line("seamless", seamless ? "1" : "0");
+    m_seamlessLine = Line(word::Seamless, Flag(seamless));
     m_send(m_seamlessLine);
 }
 
 void ChannelBrowser::SetPageSoundMuted(bool muted) {
-    m_mutedLine = Line("muted", muted ? "1" : "0");
+    m_mutedLine = Line(word::Muted, Flag(muted));
     m_send(m_mutedLine);
 }
 
 std::string ChannelBrowser::SetupLines() const {
-    return Line("popups", m_popupsStopped ? "stop" : "allow") + Line("cursor", m_cursorHidden ? "hide" : "show") +
-           m_downloadLine + m_interfaceLine + m_offlineLine + m_seamlessLine + m_mutedLine;
+    return Line(word::Popups, m_popupsStopped ? "stop" : "allow") +
+           Line(word::Cursor, m_cursorHidden ? "hide" : "show") + m_downloadLine + m_interfaceLine + m_offlineLine +
+           m_seamlessLine + m_mutedLine;
 }
 
 std::string ChannelScreens::TurnTo(size_t screen, WindowHandle window) {
@@ -107,104 +237,77 @@ std::string ChannelScreens::TurnTo(size_t screen, WindowHandle window) {
         return {};
     m_screen = screen;
     m_window = window;
-    return Line("screen", std::to_string(screen) + " " + std::to_string(window));
+    return Line(word::Screen, std::to_string(screen) + " " + std::to_string(window));
 }
 
 bool ChannelScreens::TakeTurn(std::string_view line) {
     const Message message = Parse(line);
-    if (message.word != "screen")
+    if (message.word != word::Screen)
         return false;
-    const size_t blank = message.text.find(' ');
-    const auto screen = Number(message.text.substr(0, blank));
-    const auto window =
-        blank == std::string::npos ? std::optional<uint32_t>(0) : Number(message.text.substr(blank + 1));
-    if (!screen || !window)
+    const auto turn = NumberAndRest(message.text);
+    const auto window = !turn ? std::nullopt : turn->second.empty() ? std::optional<uint32_t>(0) : Number(turn->second);
+    if (!turn || !window)
         return true;
-    m_screen = *screen;
+    m_screen = turn->first;
     m_window = *window;
     return true;
 }
 
 std::string CloseScreenLine(size_t screen) {
-    return Line("close", std::to_string(screen));
+    return Line(word::Close, std::to_string(screen));
 }
 
 std::optional<size_t> ClosedScreen(std::string_view line) {
     const Message message = Parse(line);
-    if (message.word != "close")
+    if (message.word != word::Close)
         return std::nullopt;
     return Number(message.text);
 }
 
 std::string AliveQuestionLine() {
-    return Line("alive?");
+    return Line(word::AliveQuestion);
 }
 
 bool IsAliveQuestion(std::string_view line) {
-    return Parse(line).word == "alive?";
+    return Parse(line).word == word::AliveQuestion;
 }
 
 std::string AliveAnswerLine() {
-    return Line("alive");
+    return Line(word::AliveAnswer);
 }
 
 bool IsAliveAnswer(std::string_view line) {
-    return Parse(line).word == "alive";
+    return Parse(line).word == word::AliveAnswer;
 }
 
 void DeliverBrowserReport(std::string_view line, const BrowserEvents& events) {
     const Message message = Parse(line);
-    if (message.word == "complete" && events.OnDocumentComplete)
-        events.OnDocumentComplete();
-    else if (message.word == "status" && events.OnStatusTextChange)
-        events.OnStatusTextChange(message.text);
-    else if (message.word == "title" && events.OnTitleChange)
-        events.OnTitleChange(message.text);
-    else if (message.word == "gone" && events.OnRenderProcessGone)
-        events.OnRenderProcessGone();
-    else if (message.word == "failed" && events.OnNavigateError)
-        events.OnNavigateError();
+    for (const ReportRow& report : Reports) {
+        if (report.word == message.word) {
+            report.deliver(message.text, events);
+            return;
+        }
+    }
 }
 
 bool ApplyShowRequest(std::string_view line, ShowBrowser& browser, BrowserSwitches& switches) {
     const Message message = Parse(line);
-    if (message.word == "navigate") {
-        browser.Navigate(message.text);
-    } else if (message.word == "download" && Number(message.text)) {
-        browser.SetDownloadOptions(*Number(message.text));
-    } else if (message.word == "interface" && Number(message.text)) {
-        browser.SetUserInterfaceOptions(*Number(message.text));
-    } else if (message.word == "offline") {
-        browser.SetOffline(message.text == "1");
-    } else if (message.word == "look") {
-        const size_t blank = message.text.find(' ');
-        const auto zoom = Number(message.text.substr(0, blank));
-        if (!zoom || blank == std::string::npos)
-            return false;
-        browser.SetPageLook(static_cast<int32_t>(*zoom), message.text.substr(blank + 1));
-    } else if (message.word == "seamless") {
-        browser.SetSeamlessPageChange(message.text == "1");
-    } else if (message.word == "muted") {
-        browser.SetPageSoundMuted(message.text == "1");
-    } else if (message.word == "popups") {
-        switches.popupsStopped = message.text != "allow";
-    } else if (message.word == "cursor") {
-        switches.cursorHidden = message.text == "hide";
-    } else {
-        return false;
+    for (const RequestRow& request : Requests) {
+        if (request.word == message.word)
+            return request.apply(message.text, browser, switches);
     }
-    return true;
+    return false;
 }
 
 BrowserEvents ReportingBrowserEvents(const ChannelBrowser::Send& send, const BrowserSwitches& switches,
                                      std::function<void(WindowHandle dialog)> closeDialog) {
     BrowserEvents events;
     events.OnNewWindow2 = [&switches](bool& cancel) { cancel = switches.popupsStopped; };
-    events.OnDocumentComplete = [send] { send(Line("complete")); };
-    events.OnStatusTextChange = [send](const std::string& text) { send(Line("status", text)); };
-    events.OnTitleChange = [send](const std::string& text) { send(Line("title", text)); };
-    events.OnRenderProcessGone = [send] { send(Line("gone")); };
-    events.OnNavigateError = [send] { send(Line("failed")); };
+    events.OnDocumentComplete = [send] { send(Line(word::Complete)); };
+    events.OnStatusTextChange = [send](const std::string& text) { send(Line(word::Status, text)); };
+    events.OnTitleChange = [send](const std::string& text) { send(Line(word::Title, text)); };
+    events.OnRenderProcessGone = [send] { send(Line(word::Gone)); };
+    events.OnNavigateError = [send] { send(Line(word::Failed)); };
     events.OnShowDialog = std::move(closeDialog);
     return events;
 }
