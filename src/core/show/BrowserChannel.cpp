@@ -190,8 +190,7 @@ const ReportRow Reports[] = {
 
 } // namespace
 
-ChannelBrowser::ChannelBrowser(Send send, bool popupsStopped, bool cursorHidden)
-    : m_send(std::move(send)), m_popupsStopped(popupsStopped), m_cursorHidden(cursorHidden) {}
+ChannelBrowser::ChannelBrowser(Send send, bool cursorHidden) : m_send(std::move(send)), m_cursorHidden(cursorHidden) {}
 
 void ChannelBrowser::SetDownloadOptions(uint32_t downloadControl) {
     m_downloadLine = Line(word::Download, std::to_string(downloadControl));
@@ -224,6 +223,11 @@ void ChannelBrowser::SetSeamlessPageChange(bool seamless) {
 void ChannelBrowser::SetPageSoundMuted(bool muted) {
     m_mutedLine = Line(word::Muted, Flag(muted));
     m_send(m_mutedLine);
+}
+
+void ChannelBrowser::SetPopupsStopped(bool stopped) {
+    m_popupsStopped = stopped;
+    m_send(Line(word::Popups, stopped ? "stop" : "allow"));
 }
 
 std::string ChannelBrowser::SetupLines() const {

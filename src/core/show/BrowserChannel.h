@@ -19,9 +19,8 @@ namespace websaver {
 class ChannelBrowser final : public ShowBrowser {
 public:
     using Send = std::function<void(const std::string& line)>;
-    // popupsStopped: the show's answer to every new window, which a browser in another process cannot ask for
-    // while the page waits. cursorHidden: the browser's window hides the pointer, as the show's do.
-    ChannelBrowser(Send send, bool popupsStopped, bool cursorHidden);
+    // cursorHidden: the browser's window hides the pointer, as the show's do.
+    ChannelBrowser(Send send, bool cursorHidden);
 
     void SetDownloadOptions(uint32_t downloadControl) override;
     void SetUserInterfaceOptions(uint32_t hostFlags) override;
@@ -30,13 +29,14 @@ public:
     void SetSeamlessPageChange(bool seamless) override;
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
     void SetPageSoundMuted(bool muted) override;
+    void SetPopupsStopped(bool stopped) override;
 
     // What a new browser process must hear first: the switches and the options as last sent.
     std::string SetupLines() const;
 
 private:
     Send m_send;
-    bool m_popupsStopped;
+    bool m_popupsStopped { true };
     bool m_cursorHidden;
     std::string m_downloadLine;
     std::string m_interfaceLine;

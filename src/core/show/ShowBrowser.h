@@ -27,6 +27,9 @@ public:
     // A browser beside the one whose pages may be heard keeps its pages silent. A browser that cannot do so
     // lets them play.
     virtual void SetPageSoundMuted(bool /*muted*/) {}
+    // Whether the page's new windows are refused. A browser that asks OnNewWindow2 at each needs nothing more;
+    // one in another process, which cannot ask while the page waits, takes the answer as a setting.
+    virtual void SetPopupsStopped(bool /*stopped*/) {}
 };
 
 // What the browser reports, on the GUI thread.

@@ -61,6 +61,7 @@ std::unique_ptr<ShowBrowser> WebShow::MakeBrowser(size_t screen) {
         return nullptr;
     ApplyBrowserOptions(m_settings, *browser);
     browser->SetSeamlessPageChange(m_rules.pageChange == PageChange::Seamless);
+    browser->SetPopupsStopped(m_settings.WebStopPopup);
     // The pages' own sound comes from the primary screen only, the music from the show.
     if (screen > 0)
         browser->SetPageSoundMuted(true);

@@ -169,14 +169,7 @@ void PageProcess::Ended() {
 PageProcessBrowser::PageProcessBrowser(QWidget* parent, size_t screen, BrowserEvents events,
                                        std::shared_ptr<PageProcess> process, bool cursorHidden)
     : m_screen(screen), m_events(std::move(events)), m_process(std::move(process)), m_view(new PageArea(parent)),
-      m_channel([this](const std::string& line) { m_process->Send(m_screen, line); },
-                [this] {
-                    bool cancel = false;
-                    if (m_events.OnNewWindow2)
-                        m_events.OnNewWindow2(cancel);
-                    return cancel;
-                }(),
-                cursorHidden) {
+      m_channel([this](const std::string& line) { m_process->Send(m_screen, line); }, cursorHidden) {
     m_view->setAttribute(Qt::WA_NativeWindow);
     FillBlack(*m_view);
     m_process->Add(m_screen, { static_cast<WindowHandle>(m_view->winId()), &m_channel, &m_events });

@@ -36,7 +36,7 @@ TEST(BrowserChannel, TheShowsRequestsReachTheBrowserWholeHoweverTheBytesArrive) 
     for (const size_t pieceSize : { 1u, 3u, 4096u }) {
         SCOPED_TRACE(pieceSize);
         Channel channel;
-        ChannelBrowser show([&](const std::string& line) { channel.toBrowser += line; }, false, true);
+        ChannelBrowser show([&](const std::string& line) { channel.toBrowser += line; }, true);
         show.SetDownloadOptions(0x80000010u);
         show.SetUserInterfaceOptions(0x44);
         show.SetOffline(true);
@@ -57,7 +57,8 @@ TEST(BrowserChannel, TheShowsRequestsReachTheBrowserWholeHoweverTheBytesArrive) 
 // the next page.
 TEST(BrowserChannel, ANewBrowserProcessHearsTheSwitchesAndOptionsFirst) {
     std::string sent;
-    ChannelBrowser show([&](const std::string& line) { sent += line; }, false, true);
+    ChannelBrowser show([&](const std::string& line) { sent += line; }, true);
+    show.SetPopupsStopped(false);
     show.SetDownloadOptions(7);
     show.SetUserInterfaceOptions(9);
     show.SetOffline(false);
@@ -145,8 +146,8 @@ TEST(BrowserChannel, TheScreensOfOneChannelEachHearTheirOwnLines) {
     const auto sendOf = [&](size_t screen, WindowHandle window) {
         return [&, screen, window](const std::string& line) { toProcess += sending.TurnTo(screen, window) + line; };
     };
-    ChannelBrowser primary(sendOf(0, 100), true, true);
-    ChannelBrowser second(sendOf(1, 200), true, true);
+    ChannelBrowser primary(sendOf(0, 100), true);
+    ChannelBrowser second(sendOf(1, 200), true);
     primary.Navigate("http://a/");
     second.SetPageSoundMuted(true);
     second.Navigate("http://b/");
