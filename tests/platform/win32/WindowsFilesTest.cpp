@@ -88,7 +88,7 @@ TEST_F(MediaListsTest, ShortcutNamesInTheAnsiCodePageAndDeviceNames) {
     const FileNamedLikeADevice null(Root("work/links/"), "NUL.url", shortcut);
     ASSERT_TRUE(console.Made() && null.Made());
 
-    EXPECT_EQ(Read("Web", MediaListKind::Web, "[Web]\r\nlinks\\=1\r\n"), (Entries { "http://a/", "http://cafe/" }));
+    EXPECT_EQ(Read(MediaListKind::Web, "[Web]\r\nlinks\\=1\r\n"), (Entries { "http://a/", "http://cafe/" }));
     EXPECT_TRUE(FileExists(ansiName));
     EXPECT_FALSE(RegularFileExists(Root("work/links/CON.url")));
     EXPECT_EQ(ReadRegularFile(Root("work/links/NUL.url")).state, FileRead::Refused);
