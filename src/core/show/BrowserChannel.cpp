@@ -316,6 +316,29 @@ BrowserEvents ReportingBrowserEvents(const ChannelBrowser::Send& send, const Bro
     return events;
 }
 
+void ChannelReceiver::Receive(std::string_view bytes) {
+    m_buffer += bytes;
+    for (const std::string& line : TakeLines(m_buffer)) {
+        if (IsAliveQuestion(line) || IsAliveAnswer(line)) {
+            if (m_handlers.alive)
+                m_handlers.alive();
+        } else if (m_screens.TakeTurn(line)) {
+            if (m_handlers.turned)
+                m_handlers.turned(m_screens.Screen(), m_screens.Window());
+        } else if (const auto closed = ClosedScreen(line)) {
+            if (m_handlers.closed)
+                m_handlers.closed(*closed);
+        } else if (m_handlers.line) {
+            m_handlers.line(m_screens.Screen(), line);
+        }
+    }
+}
+
+void ChannelReceiver::StartAgain() {
+    m_buffer.clear();
+    m_screens.StartAgain();
+}
+
 std::vector<std::string> TakeLines(std::string& buffer) {
     std::vector<std::string> lines;
     size_t begin = 0;

@@ -95,4 +95,30 @@ BrowserEvents ReportingBrowserEvents(const ChannelBrowser::Send& send, const Bro
 // Takes the complete lines off the front of buffer, without their line feeds.
 std::vector<std::string> TakeLines(std::string& buffer);
 
+// Either end of the channel as it hears it: bytes come in as they arrive, and each whole line goes to its
+// handler, the screen turns followed.
+class ChannelReceiver {
+public:
+    struct Handlers {
+        // The question "alive?" at the browser process, its answer at the show.
+        std::function<void()> alive;
+        // The channel turned to a screen, with its window (0 where the line names none).
+        std::function<void(size_t screen, WindowHandle window)> turned;
+        // The show closed a screen.
+        std::function<void(size_t screen)> closed;
+        // Any other line, which belongs to the screen that the channel is turned to.
+        std::function<void(size_t screen, const std::string& line)> line;
+    };
+    explicit ChannelReceiver(Handlers handlers) : m_handlers(std::move(handlers)) {}
+
+    void Receive(std::string_view bytes);
+    // A new process at the other end: what was half received goes, and the channel starts on screen 0.
+    void StartAgain();
+
+private:
+    Handlers m_handlers;
+    std::string m_buffer;
+    ChannelScreens m_screens;
+};
+
 } // namespace websaver

@@ -39,7 +39,17 @@ protected:
     }
 };
 
-PageProcess::PageProcess(std::string profileFolder) : m_profileFolder(std::move(profileFolder)) {
+PageProcess::PageProcess(std::string profileFolder)
+    : m_profileFolder(std::move(profileFolder)),
+      m_receiver({ [this] { m_sinceQuestion.invalidate(); },
+                   {},
+                   {},
+                   // A screen's handler may free browsers of other screens, so each is looked up as it comes.
+                   [this](size_t screen, const std::string& line) {
+                       const auto found = m_screens.find(screen);
+                       if (found != m_screens.end())
+                           DeliverBrowserReport(line, *found->second.events);
+                   } }) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { ReadReports(); });
     connect(&m_process, &QProcess::finished, this, [this] { Ended(); });
@@ -118,9 +128,8 @@ void PageProcess::Start() {
         return;
     m_sinceStart.start();
     m_sinceQuestion.invalidate();
-    m_received.clear();
     m_sending.StartAgain();
-    m_receiving.StartAgain();
+    m_receiver.StartAgain();
     std::vector<std::pair<size_t, std::string>> setup;
     for (const auto& [screen, browser] : m_screens)
         setup.emplace_back(screen, browser.channel->SetupLines());
@@ -137,18 +146,7 @@ void PageProcess::Start() {
 
 void PageProcess::ReadReports() {
     const QByteArray bytes = m_process.readAllStandardOutput();
-    m_received.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-    for (const std::string& line : TakeLines(m_received)) {
-        if (IsAliveAnswer(line)) {
-            m_sinceQuestion.invalidate();
-            continue;
-        }
-        if (m_receiving.TakeTurn(line))
-            continue;
-        const auto screen = m_screens.find(m_receiving.Screen());
-        if (screen != m_screens.end())
-            DeliverBrowserReport(line, *screen->second.events);
-    }
+    m_receiver.Receive(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 void PageProcess::Ended() {

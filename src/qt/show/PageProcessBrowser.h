@@ -48,11 +48,10 @@ private:
     std::string m_profileFolder;
     QProcess m_process;
     std::map<size_t, Screen> m_screens;
-    // What waits for a process to take it, by screen, and what the process has said short of a whole line.
+    // What waits for a process to take it, by screen.
     std::vector<std::pair<size_t, std::string>> m_unsent;
-    std::string m_received;
     ChannelScreens m_sending;
-    ChannelScreens m_receiving;
+    ChannelReceiver m_receiver;
     QElapsedTimer m_sinceStart;
     QTimer m_restart;
     // A process that does not answer the show's question in time (stopped, or hanging) is ended and started

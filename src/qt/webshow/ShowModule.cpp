@@ -90,28 +90,17 @@ public:
             QCoreApplication::exit(0);
     }
 
-    void Request(const std::string& line) {
-        if (IsAliveQuestion(line)) {
-            ::Report(AliveAnswerLine());
-            return;
-        }
-        if (m_receiving.TakeTurn(line)) {
-            if (m_receiving.Window() != 0)
-                Open(m_receiving.Screen(), m_receiving.Window());
-            return;
-        }
-        if (const auto closed = ClosedScreen(line)) {
-            Close(*closed);
-            return;
-        }
-        const auto found = m_screens.find(m_receiving.Screen());
+    void Receive(std::string_view bytes) { m_receiver.Receive(bytes); }
+
+private:
+    void Request(size_t screen, const std::string& line) {
+        const auto found = m_screens.find(screen);
         if (found == m_screens.end() || !found->second)
             return;
         ApplyShowRequest(line, *found->second->browser, m_switches);
         found->second->window.setCursor(m_switches.cursorHidden ? Qt::BlankCursor : Qt::ArrowCursor);
     }
 
-private:
     struct Screen {
         WindowHandle host { 0 };
         QWidget window;
@@ -123,7 +112,13 @@ private:
 
     std::string m_profileFolder;
     BrowserSwitches m_switches;
-    ChannelScreens m_receiving;
+    ChannelReceiver m_receiver { { [] { ::Report(AliveAnswerLine()); },
+                                   [this](size_t screen, WindowHandle window) {
+                                       if (window != 0)
+                                           Open(screen, window);
+                                   },
+                                   [this](size_t screen) { Close(screen); },
+                                   [this](size_t screen, const std::string& line) { Request(screen, line); } } };
     ChannelScreens m_sending;
     std::map<size_t, std::unique_ptr<Screen>> m_screens;
 };
@@ -140,7 +135,6 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
 
     PageScreens screens(arguments.profileFolder);
     screens.Open(0, arguments.window);
-    std::string received;
     QSocketNotifier requests(static_cast<qintptr>(StandardInputHandle()), QSocketNotifier::Read);
     QObject::connect(&requests, &QSocketNotifier::activated, [&] {
         const std::optional<std::string> bytes = ReadStandardInput();
@@ -152,9 +146,7 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
             QCoreApplication::exit(0);
             return;
         }
-        received += *bytes;
-        for (const std::string& line : TakeLines(received))
-            screens.Request(line);
+        screens.Receive(*bytes);
     });
     application.exec();
     return 0;

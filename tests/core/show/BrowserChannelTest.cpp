@@ -157,17 +157,19 @@ TEST(BrowserChannel, TheScreensOfOneChannelEachHearTheirOwnLines) {
     ShowLog logs[2];
     FakeBrowser browsers[2] { FakeBrowser(logs[0]), FakeBrowser(logs[1]) };
     BrowserSwitches switches;
-    ChannelScreens receiving;
     std::vector<std::string> windows;
     std::vector<size_t> closed;
-    for (const std::string& line : TakeLines(toProcess)) {
-        if (receiving.TakeTurn(line))
-            windows.push_back(std::to_string(receiving.Screen()) + " in " + std::to_string(receiving.Window()));
-        else if (const auto screen = ClosedScreen(line))
-            closed.push_back(*screen);
-        else
-            EXPECT_TRUE(ApplyShowRequest(line, browsers[receiving.Screen()], switches)) << line;
-    }
+    ChannelReceiver process({ {},
+                              [&](size_t screen, WindowHandle window) {
+                                  windows.push_back(std::to_string(screen) + " in " + std::to_string(window));
+                              },
+                              [&](size_t screen) { closed.push_back(screen); },
+                              [&](size_t screen, const std::string& line) {
+                                  EXPECT_TRUE(ApplyShowRequest(line, browsers[screen], switches)) << line;
+                              } });
+    // The bytes come as the pipe gives them, a few at a time.
+    for (size_t at = 0; at < toProcess.size(); at += 5)
+        process.Receive(std::string_view(toProcess).substr(at, 5));
     EXPECT_EQ(logs[0].navigations, (std::vector<std::string> { "http://a/", "http://c/" }));
     EXPECT_EQ(logs[1].navigations, std::vector<std::string> { "http://b/" });
     EXPECT_TRUE(logs[1].muted);
@@ -194,16 +196,21 @@ TEST(BrowserChannel, TheScreensOfOneChannelEachHearTheirOwnLines) {
     fromSecond.OnNavigateError();
 
     std::vector<std::string> heard;
-    ChannelScreens heardFrom;
-    for (const std::string& line : TakeLines(toShow)) {
-        if (heardFrom.TakeTurn(line))
-            continue;
-        BrowserEvents show;
-        const std::string screen = std::to_string(heardFrom.Screen());
-        show.OnDocumentComplete = [&] { heard.push_back(screen + " complete"); };
-        show.OnTitleChange = [&](const std::string& text) { heard.push_back(screen + " title " + text); };
-        show.OnNavigateError = [&] { heard.push_back(screen + " failed"); };
-        DeliverBrowserReport(line, show);
-    }
+    int answers = 0;
+    ChannelReceiver show({ [&] { ++answers; },
+                           {},
+                           {},
+                           [&](size_t screen, const std::string& line) {
+                               BrowserEvents events;
+                               const std::string name = std::to_string(screen);
+                               events.OnDocumentComplete = [&] { heard.push_back(name + " complete"); };
+                               events.OnTitleChange = [&](const std::string& text) {
+                                   heard.push_back(name + " title " + text);
+                               };
+                               events.OnNavigateError = [&] { heard.push_back(name + " failed"); };
+                               DeliverBrowserReport(line, events);
+                           } });
+    show.Receive(toShow + AliveAnswerLine());
+    EXPECT_EQ(answers, 1);
     EXPECT_EQ(heard, (std::vector<std::string> { "1 complete", "0 title first", "1 failed" }));
 }
