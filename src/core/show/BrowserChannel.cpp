@@ -100,31 +100,30 @@ struct RequestRow {
     std::string_view word;
     bool (*apply)(const std::string& text, ShowBrowser& browser, BrowserSwitches& switches);
 };
+
+template <void (ShowBrowser::*Set)(uint32_t)>
+bool ApplyNumber(const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+    const auto number = Number(text);
+    if (number)
+        (browser.*Set)(*number);
+    return number.has_value();
+}
+
+template <void (ShowBrowser::*Set)(bool)>
+bool ApplyFlag(const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+    (browser.*Set)(text == "1");
+    return true;
+}
+
 const RequestRow Requests[] = {
     { word::Navigate,
       [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
           browser.Navigate(text);
           return true;
       } },
-    { word::Download,
-      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
-          const auto number = Number(text);
-          if (number)
-              browser.SetDownloadOptions(*number);
-          return number.has_value();
-      } },
-    { word::Interface,
-      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
-          const auto number = Number(text);
-          if (number)
-              browser.SetUserInterfaceOptions(*number);
-          return number.has_value();
-      } },
-    { word::Offline,
-      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
-          browser.SetOffline(text == "1");
-          return true;
-      } },
+    { word::Download, ApplyNumber<&ShowBrowser::SetDownloadOptions> },
+    { word::Interface, ApplyNumber<&ShowBrowser::SetUserInterfaceOptions> },
+    { word::Offline, ApplyFlag<&ShowBrowser::SetOffline> },
     { word::Look,
       [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
           const auto look = NumberAndRest(text);
@@ -133,16 +132,8 @@ const RequestRow Requests[] = {
           browser.SetPageLook(static_cast<int32_t>(look->first), look->second);
           return true;
       } },
-    { word::Seamless,
-      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
-          browser.SetSeamlessPageChange(text == "1");
-          return true;
-      } },
-    { word::Muted,
-      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
-          browser.SetPageSoundMuted(text == "1");
-          return true;
-      } },
+    { word::Seamless, ApplyFlag<&ShowBrowser::SetSeamlessPageChange> },
+    { word::Muted, ApplyFlag<&ShowBrowser::SetPageSoundMuted> },
     { word::Popups,
       [](const std::string& text, ShowBrowser&, BrowserSwitches& switches) {
           switches.popupsStopped = text != "allow";
