@@ -212,7 +212,8 @@ for _ in $(seq 1 60); do [ "$(started)" -ge 3 ] && break; sleep 0.1; done
 session "$bin/websaver-idle" 3 "$saver/Stub" 2>/dev/null || fail "a second watcher in the session did not leave quietly"
 kill "$watcher" 2>/dev/null || true
 pkill -u "$user" -f websaver-idle 2>/dev/null || true
-[ -s "$work/idle.log" ] && fail "the watcher spoke without being asked: $(cat "$work/idle.log")"
+# What runuser says of the watcher's end is not the watcher's.
+grep -q websaver "$work/idle.log" && fail "the watcher spoke without being asked: $(cat "$work/idle.log")"
 
 : >"$work/starts"
 xdisplay=":$(head -1 "$work/xdisplay")"
