@@ -385,6 +385,25 @@ TEST_F(WebShowIntegrationTest, APagesDialogsAreAnsweredAsCancelled) {
     EXPECT_EQ(RequestedPaths(), (Paths { "/answers", "/confirm-false", "/prompt-null" }));
 }
 
+namespace {
+
+// Moves that end a show that ends on moves, however MouseTimer's resets fall: three bursts of eight, in one run of
+// xdotool (a slow start of many programs on a loaded machine would spread them), about a second apart, so that
+// a reset every two seconds cuts one of them at most, and moves that a busy toolkit merges leave enough.
+std::string MoveBursts() {
+    std::string moves;
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int step = 1; step <= 8; ++step) {
+            const std::string at = std::to_string(step * 10 + burst * 100);
+            moves += "mousemove " + at + " " + at + " sleep 0.03 ";
+        }
+        moves += "sleep 0.7 ";
+    }
+    return moves;
+}
+
+} // namespace
+
 TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
     struct Case {
         const char* description;
@@ -399,14 +418,7 @@ TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
           { "key a", "click 1" },
           false },
         { "a click with mouse press on", "KeyboardPress=0\r\nMousePress=1\r\n", { "click 1" }, true },
-        { "moves with mouse move on",
-          "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=1\r\n",
-          // In one run of xdotool: the moves must fall between two of MouseTimer's resets, which a slow
-          // start of eight programs on a loaded machine would not.
-          { "mousemove 10 10 sleep 0.03 mousemove 20 20 sleep 0.03 mousemove 30 30 sleep 0.03 mousemove 40 40 "
-            "sleep 0.03 mousemove 50 50 sleep 0.03 mousemove 60 60 sleep 0.03 mousemove 70 70 sleep 0.03 "
-            "mousemove 80 80" },
-          true },
+        { "moves with mouse move on", "KeyboardPress=0\r\nMousePress=0\r\nMouseMove=1\r\n", { MoveBursts() }, true },
         { "only Esc: another key", "OnlyEscKeyExit=1\r\n", { "key a", "click 1" }, false },
         { "only Esc: Esc", "OnlyEscKeyExit=1\r\n", { "key Escape" }, true },
     };
