@@ -430,12 +430,6 @@ TEST_F(WebView2Test, TheUserDataFolderIsLetGoOnceTheRuntimesProcessesHaveEnded) 
     EXPECT_FALSE(m_runtime->AwaitBrowserExit(5s));
 }
 
-namespace {
-
-void SendKey(WORD key);
-
-} // namespace
-
 // While the runtime makes a browser, the show is not entered: a key pressed or a close asked for meanwhile ends
 // the show once the browser is there, never inside the wait, and the key passes the exit rules.
 TEST_F(WebView2Test, WhatComesDuringTheWaitForABrowserHappensAfterIt) {
@@ -446,7 +440,9 @@ TEST_F(WebView2Test, WhatComesDuringTheWaitForABrowserHappensAfterIt) {
         std::function<void(HWND form)> send;
     };
     const Case cases[] = {
-        { "a key", [](HWND) { SendKey('A'); } },
+        // Posted to the form's thread as the system queues a key there, so that no other window of the desktop
+        // (another test's) can take it.
+        { "a key", [](HWND form) { ::PostMessageA(form, WM_KEYDOWN, 'A', 0); } },
         { "a close from outside", [](HWND form) { ::PostMessageA(form, WM_CLOSE, 0, 0); } },
     };
     for (const Case& c : cases) {
