@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "websaver-idle: the session does not say when it is idle: %s\n", whyNot.c_str());
         return ExitNoIdleReport;
     }
-    Diagnose("websaver-idle: the session's idle time comes from " + watch->Source());
+    Diagnose("the idle watcher asks the session through " + watch->Source());
     // The watch ends with the session, when its display server goes.
     while (watch->AwaitIdle()) {
         if (!RunProgramAndWait(saver, { "/s" }))
-            Diagnose("websaver-idle: " + saver + " did not run to its end");
+            Diagnose("the idle watcher: " + saver + " did not run to its end");
         if (!watch->AwaitInput())
             break;
     }
