@@ -290,8 +290,10 @@ TEST_F(WebShowIntegrationTest, APageThatHangsItsRendererIsLeftOnTime) {
         }
         const auto hung = std::chrono::steady_clock::now();
         unsigned long shown = 0;
+        // Well beyond the page's load time of two seconds and the renderer's replacement: the sanitizers' build
+        // runs the engine several times slower.
         while (std::find(c.next.begin(), c.next.end(), shown) == c.next.end() &&
-               std::chrono::steady_clock::now() - hung < 8s)
+               std::chrono::steady_clock::now() - hung < 15s)
             shown = WaitForPixelAtCentre(c.next.back(), 200ms);
         EXPECT_NE(std::find(c.next.begin(), c.next.end(), shown), c.next.end())
             << "no ordinary page came after it; the screen shows " << std::hex << shown;
