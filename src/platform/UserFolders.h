@@ -7,6 +7,9 @@ namespace websaver {
 // The folder where programs keep the user's own data: $XDG_DATA_HOME, else ~/.local/share; on Windows the
 // local application data folder. Empty when the system names none.
 std::string UserDataFolder();
+// The folder where programs keep the user's settings: $XDG_CONFIG_HOME, else ~/.config; on Windows the roaming
+// application data folder. Empty when the system names none.
+std::string UserConfigFolder();
 // Makes the folder and the missing folders above it; those it makes only the user may enter. False when
 // the folder is not there afterwards.
 bool MakePrivateFolder(const std::string& path);

@@ -121,13 +121,10 @@ std::string XscreensaverFile() {
 
 // The user's XDG autostart folder's entry of the idle watcher.
 std::string AutostartFile() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return JoinPath(JoinPath(config, "autostart"), AutostartEntryName);
-    const char* home = std::getenv("HOME");
-    if (!home || *home != '/')
+    const std::string config = UserConfigFolder();
+    if (config.empty())
         throw MakeError("neither XDG_CONFIG_HOME nor HOME names the folder of the autostart entries");
-    return JoinPath(JoinPath(JoinPath(home, ".config"), "autostart"), AutostartEntryName);
+    return JoinPath(JoinPath(config, "autostart"), AutostartEntryName);
 }
 
 // What the autostart entry starts, where websaver-make wrote it.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/show/BrowserOptions.h"
+#include "util/TextCase.h"
 
 namespace websaver {
 
@@ -11,13 +12,6 @@ namespace {
 
 bool OneOf(std::string_view scheme, std::initializer_list<std::string_view> schemes) {
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 } // namespace
@@ -29,11 +23,11 @@ std::string SchemeOf(std::string_view address) {
     const std::string_view name = address.substr(0, colon);
     const bool valid = std::all_of(name.begin(), name.end(),
                                    [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
-    return valid ? Lower(name) : std::string();
+    return valid ? AsciiLowered(name) : std::string();
 }
 
 bool BlockedRequest(RequestKind kind, uint32_t downloadControl, std::string_view scheme) {
-    const std::string lower = Lower(scheme);
+    const std::string lower = AsciiLowered(scheme);
     if (!OneOf(lower, { "http", "https", "file", "data", "about", "blob" }))
         return true;
     if ((downloadControl & (DLCTL_OFFLINE | DLCTL_FORCEOFFLINE)) && !OneOf(lower, { "file", "data", "about", "blob" }))

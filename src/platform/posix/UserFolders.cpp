@@ -16,6 +16,14 @@ std::string UserDataFolder() {
     return home && *home == '/' ? std::string(home) + "/.local/share" : std::string();
 }
 
+std::string UserConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/')
+        return config;
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.config" : std::string();
+}
+
 bool MakePrivateFolder(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0700);

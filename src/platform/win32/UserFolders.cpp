@@ -10,13 +10,25 @@
 
 namespace websaver {
 
-std::wstring LocalApplicationDataFolder() {
+namespace {
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
     PWSTR folder = nullptr;
     std::wstring path;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder)) && folder)
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &folder)) && folder)
         path = folder;
     ::CoTaskMemFree(folder);
     return path;
+}
+
+std::string Narrow(const std::wstring& path) {
+    return path.empty() ? std::string() : NarrowOf(path.c_str());
+}
+
+} // namespace
+
+std::wstring LocalApplicationDataFolder() {
+    return KnownFolder(FOLDERID_LocalAppData);
 }
 
 std::wstring TemporaryFolder() {
@@ -66,13 +78,16 @@ bool RemoveFolderTree(const std::wstring& path) {
         ::FindClose(search);
     }
     ::RemoveDirectoryW(path.c_str());
-    return !FolderExists(path) && ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 // The program's own paths are in the code page; these take and give them so.
 std::string UserDataFolder() {
-    const std::wstring folder = LocalApplicationDataFolder();
-    return folder.empty() ? std::string() : NarrowOf(folder.c_str());
+    return Narrow(LocalApplicationDataFolder());
+}
+
+std::string UserConfigFolder() {
+    return Narrow(KnownFolder(FOLDERID_RoamingAppData));
 }
 
 bool MakePrivateFolder(const std::string& path) {
