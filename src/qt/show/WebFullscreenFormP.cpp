@@ -16,6 +16,7 @@
 #include "qt/forms/PasswordPrompt.h"
 #include "qt/show/PageWindows.h"
 #include "qt/toolkit/QtText.h"
+#include "qt/toolkit/QtTimer.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {
@@ -73,9 +74,9 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
                                        WindowHandle hostWindow, OwnShowOptions own)
     : ShowWindow(nullptr, ShowWindowFlags(holdInput)), StatusBar1(new QLabel(this)),
       m_screenMode(hostWindow == 0 ? OnThisDisplay(own).screens : ScreenMode::Primary),
-      m_show(
+      m_session(
           settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards,
-          OnThisDisplay(std::move(own))),
+          [] { return std::make_unique<QtTimer>(); }, OnThisDisplay(std::move(own))),
       m_makeBrowser(std::move(makeBrowser)), m_holdInput(holdInput), m_wayland(WaylandSession()),
       m_hostWindow(hostWindow) {
     setWindowTitle("WebFullscreenForm");
@@ -97,14 +98,8 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
         StatusBar1->setAttribute(Qt::WA_NativeWindow);
     StatusBar1->hide();
 
-    Timer1.SetInterval(Timer1IntervalMilliseconds);
-    Timer1.OnTimer = [this] { m_show.Timer1Timer(); };
-    MouseTimer.SetInterval(MouseTimerIntervalMilliseconds);
-    MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
-    MouseTimer.SetEnabled(true);
-
     ApplicationEvents1.OnMessage = [this](const ShowMessage& message, bool& handled) {
-        m_show.ApplicationEvents1Message(message, handled);
+        Show().ApplicationEvents1Message(message, handled);
     };
     if (m_hostWindow != 0)
         m_host = std::make_unique<HostWindowFollower>(*this, m_hostWindow, [this] { EndShow(); });
@@ -115,11 +110,8 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 m_wasActive = true;
-            else if (m_wasActive && !m_closed && isVisible())
-                QTimer::singleShot(0, this, [this] {
-                    if (!m_closed)
-                        m_show.CloseRequestedFromOutside();
-                });
+            else if (m_wasActive && !m_session.Closed() && isVisible())
+                QTimer::singleShot(0, this, [this] { m_session.CloseRequestedFromOutside(); });
         });
     if (m_holdInput) {
         m_monitorWatch.setInterval(MonitorWatchMilliseconds);
@@ -138,7 +130,7 @@ std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
     QWidget* window = screen == 0 ? this : screen <= m_covers.size() ? m_covers[screen - 1].get() : nullptr;
     if (!window)
         return nullptr;
-    auto browser = m_makeBrowser(window, screen, m_show.BrowserEventHandlers(screen), m_profileFolder);
+    auto browser = m_makeBrowser(window, screen, Show().BrowserEventHandlers(screen), m_profileFolder);
     browser->View()->show();
     if (screen == 0) {
         m_browser = browser.get();
@@ -152,7 +144,7 @@ std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
 void TWebFullscreenForm::LayOut() {
     const QRect primary = m_primaryArea.isEmpty() ? rect() : m_primaryArea;
     StatusBar1->setGeometry(primary.left(), primary.bottom() + 1 - StatusBarHeight, primary.width(), StatusBarHeight);
-    if (!m_browser || !m_show.IE1())
+    if (!m_browser || !Show().IE1())
         return;
     if (m_screenMode == ScreenMode::Span) {
         m_browser->View()->setGeometry(rect());
@@ -187,20 +179,19 @@ void TWebFullscreenForm::showEvent(QShowEvent* event) {
     // The grabs come once the window is on the screen, with its first expose; this is in case none comes.
     if (m_holdInput)
         m_grabRetry.start();
-    m_show.FormShow();
+    Show().FormShow();
     LayOut();
     if (m_host)
         m_host->Follow();
 }
 
 void TWebFullscreenForm::EndShow() {
-    m_ending = true;
-    close();
+    m_session.End();
 }
 
 void TWebFullscreenForm::EndShowOnTermination() {
-    if (!m_closed) {
-        m_show.TerminationRequested();
+    if (!m_session.Closed()) {
+        Show().TerminationRequested();
         return;
     }
     if (QWidget* message = QApplication::activeModalWidget())
@@ -208,19 +199,17 @@ void TWebFullscreenForm::EndShowOnTermination() {
 }
 
 void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
-    if (m_closed) {
+    switch (m_session.CloseRequested()) {
+    case CloseAnswer::Done:
         event->accept();
         return;
-    }
-    if (!m_ending) {
+    case CloseAnswer::Refuse:
         event->ignore();
-        QTimer::singleShot(0, this, [this] {
-            if (!m_closed)
-                m_show.CloseRequestedFromOutside();
-        });
+        QTimer::singleShot(0, this, [this] { m_session.CloseRequestedFromOutside(); });
         return;
+    case CloseAnswer::CloseNow:
+        break;
     }
-    m_closed = true;
     // The guard goes first, so that it does not put back the windows that the closing hides.
     m_guard.reset();
     m_monitorWatch.stop();
@@ -230,7 +219,7 @@ void TWebFullscreenForm::closeEvent(QCloseEvent* event) {
         windowHandle()->setMouseGrabEnabled(false);
     }
     m_inputHeld = false;
-    m_show.FormClose();
+    Show().FormClose();
     m_browser = nullptr;
     m_covers.clear();
     event->accept();
@@ -306,7 +295,7 @@ void TWebFullscreenForm::PlaceOnScreens() {
             others.push_back(ToQRect(m_monitors[i]));
     }
     if (others.size() < m_covers.size()) {
-        m_show.SetScreenCount(1 + others.size());
+        Show().SetScreenCount(1 + others.size());
         m_covers.resize(others.size());
     }
     while (m_covers.size() < others.size())
@@ -329,7 +318,7 @@ void TWebFullscreenForm::PlaceOnScreens() {
     else if (geometry() != m_place)
         setGeometry(m_place);
     GuardWindows();
-    m_show.SetScreenCount(1 + others.size());
+    Show().SetScreenCount(1 + others.size());
     LayOut();
 }
 
@@ -337,7 +326,7 @@ void TWebFullscreenForm::PlaceOnScreens() {
 // Qt does not.
 void TWebFullscreenForm::FollowScreens() {
     auto recover = [this] {
-        if (!m_closed)
+        if (!m_session.Closed())
             PlaceOnScreens();
     };
     auto follow = [this, recover](QScreen* screen) { connect(screen, &QScreen::geometryChanged, this, recover); };
@@ -371,7 +360,7 @@ void TWebFullscreenForm::GuardWindows() {
 }
 
 void TWebFullscreenForm::TakeGuardReport(GuardReport report, WindowHandle window) {
-    if (m_closed)
+    if (m_session.Closed())
         return;
     if (report == GuardReport::Destroyed) {
         ShowWindow* gone = window == static_cast<WindowHandle>(winId()) ? this : nullptr;
@@ -391,7 +380,7 @@ void TWebFullscreenForm::TakeGuardReport(GuardReport report, WindowHandle window
 // is asked for and checked. Another program that holds them keeps the show from them until it lets go; the
 // show asks again until it has them.
 void TWebFullscreenForm::HoldInput() {
-    if (m_closed || !m_holdInput || !isVisible() || !windowHandle())
+    if (m_session.Closed() || !m_holdInput || !isVisible() || !windowHandle())
         return;
     // The focus as well, so that no key goes astray while the grabs are being taken again.
     activateWindow();
@@ -413,7 +402,7 @@ void TWebFullscreenForm::HoldInput() {
 // Monitors that change without Qt hearing of it (a monitor set by hand) are noticed here; the screen stays
 // covered meanwhile by the guard's backdrop.
 void TWebFullscreenForm::WatchMonitors() {
-    if (!m_closed && isVisible() && m_hostWindow == 0 && !SameMonitors(MonitorsNow(), m_monitors))
+    if (!m_session.Closed() && isVisible() && m_hostWindow == 0 && !SameMonitors(MonitorsNow(), m_monitors))
         PlaceOnScreens();
 }
 

@@ -7,21 +7,20 @@
 #include <memory>
 #include <vector>
 
-#include "core/show/WebShow.h"
+#include "core/show/ShowSession.h"
 #include "platform/ForeignWindow.h"
 #include "platform/LockWindowGuard.h"
 #include "qt/show/FormBrowser.h"
 #include "qt/show/HostWindowFollower.h"
 #include "qt/show/QtApplicationEvents.h"
 #include "qt/show/ScreenCovers.h"
-#include "qt/toolkit/QtTimer.h"
 
 namespace websaver {
 
 // The full-screen show form: black, frameless and on top of everything, with the browser filling it
 // above a status bar of 19 pixels. Every other screen has a window of the show as well, black or with that
 // screen's browser; for one page across all screens, the form covers them all.
-class TWebFullscreenForm final : public ShowWindow, public ShowView {
+class TWebFullscreenForm final : public ShowWindow, public ShowFormView {
 public:
     // holdInput: the show stays above every other window and holds the keyboard and the pointer, as a
     // screen locker does. hostWindow: a window of another program to draw into, as a screensaver host gives
@@ -33,13 +32,12 @@ public:
     // The browser keeps the saver's sign-ins in this folder; without it, it forgets everything at the end.
     void KeepBrowserDataIn(const std::string& profileFolder) { m_profileFolder = profileFolder; }
 
-    // ShowView
+    // ShowFormView
     bool IsVisible() const override { return isVisible(); }
     WindowHandle Handle() const override { return static_cast<WindowHandle>(winId()); }
     void SetStatusBarVisible(bool visible) override;
     void SetStatusText(const std::string& text) override;
-    void SetPageTimerEnabled(bool enabled) override { Timer1.SetEnabled(enabled); }
-    void CloseForm() override { EndShow(); }
+    void CloseForm() override { close(); }
     void HideForm() override;
     void CloseDialogWindow(WindowHandle dialog) override;
     void ShowErrorMessage(const std::string& caption, const std::string& text) override;
@@ -60,7 +58,7 @@ public:
     // last password typed was refused, and the prompt says so.
     std::optional<std::string> AskForPassword(bool afterAWrongOne);
 
-    WebShow& Show() { return m_show; }
+    WebShow& Show() { return m_session.Show(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,9 +78,7 @@ private:
 
     QLabel* StatusBar1;
     ScreenMode m_screenMode;
-    QtTimer Timer1;
-    QtTimer MouseTimer;
-    WebShow m_show;
+    ShowSession m_session;
     // After the show, so that the filter is gone before the show it reports to.
     QtApplicationEvents ApplicationEvents1;
     FormBrowserFactory m_makeBrowser;
@@ -113,8 +109,6 @@ private:
     bool m_inputHeld { false };
     int m_grabFailures { 0 };
     bool m_shown { false };
-    bool m_ending { false };
-    bool m_closed { false };
 };
 
 } // namespace websaver

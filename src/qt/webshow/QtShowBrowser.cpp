@@ -1,9 +1,6 @@
 #include "qt/webshow/QtShowBrowser.h"
 
 #include <QChildEvent>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QQuickWidget>
 #include <utility>
 
 #include <QAuthenticator>
@@ -23,19 +20,12 @@
 #include "core/settings/MediaLists.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
-#include "platform/ProcessControl.h"
 #include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {
 
 namespace {
-
-constexpr int RendererWatchMilliseconds = 1000;
-constexpr int RendererPatienceSeconds = 3;
-constexpr int CurtainMostMilliseconds = 1500;
-constexpr int CurtainWatchMilliseconds = 25;
-constexpr int CurtainAfterDrawingMilliseconds = 50;
 
 // A page that came with an HTTP error status, which the engine may report as loaded.
 bool IsHttpError(const QWebEngineLoadingInfo& loading) {
@@ -138,189 +128,158 @@ QtShowBrowser::QtShowBrowser(QWidget* parent, BrowserEvents events, const std::s
     m_area->setPalette(black);
     m_area->setAutoFillBackground(true);
     m_area->installEventFilter(this);
-    m_curtain = new QLabel(m_area);
-    m_curtain->hide();
-    AddSlot();
-    m_slots[0].view->show();
-    QObject::connect(&m_rendererWatch, &QTimer::timeout, m_area, [this] {
-        for (int i = 0; i < m_slotCount; ++i)
-            WatchTheRenderer(m_slots[i]);
-    });
-    m_rendererWatch.start(RendererWatchMilliseconds);
+    m_curtain = std::make_unique<ScreenCurtain>(
+        m_area, [this] { Do(m_change.FrameDrawn(m_change.Shown())); }, [this] { Do(m_change.CurtainTimeUp()); });
+    Slot(0).view->show();
 }
 
-void QtShowBrowser::AddSlot() {
-    const int index = m_slotCount++;
-    PageSlot& slot = m_slots[index];
-    slot.page = new ShowPage(m_profile->Profile(), m_events);
-    slot.page->setAudioMuted(m_soundMuted);
-    slot.view = new QWebEngineView(m_area);
-    slot.view->setPage(slot.page);
-    slot.view->setContextMenuPolicy(Qt::NoContextMenu);
-    slot.view->setGeometry(m_area->rect());
-    slot.view->hide();
-    // The web engine opens the page's own windows (a colour chooser) as children of the view; each is
-    // reported as it is about to show, so that the show closes it unseen.
-    slot.view->installEventFilter(this);
-    slot.view->setFocusPolicy(Qt::StrongFocus);
-    if (m_optionsSet) {
-        SetDownloadOptions(m_downloadControl);
-        SetUserInterfaceOptions(m_hostFlags);
+// The second view is made for the second page, so that the first page comes as soon as it would without it.
+QtShowBrowser::PageSlot& QtShowBrowser::Slot(int index) {
+    while (m_slotCount <= index) {
+        const int made = m_slotCount++;
+        PageSlot& slot = m_slots[made];
+        slot.page = new ShowPage(m_profile->Profile(), m_events);
+        slot.page->setAudioMuted(m_soundMuted);
+        slot.view = new QWebEngineView(m_area);
+        slot.view->setPage(slot.page);
+        slot.view->setContextMenuPolicy(Qt::NoContextMenu);
+        slot.view->setFocusPolicy(Qt::StrongFocus);
+        slot.view->setVisible(made == 0 || m_change.Seamless());
+        // The web engine opens the page's own windows (a colour chooser) as children of the view; each is
+        // reported as it is about to show, so that the show closes it unseen.
+        slot.view->installEventFilter(this);
+        if (m_optionsSet) {
+            SetDownloadOptions(m_downloadControl);
+            SetUserInterfaceOptions(m_hostFlags);
+        }
+        ListenTo(made);
+        m_rendererWatch.Watch(slot.page);
+        PlaceViews();
     }
+    return m_slots[index];
+}
 
-    ShowPage* page = slot.page;
-    QObject::connect(page, &QWebEnginePage::loadFinished, slot.view, [this](bool) {
-        if (!m_seamless && m_events.OnDocumentComplete)
-            m_events.OnDocumentComplete();
-    });
-    QObject::connect(page, &QWebEnginePage::loadingChanged, slot.view, &DiagnoseFailedPage);
-    QObject::connect(page, &QWebEnginePage::loadingChanged, slot.view,
+void QtShowBrowser::ListenTo(int index) {
+    ShowPage* page = m_slots[index].page;
+    QWebEngineView* view = m_slots[index].view;
+    QObject::connect(page, &QWebEnginePage::loadingChanged, view, &DiagnoseFailedPage);
+    QObject::connect(page, &QWebEnginePage::loadingChanged, view,
                      [this, index](const QWebEngineLoadingInfo& loading) { PageLoading(index, loading); });
-    QObject::connect(page, &QWebEnginePage::titleChanged, slot.view, [this, index](const QString& title) {
-        if (Reports(index) && m_events.OnTitleChange)
+    QObject::connect(page, &QWebEnginePage::titleChanged, view, [this, index](const QString& title) {
+        if (m_change.Reports(index) && m_events.OnTitleChange)
             m_events.OnTitleChange(ToStdString(title));
     });
-    QObject::connect(page, &QWebEnginePage::linkHovered, slot.view, [this, index](const QString& link) {
-        if (Reports(index) && m_events.OnStatusTextChange)
+    QObject::connect(page, &QWebEnginePage::linkHovered, view, [this, index](const QString& link) {
+        if (m_change.Reports(index) && m_events.OnStatusTextChange)
             m_events.OnStatusTextChange(ToStdString(link));
     });
     // The web engine takes a page's zoom back to its own as the page comes: it is given again then.
-    QObject::connect(page, &QWebEnginePage::urlChanged, slot.view,
+    QObject::connect(page, &QWebEnginePage::urlChanged, view,
                      [this, index] { m_slots[index].page->setZoomFactor(m_slots[index].zoomFactor); });
-    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, slot.view,
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, view,
                      [this, index](QWebEnginePage::RenderProcessTerminationStatus, int) { RendererEnded(index); });
-    QObject::connect(page, &QWebEnginePage::loadStarted, slot.view,
-                     [this, index] { RendererAnswered(m_slots[index]); });
-    QObject::connect(page, &QWebEnginePage::loadFinished, slot.view,
-                     [this, index] { RendererAnswered(m_slots[index]); });
+    QObject::connect(page, &QWebEnginePage::loadStarted, view, [this, page] { m_rendererWatch.Answered(page); });
+    QObject::connect(page, &QWebEnginePage::loadFinished, view, [this, page] { m_rendererWatch.Answered(page); });
 }
 
-// What a page says goes to the status bar while it is the one on the screen.
-bool QtShowBrowser::Reports(int index) const {
-    return !m_seamless || index == m_shown;
+// The blank page that lets a page go is nobody's page; a load that fails without an error of its own ended
+// with its renderer, which is seen to as such.
+void QtShowBrowser::PageLoading(int index, const QWebEngineLoadingInfo& loading) {
+    if (loading.url() == QUrl("about:blank"))
+        return;
+    const bool httpError = IsHttpError(loading);
+    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !httpError) {
+        Do(m_change.PageLoaded(index));
+        return;
+    }
+    const bool failed = loading.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                        loading.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain;
+    if (failed || httpError)
+        Do(m_change.PageFailed(index));
 }
 
-// A renderer ended while it kept a new page from coming (a loop as the old one was left) is followed by that
-// page; any other end, by the next page.
+// A renderer that the watch ended while the view had not yet left the page before (a loop as the old one was
+// left) held the page asked for back, which may come in a new one.
 void QtShowBrowser::RendererEnded(int index) {
-    PageSlot& slot = m_slots[index];
-    RendererAnswered(slot);
-    const bool killed = std::exchange(slot.killedTheRenderer, false);
-    if (!m_seamless) {
-        if (killed && !slot.lastAddress.empty() && slot.page->requestedUrl() != AddressOfEntry(slot.lastAddress)) {
-            slot.page->load(AddressOfEntry(slot.lastAddress));
-            return;
-        }
+    const PageSlot& slot = m_slots[index];
+    m_rendererWatch.Answered(slot.page);
+    const bool stuckBefore = m_rendererWatch.TakeEnded(slot.page) && !slot.lastAddress.empty() &&
+                             slot.page->requestedUrl() != AddressOfEntry(slot.lastAddress);
+    Do(m_change.RendererGone(index, stuckBefore));
+}
+
+void QtShowBrowser::Do(const PageChangeSteps& steps) {
+    for (const PageChangeStep& step : steps)
+        Do(step);
+}
+
+void QtShowBrowser::Do(const PageChangeStep& step) {
+    PageSlot& slot = Slot(step.view);
+    switch (step.step) {
+    case ViewStep::LoadOutOfSight:
+        slot.staleFrame = ScreenCurtain::FrameOf(*slot.view);
+        Load(step.view);
+        return;
+    case ViewStep::LoadInPlace:
+        Load(step.view);
+        return;
+    case ViewStep::AskAgain:
+        slot.page->load(AddressOfEntry(slot.lastAddress));
+        return;
+    case ViewStep::Show:
+        m_onScreen = step.view;
+        PlaceViews();
+        slot.view->raise();
+        m_curtain->KeepOnTop();
+        return;
+    case ViewStep::Hide:
+        if (m_onScreen == step.view)
+            m_onScreen = -1;
+        PlaceViews();
+        return;
+    case ViewStep::Blank:
+        slot.page->load(QUrl("about:blank"));
+        return;
+    case ViewStep::RaiseCurtain:
+        m_curtain->Raise(PictureOfTheScreen(), *slot.view, slot.staleFrame);
+        return;
+    case ViewStep::DropCurtain:
+        m_curtain->Drop();
+        return;
+    case ViewStep::ReportTitle:
+        if (m_events.OnTitleChange)
+            m_events.OnTitleChange(ToStdString(slot.page->title()));
+        return;
+    case ViewStep::ReportComplete:
+        if (m_events.OnDocumentComplete)
+            m_events.OnDocumentComplete();
+        return;
+    case ViewStep::ReportFailed:
+        if (m_events.OnNavigateError)
+            m_events.OnNavigateError();
+        return;
+    case ViewStep::ReportRendererGone:
         if (m_events.OnRenderProcessGone)
             m_events.OnRenderProcessGone();
         return;
     }
-    // The two pages may share a renderer, and then end together. What is left of the page on the screen is
-    // never shown: the area is black until the next page has loaded. A page on its way whose renderer the
-    // watch ended (stuck on the page before it) is asked for once more in a new one.
-    if (index == m_shown) {
-        m_shown = -1;
-        PlaceViews();
-        if (m_loading < 0 && m_events.OnRenderProcessGone)
-            m_events.OnRenderProcessGone();
-        return;
-    }
-    if (index != m_loading)
-        return;
-    if (killed && !std::exchange(slot.reloadedAfterKill, true)) {
-        slot.page->load(AddressOfEntry(slot.lastAddress));
-        return;
-    }
-    m_loading = -1;
-    if (m_events.OnRenderProcessGone)
-        m_events.OnRenderProcessGone();
 }
 
-// Seamless, the page that loads takes the place of the one on the screen when it has loaded; one that
-// fails is left where nobody sees it.
-void QtShowBrowser::PageLoading(int index, const QWebEngineLoadingInfo& loading) {
-    if (!m_seamless || index != m_loading || loading.url() == QUrl("about:blank"))
-        return;
-    const bool httpError = IsHttpError(loading);
-    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !httpError) {
-        ShowLoadedPage(index);
-        if (m_events.OnDocumentComplete)
-            m_events.OnDocumentComplete();
-        return;
-    }
-    // A load that fails without an error of its own ended with its renderer, which is seen to as such.
-    const bool failed = loading.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                        loading.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain;
-    if (failed || httpError) {
-        m_loading = -1;
-        LeavePage(index);
-        if (m_events.OnNavigateError)
-            m_events.OnNavigateError();
-    }
-}
-
-void QtShowBrowser::ShowLoadedPage(int index) {
+void QtShowBrowser::Load(int index) {
     PageSlot& slot = m_slots[index];
-    const int left = m_shown;
-    HoldTheScreen(left);
-    m_shown = index;
-    m_loading = -1;
-    PlaceViews();
-    slot.view->raise();
-    m_curtain->raise();
-    ReleaseTheScreenWhenDrawn(slot);
-    if (left >= 0 && left != index)
-        LeavePage(left);
-    if (m_events.OnTitleChange)
-        m_events.OnTitleChange(ToStdString(slot.page->title()));
+    slot.lastAddress = m_nextAddress;
+    slot.zoomFactor = m_nextZoomFactor;
+    slot.page->setZoomFactor(slot.zoomFactor);
+    HideElements(*slot.page, m_nextHiddenElements);
+    slot.page->load(AddressOfEntry(m_nextAddress));
 }
 
-// A view drawn out of sight has no picture yet when it comes into place: until the web engine has drawn it
-// there, a picture of what the screen showed (the page that leaves, or black) lies over it.
-void QtShowBrowser::HoldTheScreen(int leaving) {
-    if (leaving >= 0) {
-        m_curtain->setPixmap(m_slots[leaving].view->grab());
-    } else {
-        QPixmap black(m_area->size());
-        black.fill(Qt::black);
-        m_curtain->setPixmap(black);
-    }
-    m_curtain->setGeometry(m_area->rect());
-    m_curtain->show();
-}
-
-// The picture stays until the view shows another picture than the one it had when its page was asked for:
-// the engine may draw a page that loaded out of sight only once it is on the screen, and until then the view
-// still holds whatever it showed last (an error page that failed, the empty page that a page that left
-// became). It goes at the most after a while, in case the new page looks just like the old picture.
-void QtShowBrowser::ReleaseTheScreenWhenDrawn(PageSlot& slot) {
-    m_curtainWatch.stop();
-    QObject::disconnect(&m_curtainWatch, nullptr, nullptr, nullptr);
-    QElapsedTimer since;
-    since.start();
-    const QImage stale = slot.staleFrame;
-    QWebEngineView* view = slot.view;
-    QObject::connect(&m_curtainWatch, &QTimer::timeout, m_curtain, [this, since, stale, view] {
-        if (since.elapsed() < CurtainMostMilliseconds && FrameOf(*view) == stale)
-            return;
-        m_curtainWatch.stop();
-        QTimer::singleShot(CurtainAfterDrawingMilliseconds, m_curtain, [this] {
-            if (!m_curtainWatch.isActive())
-                m_curtain->hide();
-        });
-    });
-    m_curtainWatch.start(CurtainWatchMilliseconds);
-}
-
-// What the view shows now, as the engine last drew it.
-QImage QtShowBrowser::FrameOf(const QWebEngineView& view) {
-    auto* delegate = view.findChild<QQuickWidget*>();
-    return delegate ? delegate->grabFramebuffer() : QImage();
-}
-
-// The page that leaves the screen stops: no sound, no scripts, and its memory given back.
-void QtShowBrowser::LeavePage(int index) {
-    m_slots[index].page->load(QUrl("about:blank"));
+QPixmap QtShowBrowser::PictureOfTheScreen() const {
+    if (m_onScreen >= 0)
+        return m_slots[m_onScreen].view->grab();
+    QPixmap black(m_area->size());
+    black.fill(Qt::black);
+    return black;
 }
 
 // Seamless, both views stay visible, so that the web engine draws the page that loads as it would on the
@@ -328,10 +287,8 @@ void QtShowBrowser::LeavePage(int index) {
 // seen, and takes the area's place with its last frame already drawn.
 void QtShowBrowser::PlaceViews() {
     const QRect area = m_area->rect();
-    for (int i = 0; i < m_slotCount; ++i) {
-        const bool onScreen = !m_seamless || i == m_shown;
-        m_slots[i].view->setGeometry(onScreen ? area : area.translated(area.width() + 1, 0));
-    }
+    for (int i = 0; i < m_slotCount; ++i)
+        m_slots[i].view->setGeometry(i == m_onScreen ? area : area.translated(area.width() + 1, 0));
 }
 
 int QtShowBrowser::SlotOf(const QObject* pageOrView) const {
@@ -340,40 +297,6 @@ int QtShowBrowser::SlotOf(const QObject* pageOrView) const {
             return i;
     }
     return -1;
-}
-
-// A page that hangs its renderer (an endless loop, endless dialogs, a loop as it is left) would hold the
-// show on it for good: the renderer is asked for the page's text every second, and one that has not
-// answered for a few seconds is ended, which the show takes as the page's end.
-void QtShowBrowser::WatchTheRenderer(PageSlot& slot) {
-    if (slot.page->renderProcessPid() <= 0) {
-        slot.unansweredSeconds = 0;
-        slot.questionOpen = false;
-        return;
-    }
-    if (!slot.questionOpen) {
-        slot.questionOpen = true;
-        // The page's text comes from the renderer itself, whether the page's scripts are allowed or not.
-        const int index = SlotOf(slot.page);
-        slot.page->toPlainText([this, index](const QString&) { RendererAnswered(m_slots[index]); });
-        return;
-    }
-    if (++slot.unansweredSeconds < RendererPatienceSeconds)
-        return;
-    RendererAnswered(slot);
-    const qint64 renderer = slot.page->renderProcessPid();
-    for (int i = 0; i < m_slotCount; ++i) {
-        if (m_slots[i].page->renderProcessPid() == renderer)
-            m_slots[i].killedTheRenderer = true;
-    }
-    KillProcess(renderer);
-}
-
-// A question asked just before a navigation may go unanswered with the page it was asked of; any page
-// change starts the count again.
-void QtShowBrowser::RendererAnswered(PageSlot& slot) {
-    slot.unansweredSeconds = 0;
-    slot.questionOpen = false;
 }
 
 bool QtShowBrowser::eventFilter(QObject* watched, QEvent* event) {
@@ -435,40 +358,19 @@ void QtShowBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenEl
     m_nextHiddenElements = hiddenElements;
 }
 
-// Seamless, nothing shows until the first page has loaded: the area stays black.
 void QtShowBrowser::SetSeamlessPageChange(bool seamless) {
-    if (seamless == m_seamless)
+    if (seamless == m_change.Seamless())
         return;
-    m_seamless = seamless;
-    m_shown = -1;
-    m_loading = -1;
+    m_change.SetSeamless(seamless);
+    m_onScreen = m_change.Shown();
     for (int i = 0; i < m_slotCount; ++i)
         m_slots[i].view->setVisible(seamless || i == 0);
     PlaceViews();
 }
 
 void QtShowBrowser::Navigate(const std::string& address) {
-    int index = 0;
-    if (m_seamless) {
-        // The page loads in the view that is not on the screen. The second view is made for the second page,
-        // so that the first page comes as soon as it would without it.
-        index = m_shown == 0 ? 1 : 0;
-        m_loading = index;
-        if (index >= m_slotCount) {
-            AddSlot();
-            m_slots[index].view->show();
-            PlaceViews();
-        }
-    }
-    PageSlot& slot = m_slots[index];
-    if (m_seamless)
-        slot.staleFrame = FrameOf(*slot.view);
-    slot.lastAddress = address;
-    slot.reloadedAfterKill = false;
-    slot.zoomFactor = m_nextZoomFactor;
-    slot.page->setZoomFactor(slot.zoomFactor);
-    HideElements(*slot.page, m_nextHiddenElements);
-    slot.page->load(AddressOfEntry(address));
+    m_nextAddress = address;
+    Do(m_change.PageAsked());
 }
 
 } // namespace websaver

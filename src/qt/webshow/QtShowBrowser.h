@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QImage>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
 
+#include "core/show/PageChangeMachine.h"
 #include "core/show/ShowBrowser.h"
 #include "platform/WindowHandle.h"
 #include "qt/show/FormBrowser.h"
+#include "qt/webshow/RendererWatch.h"
+#include "qt/webshow/ScreenCurtain.h"
 #include "qt/webshow/ShowProfile.h"
 
-class QLabel;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
@@ -61,49 +62,39 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One page and its view, with the watch over its renderer.
+    // One page and its view.
     struct PageSlot {
         ShowPage* page { nullptr };
         QWebEngineView* view { nullptr };
-        // Whether the renderer has a question of the watch to answer, and for how many seconds it has had it.
-        bool questionOpen { false };
-        int unansweredSeconds { 0 };
-        bool killedTheRenderer { false };
-        bool reloadedAfterKill { false };
         std::string lastAddress;
         double zoomFactor { 1.0 };
         // What the view showed when its page was asked for, which must not come on the screen as that page.
         QImage staleFrame;
     };
 
-    void AddSlot();
+    PageSlot& Slot(int index);
     int SlotOf(const QObject* pageOrView) const;
-    void WatchTheRenderer(PageSlot& slot);
-    void RendererAnswered(PageSlot& slot);
-    void RendererEnded(int index);
+    void ListenTo(int index);
+    void Load(int index);
+    void Do(const PageChangeSteps& steps);
+    void Do(const PageChangeStep& step);
     void PageLoading(int index, const QWebEngineLoadingInfo& loading);
-    void ShowLoadedPage(int index);
-    void LeavePage(int index);
+    void RendererEnded(int index);
     void PlaceViews();
-    void HoldTheScreen(int leaving);
-    void ReleaseTheScreenWhenDrawn(PageSlot& slot);
-    static QImage FrameOf(const QWebEngineView& view);
-    bool Reports(int index) const;
+    QPixmap PictureOfTheScreen() const;
 
     BrowserEvents m_events;
     std::shared_ptr<ShowProfile> m_profile;
     QWidget* m_area;
-    // A picture of the screen over a view that comes into place, until the web engine has drawn it.
-    QLabel* m_curtain { nullptr };
-    QTimer m_curtainWatch;
+    PageChangeMachine m_change;
+    RendererWatch m_rendererWatch;
+    std::unique_ptr<ScreenCurtain> m_curtain;
     PageSlot m_slots[2];
     int m_slotCount { 0 };
-    bool m_seamless { false };
-    // Seamless: the slot whose page is on the screen, and the one whose page loads; -1 for none.
-    int m_shown { -1 };
-    int m_loading { -1 };
-    QTimer m_rendererWatch;
-    // How the page asked for next looks.
+    // The view that fills the area; the other lies just beyond its edge. -1 for none: the area is black.
+    int m_onScreen { 0 };
+    // The page asked for next, and how it looks.
+    std::string m_nextAddress;
     double m_nextZoomFactor { 1.0 };
     std::string m_nextHiddenElements;
     uint32_t m_downloadControl { 0 };

@@ -64,10 +64,10 @@ ShowMessageKind KindOf(UINT message) {
 TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music,
                                        ShowGuards& guards, OwnShowOptions own, ShowEngine engine)
     : m_screenMode(own.screens), m_seamless(own.pageChange == PageChange::Seamless), m_engine(std::move(engine)),
-      m_show(
+      m_session(
           settings, state, *this, [this](size_t screen) { return CreateBrowser(screen); }, music, guards,
-          std::move(own)),
-      m_dialogs([this](HWND dialog) { m_show.IE1ShowDialog(WindowHandleOf(dialog)); }) {
+          [] { return std::make_unique<Win32Timer>(); }, std::move(own)),
+      m_dialogs([this](HWND dialog) { m_session.Show().IE1ShowDialog(WindowHandleOf(dialog)); }) {
     RegisterWindowClass(FormClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
     // Every monitor is covered; the browsers lie over the monitors as the screen mode says.
     const RECT all = VirtualScreen();
@@ -80,19 +80,11 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
     m_statusBar = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
                                     m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 
-    Timer1.SetInterval(Timer1IntervalMilliseconds);
-    Timer1.OnTimer = [this] {
-        if (!m_makingBrowser)
-            m_show.Timer1Timer();
-    };
-    MouseTimer.SetInterval(MouseTimerIntervalMilliseconds);
-    MouseTimer.OnTimer = [this] { m_show.MouseTimerTimer(); };
-    MouseTimer.SetEnabled(true);
     // The system says when monitors change (WM_DISPLAYCHANGE), but not every system does for a monitor
     // plugged in; the watch notices what no message says.
     m_monitorWatch.SetInterval(MonitorWatchMilliseconds);
     m_monitorWatch.OnTimer = [this] {
-        if (!m_closed && !m_makingBrowser && !SameMonitors(MonitorsNow(), m_monitors))
+        if (!m_session.Closed() && !m_makingBrowser && !SameMonitors(MonitorsNow(), m_monitors))
             FollowMonitors();
     };
     m_monitorWatch.SetEnabled(true);
@@ -111,28 +103,28 @@ WindowHandle TWebFullscreenForm::Handle() const {
 
 void TWebFullscreenForm::Show() {
     m_monitors = MonitorsNow();
-    m_show.SetScreenCount(m_monitors.size());
+    m_session.Show().SetScreenCount(m_monitors.size());
     ::ShowWindow(m_window, SW_SHOW);
     ::SetForegroundWindow(m_window);
-    m_show.FormShow();
+    m_session.Show().FormShow();
     LayOut();
 }
 
 bool TWebFullscreenForm::FilterMessage(const MSG& message) {
-    if (m_closed)
+    if (m_session.Closed())
         return false;
     const ShowMessageKind kind = KindOf(message.message);
     if (kind == ShowMessageKind::Other)
         return false;
     bool handled = false;
-    m_show.ApplicationEvents1Message({ kind, static_cast<uint32_t>(message.wParam) }, handled);
+    m_session.Show().ApplicationEvents1Message({ kind, static_cast<uint32_t>(message.wParam) }, handled);
     return handled;
 }
 
 std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
     std::unique_ptr<FormBrowser> browser = CreateWebView2Browser(screen);
     if (!browser)
-        browser = std::make_unique<WebBrowserHost>(m_window, m_show.BrowserEventHandlers(screen));
+        browser = std::make_unique<WebBrowserHost>(m_window, m_session.Show().BrowserEventHandlers(screen));
     m_browsers.resize(std::max(m_browsers.size(), screen + 1));
     m_browsers[screen] = browser.get();
     LayOut();
@@ -143,7 +135,9 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t sc
     if (m_engine.decision.engine != BrowserEngine::WebView2 || !m_engine.decision.runtime || m_webView2Failed)
         return nullptr;
     m_makingBrowser = true;
+    m_session.HoldTicks(true);
     std::unique_ptr<FormBrowser> browser = MakeWebView2Browser(screen);
+    m_session.HoldTicks(false);
     m_makingBrowser = false;
     if (std::exchange(m_closeAfterMaking, false))
         ::PostMessageA(m_window, WM_CLOSE, 0, 0);
@@ -184,7 +178,8 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
     if (!m_foreignInput)
         m_foreignInput = std::make_unique<ForeignInputWatch>(m_window);
     try {
-        return std::make_unique<WebView2Host>(*m_webView2, std::move(controllers), m_show.BrowserEventHandlers(screen));
+        return std::make_unique<WebView2Host>(*m_webView2, std::move(controllers),
+                                              m_session.Show().BrowserEventHandlers(screen));
     } catch (...) {
         DiagnoseSwallowedError("making the WebView2 browser");
         m_webView2Failed = true;
@@ -209,7 +204,7 @@ void TWebFullscreenForm::LayOut() {
                  StatusBarHeight, TRUE);
     const std::vector<WindowRectangle> areas = PageAreas(m_screenMode, m_monitors);
     for (size_t screen = 0; screen < areas.size() && screen < m_browsers.size(); ++screen) {
-        if (!m_browsers[screen] || m_show.BrowserOfScreen(screen) != m_browsers[screen])
+        if (!m_browsers[screen] || m_session.Show().BrowserOfScreen(screen) != m_browsers[screen])
             continue;
         RECT area = inForm(areas[screen]);
         if (screen == 0 && m_statusVisible && m_screenMode != ScreenMode::Span)
@@ -224,7 +219,7 @@ void TWebFullscreenForm::FollowMonitors() {
     const RECT all = VirtualScreen();
     ::MoveWindow(m_window, all.left, all.top, all.right - all.left, all.bottom - all.top, TRUE);
     m_monitors = MonitorsNow();
-    m_show.SetScreenCount(m_monitors.size());
+    m_session.Show().SetScreenCount(m_monitors.size());
     LayOut();
 }
 
@@ -239,7 +234,6 @@ void TWebFullscreenForm::SetStatusText(const std::string& text) {
 }
 
 void TWebFullscreenForm::CloseForm() {
-    m_ending = true;
     ::SendMessageA(m_window, WM_CLOSE, 0, 0);
 }
 
@@ -271,36 +265,36 @@ void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, cons
 LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
-        if (m_closed)
-            return 0;
-        if (m_makingBrowser) {
+        if (m_makingBrowser && !m_session.Closed()) {
             m_closeAfterMaking = true;
             return 0;
         }
-        if (!m_ending) {
-            m_show.CloseRequestedFromOutside();
+        switch (m_session.CloseRequested()) {
+        case CloseAnswer::Done:
             return 0;
+        case CloseAnswer::Refuse:
+            m_session.CloseRequestedFromOutside();
+            return 0;
+        case CloseAnswer::CloseNow:
+            break;
         }
-        m_closed = true;
-        Timer1.SetEnabled(false);
-        MouseTimer.SetEnabled(false);
         m_monitorWatch.SetEnabled(false);
         m_foreignInput.reset();
-        m_show.FormClose();
+        m_session.Show().FormClose();
         m_browsers.clear();
         ::ShowWindow(m_window, SW_HIDE);
         ::PostQuitMessage(0);
         return 0;
     case ForeignInputWatch::ForeignInputMessage:
-        if (!m_closed) {
+        if (!m_session.Closed()) {
             bool handled = false;
-            m_show.ApplicationEvents1Message({ static_cast<ShowMessageKind>(wParam), static_cast<uint32_t>(lParam) },
-                                             handled);
+            m_session.Show().ApplicationEvents1Message(
+                { static_cast<ShowMessageKind>(wParam), static_cast<uint32_t>(lParam) }, handled);
         }
         return 0;
     case WM_DISPLAYCHANGE:
         // While a browser is being made, the monitor watch follows the change after.
-        if (!m_closed && !m_makingBrowser)
+        if (!m_session.Closed() && !m_makingBrowser)
             FollowMonitors();
         return 0;
     case WM_ERASEBKGND: {

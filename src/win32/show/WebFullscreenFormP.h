@@ -8,9 +8,9 @@
 
 #include "core/app/ShowGuards.h"
 #include "core/show/BrowserEngineChoice.h"
+#include "core/show/ShowSession.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
-#include "core/show/WebShow.h"
 #include "platform/ForeignWindow.h"
 #include "win32/show/ForeignDialogWatch.h"
 #include "win32/toolkit/Win32Timer.h"
@@ -29,10 +29,10 @@ class FormBrowser;
 class WebView2Runtime;
 
 // The show's form on Windows: a borderless, black, topmost window over every monitor, the browsers over the
-// monitors as the screen mode says, the 19-pixel status bar at the primary monitor's foot, Timer1 and MouseTimer as
+// monitors as the screen mode says, the 19-pixel status bar at the primary monitor's foot, the show's timers as
 // window timers. The message loop hands every message to FilterMessage first, as the application-wide filter of the
 // show.
-class TWebFullscreenForm final : public ShowView {
+class TWebFullscreenForm final : public ShowFormView {
 public:
     TWebFullscreenForm(const TSaverSetting& settings, ShowState& state, ShowMusic& music, ShowGuards& guards,
                        OwnShowOptions own = {}, ShowEngine engine = {});
@@ -44,17 +44,16 @@ public:
     void Show();
     // True when the message was the show's and must not be dispatched.
     bool FilterMessage(const MSG& message);
-    bool Closed() const { return m_closed; }
+    bool Closed() const { return m_session.Closed(); }
     // The WebView2 runtime that made the show's browsers, if any, which may outlive the form until its
     // processes have let go of the user data folder.
     std::shared_ptr<WebView2Runtime> WebView2RuntimeInUse() const { return m_webView2; }
 
-    // ShowView
+    // ShowFormView
     bool IsVisible() const override { return ::IsWindowVisible(m_window) != FALSE; }
     WindowHandle Handle() const override;
     void SetStatusBarVisible(bool visible) override;
     void SetStatusText(const std::string& text) override;
-    void SetPageTimerEnabled(bool enabled) override { Timer1.SetEnabled(enabled); }
     void CloseForm() override;
     void HideForm() override { ::ShowWindow(m_window, SW_HIDE); }
     void CloseDialogWindow(WindowHandle dialog) override;
@@ -73,8 +72,6 @@ private:
 
     HWND m_window { nullptr };
     HWND m_statusBar { nullptr };
-    Win32Timer Timer1;
-    Win32Timer MouseTimer;
     Win32Timer m_monitorWatch;
     ScreenMode m_screenMode;
     bool m_seamless;
@@ -90,11 +87,9 @@ private:
     bool m_closeAfterMaking { false };
     std::unique_ptr<ForeignInputWatch> m_foreignInput;
     std::vector<WindowRectangle> m_monitors;
-    WebShow m_show;
+    ShowSession m_session;
     ForeignDialogWatch m_dialogs;
     bool m_statusVisible { false };
-    bool m_ending { false };
-    bool m_closed { false };
 };
 
 } // namespace websaver

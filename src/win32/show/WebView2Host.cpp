@@ -569,14 +569,17 @@ WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Cont
     : m_events(std::move(events)) {
     for (size_t index = 0; index < controllers.size() && index < 2; ++index) {
         PageView::Reports reports;
-        reports.completed = [this, index](bool success) { PageCompleted(index, success); };
-        reports.rendererGone = [this, index] { RendererGone(index); };
-        reports.title = [this, index](const std::string& text) {
-            if (index == m_shown && m_events.OnTitleChange)
+        const int view = static_cast<int>(index);
+        reports.completed = [this, view](bool success) {
+            Do(success ? m_change.PageLoaded(view) : m_change.PageFailed(view));
+        };
+        reports.rendererGone = [this, view] { Do(m_change.RendererGone(view, false)); };
+        reports.title = [this, view](const std::string& text) {
+            if (m_change.Reports(view) && m_events.OnTitleChange)
                 m_events.OnTitleChange(text);
         };
-        reports.status = [this, index](const std::string& text) {
-            if (index == m_shown && m_events.OnStatusTextChange)
+        reports.status = [this, view](const std::string& text) {
+            if (m_change.Reports(view) && m_events.OnStatusTextChange)
                 m_events.OnStatusTextChange(text);
         };
         reports.newWindow = [this](bool& cancel) {
@@ -589,54 +592,63 @@ WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Cont
     }
     if (m_views.empty())
         throw std::runtime_error("The WebView2 host has no controller");
+    m_change = PageChangeMachine(static_cast<int>(m_views.size()));
 }
 
 WebView2Host::~WebView2Host() = default;
 
-size_t WebView2Host::ViewForNextPage() const {
-    return ChangesOutOfSight() ? 1 - m_shown : m_shown;
+void WebView2Host::SetSeamlessPageChange(bool seamless) {
+    m_change.SetSeamless(seamless);
+    for (size_t view = 0; view < m_views.size(); ++view)
+        m_views[view]->SetVisible(static_cast<int>(view) == m_change.Shown());
 }
 
-// A page that could not be had is passed over when the show changes pages seamlessly; else it shows as what the
-// runtime makes of it, and its time runs as any page's. A page loaded out of sight takes the screen only once
-// it has loaded.
-void WebView2Host::PageCompleted(size_t view, bool success) {
-    if (m_loading == view) {
-        m_loading.reset();
-        if (success)
-            ShowInstead(view);
-        else
-            m_views[view]->Blank();
-    } else if (view != m_shown) {
+void WebView2Host::Do(const PageChangeSteps& steps) {
+    for (const PageChangeStep& step : steps)
+        Do(step);
+}
+
+// The views swap without a gap (the one that comes is visible before the other goes), so no curtain is needed.
+void WebView2Host::Do(const PageChangeStep& step) {
+    PageView& view = *m_views[static_cast<size_t>(step.view)];
+    switch (step.step) {
+    case ViewStep::LoadOutOfSight:
+        view.SetVisible(false);
+        view.Navigate(m_nextAddress);
         return;
-    } else if (success) {
-        m_pageShown = true;
-    }
-    if (!success && m_events.OnNavigateError)
-        m_events.OnNavigateError();
-    if ((success || !m_seamless) && m_events.OnDocumentComplete)
-        m_events.OnDocumentComplete();
-}
-
-// The page out of sight that loses its renderer has failed; the page on the screen is the show's to restart.
-void WebView2Host::RendererGone(size_t view) {
-    if (m_loading == view) {
-        PageCompleted(view, false);
+    case ViewStep::LoadInPlace:
+    case ViewStep::AskAgain:
+        view.Navigate(m_nextAddress);
+        return;
+    case ViewStep::Show:
+        view.SetVisible(true);
+        return;
+    case ViewStep::Hide:
+        view.SetVisible(false);
+        return;
+    case ViewStep::Blank:
+        view.Blank();
+        return;
+    case ViewStep::RaiseCurtain:
+    case ViewStep::DropCurtain:
+        return;
+    case ViewStep::ReportTitle:
+        if (m_events.OnTitleChange)
+            m_events.OnTitleChange(view.Title());
+        return;
+    case ViewStep::ReportComplete:
+        if (m_events.OnDocumentComplete)
+            m_events.OnDocumentComplete();
+        return;
+    case ViewStep::ReportFailed:
+        if (m_events.OnNavigateError)
+            m_events.OnNavigateError();
+        return;
+    case ViewStep::ReportRendererGone:
+        if (m_events.OnRenderProcessGone)
+            m_events.OnRenderProcessGone();
         return;
     }
-    if (view == m_shown && m_events.OnRenderProcessGone)
-        m_events.OnRenderProcessGone();
-}
-
-// The loaded page comes up before the other goes, so that no moment shows neither.
-void WebView2Host::ShowInstead(size_t view) {
-    const size_t before = m_shown;
-    m_views[view]->SetVisible(true);
-    m_views[before]->SetVisible(false);
-    m_views[before]->Blank();
-    m_shown = view;
-    if (m_events.OnTitleChange)
-        m_events.OnTitleChange(m_views[view]->Title());
 }
 
 void WebView2Host::SetDownloadOptions(uint32_t downloadControl) {
@@ -656,14 +668,12 @@ void WebView2Host::SetUserInterfaceOptions(uint32_t hostFlags) {
 void WebView2Host::SetOffline(bool) {}
 
 void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
-    m_views[ViewForNextPage()]->SetLook(zoomPercent, hiddenElements);
+    m_views[static_cast<size_t>(m_change.ViewForNextPage())]->SetLook(zoomPercent, hiddenElements);
 }
 
 void WebView2Host::Navigate(const std::string& address) {
-    const size_t view = ViewForNextPage();
-    if (view != m_shown)
-        m_loading = view;
-    m_views[view]->Navigate(address);
+    m_nextAddress = address;
+    Do(m_change.PageAsked());
 }
 
 void WebView2Host::SetPageSoundMuted(bool muted) {

@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/show/PageChangeMachine.h"
 #include "win32/show/FormBrowser.h"
 #include "win32/show/WebView2Api.h"
 #include "win32/toolkit/ComPointer.h"
@@ -66,7 +66,7 @@ public:
     void SetUserInterfaceOptions(uint32_t hostFlags) override;
     void SetOffline(bool offline) override;
     void Navigate(const std::string& address) override;
-    void SetSeamlessPageChange(bool seamless) override { m_seamless = seamless; }
+    void SetSeamlessPageChange(bool seamless) override;
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
     void SetPageSoundMuted(bool muted) override;
 
@@ -75,20 +75,15 @@ public:
     class PageView;
 
 private:
-    bool ChangesOutOfSight() const { return m_seamless && m_views.size() > 1 && m_pageShown; }
-    size_t ViewForNextPage() const;
-    void PageCompleted(size_t view, bool success);
-    void RendererGone(size_t view);
-    void ShowInstead(size_t view);
+    void Do(const PageChangeSteps& steps);
+    void Do(const PageChangeStep& step);
 
     BrowserEvents m_events;
     uint32_t m_downloadControl { 0 };
-    bool m_seamless { false };
-    bool m_pageShown { false };
     bool m_scrollBarsHidden { false };
     std::vector<std::unique_ptr<PageView>> m_views;
-    size_t m_shown { 0 };
-    std::optional<size_t> m_loading;
+    PageChangeMachine m_change;
+    std::string m_nextAddress;
 };
 
 // The address of a list entry as the runtime takes it: addresses as written, files as file addresses.

@@ -20,6 +20,8 @@ struct ShowLog {
     bool seamless { false };
     bool muted { false };
     std::vector<std::string> looks;
+    // The looks and the navigations in the order the browser heard them.
+    std::vector<std::string> pageRequests;
 };
 
 class FakeBrowser final : public ShowBrowser {
@@ -29,10 +31,14 @@ public:
     void SetDownloadOptions(uint32_t word) override { m_log.downloadWords.push_back(word); }
     void SetUserInterfaceOptions(uint32_t word) override { m_log.userInterfaceWords.push_back(word); }
     void SetOffline(bool offline) override { m_log.offline = offline; }
-    void Navigate(const std::string& address) override { m_log.navigations.push_back(address); }
+    void Navigate(const std::string& address) override {
+        m_log.navigations.push_back(address);
+        m_log.pageRequests.push_back("go " + address);
+    }
     void SetSeamlessPageChange(bool seamless) override { m_log.seamless = seamless; }
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override {
         m_log.looks.push_back(std::to_string(zoomPercent) + " " + hiddenElements);
+        m_log.pageRequests.push_back("look " + m_log.looks.back());
     }
     void SetPageSoundMuted(bool muted) override { m_log.muted = muted; }
 

@@ -504,5 +504,6 @@ TEST_F(WebShowTest, EachPageLooksAsItsOptionsSay) {
     m_pageOptions["a"].hiddenElements = "#cookies, .banner";
     m_show.FormShow();
     EXPECT_EQ(Navigations(3), (Pages { "a", "b", "a" }));
-    EXPECT_EQ(m_log.looks, (std::vector<std::string> { "150 #cookies, .banner", "100 ", "150 #cookies, .banner" }));
+    EXPECT_EQ(m_log.pageRequests, (std::vector<std::string> { "look 150 #cookies, .banner", "go a", "look 100 ", "go b",
+                                                              "look 150 #cookies, .banner", "go a" }));
 }
