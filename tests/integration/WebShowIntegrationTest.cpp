@@ -37,6 +37,11 @@ using support::ChildProcess;
 
 namespace {
 
+constexpr unsigned long PageRed = 0xCC0000;
+constexpr unsigned long PageGreen = 0x00CC00;
+constexpr unsigned long PageBlue = 0x0000CC;
+constexpr unsigned long Black = 0x000000;
+
 class WebShowIntegrationTest : public support::XvfbTestSuite, protected ShowHarness {
 protected:
     // Waits until the centre of the screen has the colour; the last colour seen.
@@ -45,6 +50,9 @@ protected:
         return other.Connected() ? other.WaitForPixel(other.ScreenWidth() / 2, other.ScreenHeight() / 2, colour, limit)
                                  : 0xFFFFFFFF;
     }
+
+    // Waits until the show's page /a is on the screen, where the show takes input.
+    bool PageAShows() const { return WaitForPixelAtCentre(PageRed, 20s) == PageRed; }
 
     void SetUp() override { ASSERT_TRUE(ServerStarted()) << "the web server did not start"; }
     std::map<std::string, std::string> Environment() const { return EnvironmentOn(DisplayName()); }
@@ -135,11 +143,15 @@ TEST_F(WebShowIntegrationTest, APageThatNeverCompletesIsReplacedOnTime) {
 TEST_F(WebShowIntegrationTest, ImagesScriptsAndMediaLoadOnlyWhenAllowed) {
     Settings("WebInterval=30\r\n", { Page("/media") });
     StartShow();
-    ASSERT_TRUE(WaitForRequests(3, 20s));
-    std::this_thread::sleep_for(1500ms);
-    Paths allowed = RequestedPaths();
-    for (const char* path : { "/image.png", "/script.js" })
-        EXPECT_NE(std::find(allowed.begin(), allowed.end(), path), allowed.end()) << path;
+    for (const char* path : { "/image.png", "/script.js" }) {
+        EXPECT_TRUE(support::WaitUntil(
+            [&] {
+                const Paths asked = RequestedPaths();
+                return std::find(asked.begin(), asked.end(), path) != asked.end();
+            },
+            20s))
+            << path;
+    }
     m_show->Kill();
 
     ForgetRequests();
@@ -190,7 +202,7 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
         ForgetRequests();
         StartShow();
         ASSERT_TRUE(WaitForRequests(1, 20s));
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(PageAShows()) << "the page did not show";
         const std::string window = WaitForWindow("WebFullscreenForm", 5s);
         ASSERT_FALSE(window.empty());
         support::OtherClient(DisplayName()).SendCloseRequest(std::stoul(window));
@@ -212,7 +224,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     Settings("WebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\n", { Page("/a") });
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(PageAShows()) << "the page did not show";
     const auto passwordDialog = [&] { return WaitForWindow("Password", 0s); };
     // Right after the lock shows, no other client can take the keyboard or the pointer.
     support::OtherClient other(DisplayName());
@@ -429,7 +441,7 @@ TEST_F(WebShowIntegrationTest, TheConfiguredInputEndsTheShow) {
         Settings(std::string(c.settings) + "WebInterval=30\r\n", { Page("/a") });
         StartShow();
         ASSERT_TRUE(WaitForRequests(1, 20s)) << c.description;
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(PageAShows()) << "the page did not show";
         for (const std::string& input : c.inputs)
             XDoTool(input);
         EXPECT_EQ(ShowEndsWithin(3s), c.ends) << c.description;
@@ -441,7 +453,7 @@ TEST_F(WebShowIntegrationTest, TheClosingMessageComesAfterTheShowIsHiddenAndTheL
     Settings("nagText=Thanks$$for watching\r\nWebInterval=30\r\n", { Page("/a") });
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(PageAShows()) << "the page did not show";
     XDoTool("key a");
     EXPECT_FALSE(WaitForWindow("Information", 5s).empty()) << "no closing message";
     EXPECT_TRUE(WaitForWindow("WebFullscreenForm", 0s).empty());
@@ -468,7 +480,7 @@ TEST_F(WebShowIntegrationTest, ATerminationRequestEndsTheShowWithoutItsClosingMe
     ForgetRequests();
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(PageAShows()) << "the page did not show";
     XDoTool("key a");
     ASSERT_FALSE(WaitForWindow("Information", 5s).empty()) << "no closing message";
     ::kill(m_show->Pid(), SIGTERM);
@@ -479,7 +491,7 @@ TEST_F(WebShowIntegrationTest, AKilledRendererDoesNotEndTheShow) {
     Settings("WebRandom=0\r\nWebInterval=30\r\n", { Page("/a"), Page("/b") });
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(PageAShows()) << "the page did not show";
     // The show runs in a process group of its own, with the browser's helpers; its renderers are the
     // children of the browser's zygote processes.
     const std::string group = std::to_string(m_show->Pid());
@@ -609,7 +621,7 @@ TEST_F(WebShowIntegrationTest, AnIdleToolStartsTheShowAndAKeyEndsIt) {
     ChildProcess idleTool({ "xautolock", "-time", "1", "-locker", m_root / "Show.scr /s", "-detectsleep" },
                           Environment());
     ASSERT_TRUE(WaitForRequests(1, 100s)) << "the idle tool did not start the show";
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(PageAShows()) << "the page did not show";
     // The show's own command line begins with its path; the idle tool's and the shell's do not.
     const std::string showPattern = "pgrep -f -- '^" + m_root / "Show.scr /s" + "'";
     EXPECT_EQ(support::RunCommand(showPattern + " >/dev/null").exitCode, 0);
@@ -761,11 +773,6 @@ TEST_F(WebShowIntegrationTest, DiagnosticsNameEachPageThatDidNotLoad) {
 }
 
 namespace {
-
-constexpr unsigned long PageRed = 0xCC0000;
-constexpr unsigned long PageGreen = 0x00CC00;
-constexpr unsigned long PageBlue = 0x0000CC;
-constexpr unsigned long Black = 0x000000;
 
 std::string ColourList(const std::vector<unsigned long>& colours) {
     std::ostringstream text;

@@ -126,19 +126,19 @@ protected:
 
     // The runtime started on the folder, and browsers of it in a window of the test's, as the form makes them.
     std::vector<ComPointer<webview2::Controller>> StartBrowsers(const FakeRuntimeFolder& folder, size_t count = 1) {
-        std::string whyNot;
-        m_runtime = WebView2Runtime::Start(folder.Folder(), false, folder.WideUserDataFolder(), 5s, whyNot);
-        EXPECT_TRUE(m_runtime) << whyNot;
+        auto started = WebView2Runtime::Start(folder.Folder(), false, folder.WideUserDataFolder(), 5s);
+        EXPECT_TRUE(started) << started.WhyNot();
+        m_runtime = started.Take();
         if (!m_runtime)
             return {};
         m_parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
         std::vector<ComPointer<webview2::Controller>> controllers;
         while (controllers.size() < count) {
-            auto controller = m_runtime->NewController(m_parent, 5s, whyNot);
-            EXPECT_TRUE(controller) << whyNot;
+            auto controller = m_runtime->NewController(m_parent, 5s);
+            EXPECT_TRUE(controller) << controller.WhyNot();
             if (!controller)
                 return {};
-            controllers.push_back(std::move(controller));
+            controllers.push_back(controller.Take());
         }
         return controllers;
     }
@@ -261,10 +261,9 @@ TEST_F(WebView2Test, TheShowRunsOnTheRuntimesBrowser) {
             << "the first page";
         EXPECT_TRUE(controlLog.navigations.empty()) << "the WebBrowser control is not used";
 
+        // The page loads out of sight: what it says reaches the status bar once it is on the screen.
         runtime.Raise(L"title", L"First page");
-        EXPECT_EQ(StatusBarText(window), "First page");
-        runtime.Raise(L"status", L"http://127.0.0.1:9/link.html");
-        EXPECT_EQ(StatusBarText(window), "http://127.0.0.1:9/link.html");
+        EXPECT_EQ(StatusBarText(window), "");
         EXPECT_EQ(runtime.Raise(L"dialog", L"1"), 0) << "a confirm is cancelled";
         EXPECT_EQ(runtime.Raise(L"dialog", L"3"), 1) << "a page that asks before it is left is left";
         EXPECT_EQ(runtime.Raise(L"newwindow", L"http://127.0.0.1:9/popup.html"), 1);
@@ -274,6 +273,9 @@ TEST_F(WebView2Test, TheShowRunsOnTheRuntimesBrowser) {
         PumpUntil(form, 1500ms, [] { return false; });
         EXPECT_FALSE(runtime.Logged(L"navigate http://127.0.0.1:9/second.html")) << "still loading";
         runtime.Raise(L"complete");
+        EXPECT_EQ(StatusBarText(window), "First page");
+        runtime.Raise(L"status", L"http://127.0.0.1:9/link.html");
+        EXPECT_EQ(StatusBarText(window), "http://127.0.0.1:9/link.html");
         EXPECT_TRUE(PumpUntil(form, 5s, [&] { return runtime.Logged(L"navigate http://127.0.0.1:9/second.html"); }));
 
         // A page that fails is passed over at once.
@@ -367,12 +369,12 @@ TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
 // An answer that comes after the show gave up waiting for it reaches nothing that is gone: a late environment
 // is let go, a late browser is closed; a runtime named by the environment variable starts as a fixed-version one.
 TEST_F(WebView2Test, AnswersAfterTheWaitGaveUpAreLetGo) {
-    std::string whyNot;
     {
         ScopedMode mode("late");
         FakeRuntimeFolder runtime;
-        EXPECT_FALSE(WebView2Runtime::Start(runtime.Folder(), true, runtime.WideUserDataFolder(), 200ms, whyNot));
-        EXPECT_EQ(whyNot, "the runtime did not answer in time");
+        const auto started = WebView2Runtime::Start(runtime.Folder(), true, runtime.WideUserDataFolder(), 200ms);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(started.WhyNot(), "the runtime did not answer in time");
         const std::string userDataFolder = runtime.UserDataFolder();
         EXPECT_TRUE(runtime.Logged(L"start late 1 " + std::wstring(userDataFolder.begin(), userDataFolder.end())))
             << "a fixed-version runtime is started as such";
@@ -380,11 +382,13 @@ TEST_F(WebView2Test, AnswersAfterTheWaitGaveUpAreLetGo) {
     }
     ScopedMode mode("late-browser");
     FakeRuntimeFolder runtime;
-    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.WideUserDataFolder(), 5s, whyNot);
-    ASSERT_TRUE(started) << whyNot;
+    auto started = WebView2Runtime::Start(runtime.Folder(), false, runtime.WideUserDataFolder(), 5s);
+    ASSERT_TRUE(started) << started.WhyNot();
+    const auto webView2 = started.Take();
     HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(started->NewController(parent, 200ms, whyNot));
-    EXPECT_EQ(whyNot, "the runtime made no browser in time");
+    const auto controller = webView2->NewController(parent, 200ms);
+    EXPECT_FALSE(controller);
+    EXPECT_EQ(controller.WhyNot(), "the runtime made no browser in time");
     runtime.Clear();
     runtime.AnswerLate();
     EXPECT_TRUE(runtime.Logged(L"close")) << "a browser that came late stays open";
@@ -399,14 +403,15 @@ TEST_F(WebView2Test, TheUserDataFolderIsLetGoOnceTheRuntimesProcessesHaveEnded) 
     int left = 0;
     for (int show = 0; show < 20; ++show) {
         const std::wstring folder = runtime.WideUserDataFolder() + L" " + std::to_wstring(show);
-        std::string whyNot;
-        auto started = WebView2Runtime::Start(runtime.Folder(), false, folder, 5s, whyNot);
-        ASSERT_TRUE(started) << whyNot;
+        auto made = WebView2Runtime::Start(runtime.Folder(), false, folder, 5s);
+        ASSERT_TRUE(made) << made.WhyNot();
+        auto started = made.Take();
         HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
         {
             std::vector<ComPointer<webview2::Controller>> controllers;
-            controllers.push_back(started->NewController(parent, 5s, whyNot));
-            ASSERT_TRUE(controllers.front()) << whyNot;
+            auto controller = started->NewController(parent, 5s);
+            ASSERT_TRUE(controller) << controller.WhyNot();
+            controllers.push_back(controller.Take());
             WebView2Host host(*started, std::move(controllers), BrowserEvents {});
             if (show == 0) {
                 EXPECT_FALSE(RemoveFolderTree(folder)) << "the folder went while the browser process ran";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/WindowHandle.h"
+#include "util/Made.h"
 
 namespace websaver {
 
@@ -47,7 +48,7 @@ struct BrowserEvents {
 };
 
 // Creates the browser of a screen (0 for the primary one, the show form's own) as a child of the window that
-// the show has on that screen; throws when no browser can be created.
-using BrowserFactory = std::function<std::unique_ptr<ShowBrowser>(size_t screen)>;
+// the show has on that screen; nothing, with the reason, when no browser can be created.
+using BrowserFactory = std::function<Made<std::unique_ptr<ShowBrowser>>(size_t screen)>;
 
 } // namespace websaver

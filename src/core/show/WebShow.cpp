@@ -50,15 +50,19 @@ std::vector<std::string> WebShow::PagesOnScreensBesides(size_t cycle) const {
 }
 
 std::unique_ptr<ShowBrowser> WebShow::MakeBrowser(size_t screen) {
-    std::unique_ptr<ShowBrowser> browser;
+    const std::string which = "the browser of screen " + std::to_string(screen + 1);
+    Made<std::unique_ptr<ShowBrowser>> made;
     try {
-        browser = m_createBrowser(screen);
+        made = m_createBrowser(screen);
     } catch (...) {
-        DiagnoseSwallowedError("creating the browser of screen " + std::to_string(screen + 1));
-        browser.reset();
-    }
-    if (!browser)
+        DiagnoseSwallowedError("creating " + which);
         return nullptr;
+    }
+    if (!made) {
+        Diagnose(which + " cannot be made: " + made.WhyNot());
+        return nullptr;
+    }
+    std::unique_ptr<ShowBrowser> browser = made.Take();
     ApplyBrowserOptions(m_settings, *browser);
     browser->SetSeamlessPageChange(m_rules.pageChange == PageChange::Seamless);
     browser->SetPopupsStopped(m_settings.WebStopPopup);

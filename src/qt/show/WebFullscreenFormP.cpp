@@ -126,10 +126,10 @@ TWebFullscreenForm::TWebFullscreenForm(const TSaverSetting& settings, ShowState&
 
 TWebFullscreenForm::~TWebFullscreenForm() = default;
 
-std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
+Made<std::unique_ptr<ShowBrowser>> TWebFullscreenForm::CreateBrowser(size_t screen) {
     QWidget* window = screen == 0 ? this : screen <= m_covers.size() ? m_covers[screen - 1].get() : nullptr;
     if (!window)
-        return nullptr;
+        return Made<std::unique_ptr<ShowBrowser>>::Failed("the screen has no window of the show");
     auto browser = m_makeBrowser(window, screen, Show().BrowserEventHandlers(screen), m_profileFolder);
     browser->View()->show();
     if (screen == 0) {

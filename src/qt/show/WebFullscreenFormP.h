@@ -67,7 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<ShowBrowser> CreateBrowser(size_t screen);
+    Made<std::unique_ptr<ShowBrowser>> CreateBrowser(size_t screen);
     void LayOut();
     void PlaceOnScreens();
     void FollowScreens();

@@ -151,8 +151,10 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
     if (!m_webView2) {
         const auto started = std::chrono::steady_clock::now();
         const WebViewRuntime& runtime = *m_engine.decision.runtime;
-        m_webView2 = WebView2Runtime::Start(runtime.folder, runtime.foundBy == WebViewRuntimeFolderVariable,
-                                            m_engine.userDataFolder, WebView2Patience, whyNot);
+        auto made = WebView2Runtime::Start(runtime.folder, runtime.foundBy == WebViewRuntimeFolderVariable,
+                                           m_engine.userDataFolder, WebView2Patience);
+        whyNot = made.WhyNot();
+        m_webView2 = made.Take();
         const auto spent =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         patience = std::max(WebView2Patience - spent, std::chrono::milliseconds(500));
@@ -160,13 +162,14 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
     // Pages that change seamlessly load out of sight in a second browser of the screen.
     std::vector<ComPointer<webview2::Controller>> controllers;
     for (size_t made = 0; m_webView2 && made < (m_seamless ? 2u : 1u); ++made) {
-        auto controller = m_webView2->NewController(m_window, patience, whyNot, ForeignInputWatch::ForeignInputMessage);
+        auto controller = m_webView2->NewController(m_window, patience, ForeignInputWatch::ForeignInputMessage);
         if (!controller) {
+            whyNot = controller.WhyNot();
             if (made > 0)
                 Diagnose("WebView2: " + whyNot + "; the screen's pages show as they load");
             break;
         }
-        controllers.push_back(std::move(controller));
+        controllers.push_back(controller.Take());
         patience = WebView2Patience;
     }
     if (controllers.empty()) {
@@ -177,14 +180,12 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
     // The page's windows are the runtime's: the exit rules hear of their input through the watch.
     if (!m_foreignInput)
         m_foreignInput = std::make_unique<ForeignInputWatch>(m_window);
-    try {
-        return std::make_unique<WebView2Host>(*m_webView2, std::move(controllers),
-                                              m_session.Show().BrowserEventHandlers(screen));
-    } catch (...) {
-        DiagnoseSwallowedError("making the WebView2 browser");
+    auto host = WebView2Host::Make(*m_webView2, std::move(controllers), m_session.Show().BrowserEventHandlers(screen));
+    if (!host) {
+        Diagnose("WebView2: " + host.WhyNot() + "; the WebBrowser control shows the pages");
         m_webView2Failed = true;
-        return nullptr;
     }
+    return host.Take();
 }
 
 // The form covers every monitor; each browser lies over its page area, the status bar at the foot of the

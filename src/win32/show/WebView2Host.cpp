@@ -127,30 +127,30 @@ bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience,
 // so that an answer after the wait gave up (the patience ran out, the thread is quitting; the runtime answers
 // a browser whose parent window went with E_ABORT, before that window is gone) writes here, never into a stack
 // frame that is gone.
-template <typename Made> struct Completion {
+template <typename Product> struct Completion {
     HRESULT started { E_FAIL };
     bool answered { false };
     bool givenUp { false };
     HRESULT outcome { E_FAIL };
-    ComPointer<Made> made;
+    ComPointer<Product> made;
 };
 
 // Starts the request with a completion handler and waits for its answer at most patience. What the runtime
 // makes after the wait is over goes to lateAnswer and is not kept.
-template <typename Handler, typename Made>
-std::shared_ptr<Completion<Made>> AwaitCompletion(const GUID& iid, Milliseconds patience, UINT leftAlone,
-                                                  const std::function<HRESULT(Handler*)>& start,
-                                                  void (*lateAnswer)(Made&)) {
-    auto completion = std::make_shared<Completion<Made>>();
+template <typename Handler, typename Product>
+std::shared_ptr<Completion<Product>> AwaitCompletion(const GUID& iid, Milliseconds patience, UINT leftAlone,
+                                                     const std::function<HRESULT(Handler*)>& start,
+                                                     void (*lateAnswer)(Product&)) {
+    auto completion = std::make_shared<Completion<Product>>();
     auto handler = ComPointer<Handler>::Adopt(
-        new Callback<Handler, HRESULT, Made*>(iid, [completion, lateAnswer](HRESULT result, Made* made) {
+        new Callback<Handler, HRESULT, Product*>(iid, [completion, lateAnswer](HRESULT result, Product* made) {
             completion->answered = true;
             completion->outcome = result;
             if (SUCCEEDED(result) && made) {
                 if (completion->givenUp)
                     lateAnswer(*made);
                 else
-                    completion->made = ComPointer<Made>::Share(made);
+                    completion->made = ComPointer<Product>::Share(made);
             }
             return S_OK;
         }));
@@ -235,20 +235,17 @@ WebView2Runtime::WebView2Runtime(ComPointer<webview2::Environment> environment)
         m_exit = std::move(watch);
 }
 
-std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runtimeFolder, bool fixedVersion,
-                                                        const std::wstring& userDataFolder, Milliseconds patience,
-                                                        std::string& whyNot) {
+Made<std::unique_ptr<WebView2Runtime>> WebView2Runtime::Start(const std::string& runtimeFolder, bool fixedVersion,
+                                                              const std::wstring& userDataFolder,
+                                                              Milliseconds patience) {
+    using Started = Made<std::unique_ptr<WebView2Runtime>>;
     const std::string libraryPath = EmbeddedBrowserLibrary(runtimeFolder);
     LibraryLoad load = SystemLibraryLoader().Load(libraryPath);
-    if (!load.library) {
-        whyNot = libraryPath + " cannot be loaded: " + load.error;
-        return nullptr;
-    }
+    if (!load.library)
+        return Started::Failed(libraryPath + " cannot be loaded: " + load.error);
     const auto create = reinterpret_cast<CreateEnvironmentFunction>(load.library->Symbol(CreateEnvironmentExport));
-    if (!create) {
-        whyNot = libraryPath + " has no " + CreateEnvironmentExport;
-        return nullptr;
-    }
+    if (!create)
+        return Started::Failed(libraryPath + " has no " + CreateEnvironmentExport);
     // The library stays for the rest of the process: the runtime's objects and a late answer live in it.
     load.library->Forget();
     // A runtime named by the environment variable is a fixed-version one, which its loader asks for as such.
@@ -262,24 +259,24 @@ std::unique_ptr<WebView2Runtime> WebView2Runtime::Start(const std::string& runti
         [](webview2::Environment&) {});
     if (completion->made)
         return std::unique_ptr<WebView2Runtime>(new WebView2Runtime(completion->made));
-    whyNot = FAILED(completion->started) ? "the runtime refused to start (" + Hex(completion->started) + ")"
-             : !completion->answered     ? "the runtime did not answer in time"
-                                         : "the runtime made no environment (" + Hex(completion->outcome) + ")";
-    return nullptr;
+    return Started::Failed(
+        FAILED(completion->started) ? "the runtime refused to start (" + Hex(completion->started) + ")"
+        : !completion->answered     ? "the runtime did not answer in time"
+                                    : "the runtime made no environment (" + Hex(completion->outcome) + ")");
 }
 
-ComPointer<Controller> WebView2Runtime::NewController(HWND parent, Milliseconds patience, std::string& whyNot,
-                                                      UINT leftAlone) {
+Made<ComPointer<Controller>> WebView2Runtime::NewController(HWND parent, Milliseconds patience, UINT leftAlone) {
     const auto completion = AwaitCompletion<ControllerCompleted, Controller>(
         IID_ControllerCompleted, patience, leftAlone,
         [&](ControllerCompleted* handler) { return m_environment->CreateCoreWebView2Controller(parent, handler); },
         // A browser that comes when nobody waits for it any more would stay open in its window.
         [](Controller& late) { late.Close(); });
-    if (!completion->made)
-        whyNot = FAILED(completion->started) ? "the runtime refused a browser (" + Hex(completion->started) + ")"
-                 : !completion->answered     ? "the runtime made no browser in time"
-                                             : "the runtime made no browser (" + Hex(completion->outcome) + ")";
-    return completion->made;
+    if (completion->made)
+        return completion->made;
+    return Made<ComPointer<Controller>>::Failed(
+        FAILED(completion->started) ? "the runtime refused a browser (" + Hex(completion->started) + ")"
+        : !completion->answered     ? "the runtime made no browser in time"
+                                    : "the runtime made no browser (" + Hex(completion->outcome) + ")");
 }
 
 bool WebView2Runtime::AwaitBrowserExit(Milliseconds patience) {
@@ -596,6 +593,15 @@ WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Cont
 }
 
 WebView2Host::~WebView2Host() = default;
+
+Made<std::unique_ptr<WebView2Host>>
+WebView2Host::Make(WebView2Runtime& runtime, std::vector<ComPointer<Controller>> controllers, BrowserEvents events) {
+    try {
+        return std::make_unique<WebView2Host>(runtime, std::move(controllers), std::move(events));
+    } catch (const std::exception& failure) {
+        return Made<std::unique_ptr<WebView2Host>>::Failed(failure.what());
+    }
+}
 
 void WebView2Host::SetSeamlessPageChange(bool seamless) {
     m_change.SetSeamless(seamless);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/show/PageChangeMachine.h"
+#include "util/Made.h"
 #include "win32/show/FormBrowser.h"
 #include "win32/show/WebView2Api.h"
 #include "win32/toolkit/ComPointer.h"
@@ -18,19 +19,19 @@ namespace websaver {
 // folder given, for the browsers of all screens.
 class WebView2Runtime {
 public:
-    // Loads the runtime from its folder and waits for its environment at most patience; nothing when it
-    // cannot be had, with the reason in whyNot. fixedVersion: the folder holds a runtime of a fixed version (as
+    // Loads the runtime from its folder and waits for its environment at most patience; nothing, with the
+    // reason, when it cannot be had. fixedVersion: the folder holds a runtime of a fixed version (as
     // one that the environment variable names), not the one that the updater installed.
-    static std::unique_ptr<WebView2Runtime> Start(const std::string& runtimeFolder, bool fixedVersion,
-                                                  const std::wstring& userDataFolder,
-                                                  std::chrono::milliseconds patience, std::string& whyNot);
+    static Made<std::unique_ptr<WebView2Runtime>> Start(const std::string& runtimeFolder, bool fixedVersion,
+                                                        const std::wstring& userDataFolder,
+                                                        std::chrono::milliseconds patience);
     WebView2Runtime(const WebView2Runtime&) = delete;
     WebView2Runtime& operator=(const WebView2Runtime&) = delete;
 
     // A browser in the parent window, waited for at most patience; empty when the runtime does not make one.
     // The wait runs the runtime's messages but leaves input, and the message leftAlone, for the loop after it.
-    ComPointer<webview2::Controller> NewController(HWND parent, std::chrono::milliseconds patience, std::string& whyNot,
-                                                   UINT leftAlone = 0);
+    Made<ComPointer<webview2::Controller>> NewController(HWND parent, std::chrono::milliseconds patience,
+                                                         UINT leftAlone = 0);
     webview2::Environment& Environment() const { return *m_environment.Get(); }
 
     // Once every browser is closed, waits at most patience for the runtime's processes to end, which lets go
@@ -55,6 +56,9 @@ private:
 // shown.
 class WebView2Host final : public FormBrowser {
 public:
+    // Nothing, with the reason, when a controller has no browser.
+    static Made<std::unique_ptr<WebView2Host>>
+    Make(WebView2Runtime& runtime, std::vector<ComPointer<webview2::Controller>> controllers, BrowserEvents events);
     // Throws when a controller has no browser.
     WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<webview2::Controller>> controllers,
                  BrowserEvents events);
