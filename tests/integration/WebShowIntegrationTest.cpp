@@ -929,3 +929,39 @@ TEST_F(WebShowIntegrationTest, APageHasItsOwnZoomAndHiddenElements) {
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
+
+// A page three screens tall that scrolls to fit its time shows its top, its middle and its bottom in that
+// order, the bottom within the five seconds after it came (its time is six).
+TEST_F(WebShowIntegrationTest, ATallPageScrollsToItsBottomWithinItsTime) {
+    Settings("WebInterval=30\r\n", { Page("/tall") });
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
+                                                 Page("/tall") + "]\r\nScroll=fit\r\nTime=6\r\n");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the top of the page did not show";
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// A page that stays is loaded again every reload time, out of sight: the screen shows nothing but the page
+// between, and a reload that fails (every other one here) leaves the page as it was.
+TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlash) {
+    Settings("WebInterval=30\r\n", { Page("/flaky") });
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
+                                                 Page("/flaky") + "]\r\nTime=0\r\nReload=5\r\n");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 16s);
+    EXPECT_EQ(colours, std::vector<unsigned long> { PageRed }) << ColourList(colours);
+    const std::vector<Request> requests = Requests();
+    ASSERT_GE(requests.size(), 4u) << "the page was not loaded again every 5 seconds";
+    for (size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_GT(requests[i].time - requests[i - 1].time, 4.5) << i;
+        EXPECT_LT(requests[i].time - requests[i - 1].time, 6.5) << i;
+    }
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}

@@ -9,6 +9,8 @@ import time
 
 LOG = open(sys.argv[1], "a", buffering=1)
 LOCK = threading.Lock()
+# How often each path that counts its requests has been asked for.
+ASKED = {}
 
 PAGES = {
     "/a": "<title>Page A</title><body style='background:#c00'>A</body>",
@@ -31,6 +33,9 @@ PAGES = {
                 "<div id='ad' style='position:fixed;left:0;top:0;width:100%;height:100%;background:#00c'></div>"
                 "<script>onload = () => setTimeout(() => fetch('/measured?width=' + innerWidth + '&ratio=' +"
                 " devicePixelRatio + '&ad=' + (document.getElementById('ad') ? 1 : 0)), 300);</script></body>",
+    # Three screens tall: red, then green, then blue, each a screen high.
+    "/tall": "<title>Tall</title><body style='margin:0'><div style='height:100vh;background:#c00'></div>"
+             "<div style='height:100vh;background:#0c0'></div><div style='height:100vh;background:#00c'></div></body>",
     "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
     "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
     "/unload": "<title>Unload</title><body>unload<script>"
@@ -115,6 +120,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             colour = "#cc0" if self.path.endswith("500") else "#0cc"
             body = ("<title>Error</title><body style='background:%s'>error</body>" % colour).encode()
             self.send_response(int(self.path[-3:]))
+            self.send_header("Content-Type", "text/html")
+        elif self.path == "/flaky":
+            # Red at the first request and every odd one after; every even one is an error page in yellow.
+            with LOCK:
+                ASKED[self.path] = ASKED.get(self.path, 0) + 1
+                failing = ASKED[self.path] % 2 == 0
+            colour = "#cc0" if failing else "#c00"
+            body = ("<title>Flaky</title><body style='background:%s'>flaky</body>" % colour).encode()
+            self.send_response(500 if failing else 200)
             self.send_header("Content-Type", "text/html")
         elif self.path == "/auth":
             body = b"no"

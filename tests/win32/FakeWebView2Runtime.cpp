@@ -373,6 +373,8 @@ public:
         return interfaces;
     }
     Outcome outcome { Outcome::None };
+    // Whether the controller shows the page, as the controller last said.
+    bool visible { true };
 
     HRESULT STDMETHODCALLTYPE get_Settings(Settings** settings) override {
         *settings = new FakeSettings;
@@ -418,7 +420,12 @@ public:
         Record(std::wstring(L"remove script ") + id);
         return S_OK;
     }
-    NOT_USED(ExecuteScript, LPCWSTR, IUnknown*)
+    // What the page runs now is named by what it does, and whether its view showed then.
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, IUnknown*) override {
+        const bool scrolls = std::wstring(script).find(L"scrollTo") != std::wstring::npos;
+        Record(std::wstring(L"execute ") + (scrolls ? L"scroll" : L"script") + (visible ? L" shown" : L" hidden"));
+        return S_OK;
+    }
     NOT_USED(CapturePreview, int, IStream*, IUnknown*)
     NOT_USED(Reload)
     NOT_USED(PostWebMessageAsJson, LPCWSTR)
@@ -546,6 +553,7 @@ public:
         if (value && m_webView->outcome == Outcome::Loading)
             ++Seen().loadingShown;
         m_visible = value != FALSE;
+        m_webView->visible = m_visible;
         m_shownPage = m_shownPage || (m_visible && m_webView->outcome == Outcome::Loaded);
         CountDarkMoment();
         return S_OK;

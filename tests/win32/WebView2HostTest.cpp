@@ -343,6 +343,31 @@ TEST_F(WebView2Test, EachPageComesWithItsOwnLookOnly) {
     }
 }
 
+// A page that scrolls starts to move once it is on the screen, not while it loads out of sight; a page without a
+// scroll of its own stays still.
+TEST_F(WebView2Test, APageScrollsOnlyOnceItIsOnTheScreen) {
+    FakeRuntimeFolder runtime;
+    auto controllers = StartBrowsers(runtime, 2);
+    ASSERT_EQ(controllers.size(), 2u);
+    {
+        WebView2Host host(*m_runtime, std::move(controllers), BrowserEvents {});
+        host.SetSeamlessPageChange(true);
+        runtime.Clear();
+        host.SetPageScroll(0, 20);
+        host.Navigate("http://127.0.0.1:9/tall");
+        PumpMessagesFor(100ms);
+        EXPECT_FALSE(runtime.Logged(L"execute scroll hidden"));
+        runtime.Raise(L"complete");
+        EXPECT_TRUE(runtime.Logged(L"execute scroll shown")) << runtime.Log();
+        runtime.Clear();
+        host.SetPageScroll(0, 0);
+        host.Navigate("http://127.0.0.1:9/short");
+        PumpMessagesFor(100ms);
+        runtime.Raise(L"complete");
+        EXPECT_FALSE(runtime.Logged(L"execute scroll shown")) << runtime.Log();
+    }
+}
+
 // The page's end comes from the failures that take the page with them, not from a GPU or utility process or a
 // subframe's renderer that fails.
 TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {

@@ -53,6 +53,10 @@ std::string FormatInspection(const LoadedSaver& saver, int32_t hourNow) {
                 "  Hours=" + std::to_string(options.hours->first) + "-" + std::to_string(options.hours->second) + "\n";
             out += std::string("  ShownNow=") + (options.ShownAtHour(hourNow) ? "1" : "0") + "\n";
         }
+        if (options.scroll)
+            out += "  Scroll=" + (*options.scroll == ScrollToFit ? "fit" : std::to_string(*options.scroll)) + "\n";
+        if (options.reloadSeconds)
+            out += "  Reload=" + std::to_string(*options.reloadSeconds) + "\n";
     }
     // The saver's own options of its show, as the show takes them.
     out += "[Show]\n";

@@ -88,7 +88,18 @@ std::optional<std::pair<int32_t, int32_t>> HoursOf(std::string_view value) {
     return std::pair { *from, *to };
 }
 
-const PageOptionRow PageOptionTable[4] = {
+std::optional<int32_t> ScrollOf(std::string_view value) {
+    if (EqualsIgnoringAsciiCase(value, "fit"))
+        return ScrollToFit;
+    return IntegerWithin(value, 1, 5000);
+}
+
+// A page loaded again more often than every few seconds would hardly be seen between its loads.
+std::optional<int32_t> ReloadSecondsOf(std::string_view value) {
+    return IntegerWithin(value, 5, 86400);
+}
+
+const PageOptionRow PageOptionTable[6] = {
     { DisplayTimeKey, "--time", "seconds from 0 (stays) to 86400",
       [](std::string_view value, PageOptions& options) {
           options.displaySeconds = DisplaySecondsOf(value);
@@ -108,6 +119,16 @@ const PageOptionRow PageOptionTable[4] = {
       [](std::string_view value, PageOptions& options) {
           options.hours = HoursOf(value);
           return options.hours.has_value();
+      } },
+    { ScrollKey, "--scroll", "pixels a second from 1 to 5000, or fit",
+      [](std::string_view value, PageOptions& options) {
+          options.scroll = ScrollOf(value);
+          return options.scroll.has_value();
+      } },
+    { ReloadKey, "--reload", "seconds from 5 to 86400",
+      [](std::string_view value, PageOptions& options) {
+          options.reloadSeconds = ReloadSecondsOf(value);
+          return options.reloadSeconds.has_value();
       } },
 };
 

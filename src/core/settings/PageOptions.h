@@ -23,6 +23,10 @@ struct PageOptions {
     // The hours of the day in which the page is shown, from the first (inclusive) to the last (exclusive);
     // a range that ends before it starts runs over midnight.
     std::optional<std::pair<int32_t, int32_t>> hours;
+    // How fast the page scrolls down once it is on the screen, in pixels a second, or ScrollToFit.
+    std::optional<int32_t> scroll;
+    // Seconds after which a page that is still on the screen is loaded again.
+    std::optional<int32_t> reloadSeconds;
 
     bool ShownAtHour(int32_t hour) const;
     bool operator==(const PageOptions&) const = default;
@@ -30,11 +34,16 @@ struct PageOptions {
 
 using PageOptionsByAddress = std::map<std::string, PageOptions>;
 
+// The page scrolls from its top to its bottom over its display time.
+constexpr int32_t ScrollToFit = -1;
+
 constexpr std::string_view PageOptionsSectionPrefix = "websaver page ";
 constexpr std::string_view DisplayTimeKey = "Time";
 constexpr std::string_view ZoomKey = "Zoom";
 constexpr std::string_view HideKey = "Hide";
 constexpr std::string_view HoursKey = "Hours";
+constexpr std::string_view ScrollKey = "Scroll";
+constexpr std::string_view ReloadKey = "Reload";
 
 // A page option as the settings file, websaver-make and its help name it, and how its value is read: Apply
 // sets the option from a value that fits and says whether it did.
@@ -44,7 +53,7 @@ struct PageOptionRow {
     std::string_view expected;
     bool (*apply)(std::string_view value, PageOptions& options);
 };
-extern const PageOptionRow PageOptionTable[4];
+extern const PageOptionRow PageOptionTable[6];
 
 std::string PageOptionsSection(std::string_view address);
 
@@ -54,6 +63,8 @@ std::optional<int32_t> DisplaySecondsOf(std::string_view value);
 std::optional<int32_t> ZoomPercentOf(std::string_view value);
 std::optional<std::string> HiddenElementsOf(std::string_view value);
 std::optional<std::pair<int32_t, int32_t>> HoursOf(std::string_view value);
+std::optional<int32_t> ScrollOf(std::string_view value);
+std::optional<int32_t> ReloadSecondsOf(std::string_view value);
 
 // The options of each of the pages that has any.
 PageOptionsByAddress ReadPageOptions(IniFile& ini, const std::vector<std::string>& pages);

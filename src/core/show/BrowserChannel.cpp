@@ -67,6 +67,7 @@ constexpr std::string_view Download = "download";
 constexpr std::string_view Interface = "interface";
 constexpr std::string_view Offline = "offline";
 constexpr std::string_view Look = "look";
+constexpr std::string_view Scroll = "scroll";
 constexpr std::string_view Seamless = "seamless";
 constexpr std::string_view Muted = "muted";
 constexpr std::string_view Popups = "popups";
@@ -130,6 +131,15 @@ const RequestRow Requests[] = {
           if (!look || text.find(' ') == std::string::npos)
               return false;
           browser.SetPageLook(static_cast<int32_t>(look->first), look->second);
+          return true;
+      } },
+    { word::Scroll,
+      [](const std::string& text, ShowBrowser& browser, BrowserSwitches&) {
+          const auto speed = NumberAndRest(text);
+          const auto seconds = speed ? Number(speed->second) : std::nullopt;
+          if (!seconds)
+              return false;
+          browser.SetPageScroll(static_cast<int32_t>(speed->first), static_cast<int32_t>(*seconds));
           return true;
       } },
     { word::Seamless, ApplyFlag<&ShowBrowser::SetSeamlessPageChange> },
@@ -204,6 +214,10 @@ void ChannelBrowser::Navigate(const std::string& address) {
 
 void ChannelBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
     m_send(Line(word::Look, std::to_string(zoomPercent) + " " + hiddenElements));
+}
+
+void ChannelBrowser::SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) {
+    m_send(Line(word::Scroll, std::to_string(pixelsPerSecond) + " " + std::to_string(overSeconds)));
 }
 
 void ChannelBrowser::SetSeamlessPageChange(bool seamless) {

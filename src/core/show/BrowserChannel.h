@@ -28,6 +28,7 @@ public:
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
+    void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override;
     void SetPageSoundMuted(bool muted) override;
     void SetPopupsStopped(bool stopped) override;
 

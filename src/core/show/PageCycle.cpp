@@ -11,6 +11,8 @@ namespace websaver {
 namespace {
 
 constexpr int32_t TicksPerSecond = 10;
+// A page that scrolls to fit a time but stays for good scrolls at this many pixels a second.
+constexpr int32_t FitScrollWithoutATime = 40;
 
 } // namespace
 
@@ -32,10 +34,12 @@ void PageCycle::Tick() {
         return;
     }
     const std::optional<int32_t> seconds = DisplaySecondsNow();
-    if (m_state.DisplayTicks == -1 || (seconds && m_state.DisplayTicks >= TicksPerSecond * *seconds))
+    if (m_state.DisplayTicks == -1 || (seconds && m_state.DisplayTicks >= TicksPerSecond * *seconds)) {
         NextPage();
-    else
-        ++m_state.DisplayTicks;
+        return;
+    }
+    ++m_state.DisplayTicks;
+    ReloadWhenDue();
 }
 
 const PageOptions* PageCycle::OptionsOf(const std::string& page) const {
@@ -137,8 +141,29 @@ void PageCycle::ShowPageIn(ShowBrowser& browser) const {
         const PageOptions* options = OptionsOf(m_state.CurrentPage);
         browser.SetPageLook(options && options->zoomPercent ? *options->zoomPercent : 100,
                             options ? options->hiddenElements : std::string());
+        const std::optional<int32_t> scroll = options ? options->scroll : std::nullopt;
+        const std::optional<int32_t> seconds = DisplaySecondsNow();
+        if (scroll == ScrollToFit && seconds && *seconds > 0)
+            browser.SetPageScroll(0, *seconds);
+        else
+            browser.SetPageScroll(scroll == ScrollToFit ? FitScrollWithoutATime : scroll.value_or(0), 0);
     }
     browser.Navigate(m_state.CurrentPage);
+}
+
+// A page that stays longer than its reload time is asked for again, as it is, every reload time: the cycle's
+// count goes on, and a reload that fails leaves the page on the screen as it was.
+void PageCycle::ReloadWhenDue() {
+    const PageOptions* options = m_waitingForPages ? nullptr : OptionsOf(m_state.CurrentPage);
+    if (!options || !options->reloadSeconds || m_state.PageLoading != 0 || m_state.DisplayTicks <= 0)
+        return;
+    const std::optional<int32_t> seconds = DisplaySecondsNow();
+    if (seconds && m_state.DisplayTicks >= TicksPerSecond * *seconds)
+        return;
+    if (m_state.DisplayTicks % (TicksPerSecond * *options->reloadSeconds) != 0)
+        return;
+    for (const auto& browser : m_browsers)
+        ShowPageIn(*browser);
 }
 
 void PageCycle::NextPage() {

@@ -74,6 +74,7 @@ private:
     // While no page of the list is in its hours: says until when, on the status bar and the diagnostics line.
     void SayWhenPagesCome() const;
     void ShowPageIn(ShowBrowser& browser) const;
+    void ReloadWhenDue();
 
     const PageCycleRules& m_rules;
     std::unique_ptr<ShowState> m_ownState;

@@ -25,6 +25,9 @@ public:
     // How the page asked for next looks: its zoom in percent, and CSS selectors of its elements that never
     // show. A browser that cannot do so shows the page as it is.
     virtual void SetPageLook(int32_t /*zoomPercent*/, const std::string& /*hiddenElements*/) {}
+    // How the page asked for next moves once it is on the screen: down at pixelsPerSecond, or from its top to its
+    // bottom over overSeconds; still when both are 0. A browser that cannot do so leaves the page still.
+    virtual void SetPageScroll(int32_t /*pixelsPerSecond*/, int32_t /*overSeconds*/) {}
     // A browser beside the one whose pages may be heard keeps its pages silent. A browser that cannot do so
     // lets them play.
     virtual void SetPageSoundMuted(bool /*muted*/) {}

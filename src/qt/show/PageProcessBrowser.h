@@ -77,6 +77,9 @@ public:
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override {
         m_channel.SetPageLook(zoomPercent, hiddenElements);
     }
+    void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override {
+        m_channel.SetPageScroll(pixelsPerSecond, overSeconds);
+    }
     void SetPageSoundMuted(bool muted) override { m_channel.SetPageSoundMuted(muted); }
     QWidget* View() const override;
 

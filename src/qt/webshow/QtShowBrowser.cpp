@@ -20,6 +20,7 @@
 #include "core/settings/MediaLists.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
+#include "core/show/PageScroll.h"
 #include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 
@@ -251,6 +252,9 @@ void QtShowBrowser::Do(const PageChangeStep& step) {
             m_events.OnTitleChange(ToStdString(slot.page->title()));
         return;
     case ViewStep::ReportComplete:
+        // The page is on the screen now: it starts to move from its top.
+        if (!slot.scrollScript.empty())
+            slot.page->runJavaScript(ToQString(slot.scrollScript), QWebEngineScript::ApplicationWorld);
         if (m_events.OnDocumentComplete)
             m_events.OnDocumentComplete();
         return;
@@ -269,6 +273,7 @@ void QtShowBrowser::Load(int index) {
     PageSlot& slot = m_slots[index];
     slot.lastAddress = m_nextAddress;
     slot.zoomFactor = m_nextZoomFactor;
+    slot.scrollScript = m_nextScrollScript;
     slot.page->setZoomFactor(slot.zoomFactor);
     HideElements(*slot.page, m_nextHiddenElements);
     slot.page->load(AddressOfEntry(m_nextAddress));
@@ -356,6 +361,10 @@ void QtShowBrowser::SetOffline(bool) {}
 void QtShowBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
     m_nextZoomFactor = zoomPercent / 100.0;
     m_nextHiddenElements = hiddenElements;
+}
+
+void QtShowBrowser::SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) {
+    m_nextScrollScript = ScrollScriptSource(pixelsPerSecond, overSeconds);
 }
 
 void QtShowBrowser::SetSeamlessPageChange(bool seamless) {

@@ -54,6 +54,7 @@ public:
     void Navigate(const std::string& address) override;
     void SetSeamlessPageChange(bool seamless) override;
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
+    void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override;
     void SetPageSoundMuted(bool muted) override;
 
     QWidget* View() const override { return m_area; }
@@ -68,6 +69,8 @@ private:
         QWebEngineView* view { nullptr };
         std::string lastAddress;
         double zoomFactor { 1.0 };
+        // The script that scrolls the page once it is on the screen; empty for a page that stays still.
+        std::string scrollScript;
         // What the view showed when its page was asked for, which must not come on the screen as that page.
         QImage staleFrame;
     };
@@ -97,6 +100,7 @@ private:
     std::string m_nextAddress;
     double m_nextZoomFactor { 1.0 };
     std::string m_nextHiddenElements;
+    std::string m_nextScrollScript;
     uint32_t m_downloadControl { 0 };
     uint32_t m_hostFlags { 0 };
     bool m_optionsSet { false };

@@ -12,6 +12,7 @@
 #include "core/show/BrowserEngineChoice.h"
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
+#include "core/show/PageScroll.h"
 #include "core/show/RequestRules.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/win32/WideText.h"
@@ -345,6 +346,12 @@ public:
     }
 
     void SetLook(int32_t zoomPercent, const std::string& hiddenElements);
+    void SetScroll(std::wstring script) { m_nextScrollScript = std::move(script); }
+    // The page is on the screen now: it starts to move from its top.
+    void StartScrolling() {
+        if (!m_scrollScript.empty())
+            m_webView->ExecuteScript(m_scrollScript.c_str(), nullptr);
+    }
     // A page waits while the runtime has not answered for every script added or replaced before it, so that it
     // comes with its own look and none of another page's.
     void Navigate(const std::string& address) {
@@ -372,6 +379,7 @@ private:
     void StatusTextChanged();
     void NavigateNow(const std::string& address) {
         m_controller->put_ZoomFactor(m_nextZoom);
+        m_scrollScript = m_nextScrollScript;
         m_webView->Navigate(WebView2AddressOf(address).c_str());
     }
     void ForgetHidingScript();
@@ -382,6 +390,8 @@ private:
     const uint32_t& m_downloadControl;
     Reports m_reports;
     double m_nextZoom { 1.0 };
+    std::wstring m_nextScrollScript;
+    std::wstring m_scrollScript;
     bool m_expectsPage { false };
     // False from the view's end on, for the handlers that the runtime may still hold.
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
@@ -643,6 +653,7 @@ void WebView2Host::Do(const PageChangeStep& step) {
             m_events.OnTitleChange(view.Title());
         return;
     case ViewStep::ReportComplete:
+        view.StartScrolling();
         if (m_events.OnDocumentComplete)
             m_events.OnDocumentComplete();
         return;
@@ -675,6 +686,11 @@ void WebView2Host::SetOffline(bool) {}
 
 void WebView2Host::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
     m_views[static_cast<size_t>(m_change.ViewForNextPage())]->SetLook(zoomPercent, hiddenElements);
+}
+
+void WebView2Host::SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) {
+    m_views[static_cast<size_t>(m_change.ViewForNextPage())]->SetScroll(
+        WideOf(ScrollScriptSource(pixelsPerSecond, overSeconds)));
 }
 
 void WebView2Host::Navigate(const std::string& address) {

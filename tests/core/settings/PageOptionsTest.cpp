@@ -30,6 +30,13 @@ TEST(PageOptions, ValuesThatDoNotFitTheirKeyReadAsAbsent) {
     EXPECT_EQ(HoursOf("0-24"), (std::pair { 0, 24 }));
     for (const char* refused : { "8", "8-8", "24-2", "-1-5", "8-25", "a-b", "" })
         EXPECT_FALSE(HoursOf(refused)) << refused;
+    EXPECT_EQ(ScrollOf("40"), 40);
+    EXPECT_EQ(ScrollOf("Fit"), ScrollToFit);
+    for (const char* refused : { "0", "-1", "5001", "fast", "" })
+        EXPECT_FALSE(ScrollOf(refused)) << refused;
+    EXPECT_EQ(ReloadSecondsOf("5"), 5);
+    for (const char* refused : { "4", "0", "86401", "" })
+        EXPECT_FALSE(ReloadSecondsOf(refused)) << refused;
 }
 
 TEST(PageOptions, HoursRunOverMidnightWhenTheyEndBeforeTheyStart) {

@@ -42,10 +42,12 @@ TEST(BrowserChannel, TheShowsRequestsReachTheBrowserWholeHoweverTheBytesArrive) 
         show.SetOffline(true);
         show.SetSeamlessPageChange(true);
         show.SetPageLook(150, "#cookies,\n.banner");
+        show.SetPageScroll(0, 25);
         show.Navigate(address);
         channel.DeliverToBrowser(pieceSize);
         EXPECT_TRUE(channel.log.seamless);
         EXPECT_EQ(channel.log.looks, std::vector<std::string> { "150 #cookies,\n.banner" });
+        EXPECT_EQ(channel.log.pageRequests[1], "scroll 0 25");
         EXPECT_EQ(channel.log.downloadWords, std::vector<uint32_t> { 0x80000010u });
         EXPECT_EQ(channel.log.userInterfaceWords, std::vector<uint32_t> { 0x44 });
         EXPECT_TRUE(channel.log.offline);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/ShowGuards.h"
@@ -26,8 +28,14 @@ struct ShowLog {
 
 class FakeBrowser final : public ShowBrowser {
 public:
-    explicit FakeBrowser(ShowLog& log) : m_log(log) {}
-    ~FakeBrowser() override { m_log.calls.push_back("browser freed"); }
+    // onFreed: for a test that follows the order in which the browsers of several logs go.
+    explicit FakeBrowser(ShowLog& log, std::function<void()> onFreed = {})
+        : m_log(log), m_onFreed(std::move(onFreed)) {}
+    ~FakeBrowser() override {
+        m_log.calls.push_back("browser freed");
+        if (m_onFreed)
+            m_onFreed();
+    }
     void SetDownloadOptions(uint32_t word) override { m_log.downloadWords.push_back(word); }
     void SetUserInterfaceOptions(uint32_t word) override { m_log.userInterfaceWords.push_back(word); }
     void SetOffline(bool offline) override { m_log.offline = offline; }
@@ -40,10 +48,14 @@ public:
         m_log.looks.push_back(std::to_string(zoomPercent) + " " + hiddenElements);
         m_log.pageRequests.push_back("look " + m_log.looks.back());
     }
+    void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override {
+        m_log.pageRequests.push_back("scroll " + std::to_string(pixelsPerSecond) + " " + std::to_string(overSeconds));
+    }
     void SetPageSoundMuted(bool muted) override { m_log.muted = muted; }
 
 private:
     ShowLog& m_log;
+    std::function<void()> m_onFreed;
 };
 
 class FakeShowView final : public ShowView {

@@ -16,25 +16,6 @@ using Pages = std::vector<std::string>;
 
 constexpr size_t MostScreens = 4;
 
-// A browser of one screen: what it is asked goes to that screen's log, and its end to the show's order of ends.
-class ScreenBrowser final : public ShowBrowser {
-public:
-    ScreenBrowser(size_t screen, ShowLog& log, std::vector<std::string>& freed)
-        : m_screen(screen), m_log(log), m_freed(freed) {}
-    ~ScreenBrowser() override { m_freed.push_back("screen " + std::to_string(m_screen)); }
-    void SetDownloadOptions(uint32_t word) override { m_log.downloadWords.push_back(word); }
-    void SetUserInterfaceOptions(uint32_t) override {}
-    void SetOffline(bool) override {}
-    void Navigate(const std::string& address) override { m_log.navigations.push_back(address); }
-    void SetSeamlessPageChange(bool seamless) override { m_log.seamless = seamless; }
-    void SetPageSoundMuted(bool muted) override { m_log.muted = muted; }
-
-private:
-    size_t m_screen;
-    ShowLog& m_log;
-    std::vector<std::string>& m_freed;
-};
-
 class WebShowScreensTest : public ::testing::Test {
 protected:
     WebShowScreensTest() {
@@ -52,7 +33,8 @@ protected:
                 if (screen == m_failingScreen)
                     throw std::runtime_error("no browser engine for this screen");
                 m_events[screen] = m_show->BrowserEventHandlers(screen);
-                return std::make_unique<ScreenBrowser>(screen, m_screens[screen], m_freed);
+                return std::make_unique<FakeBrowser>(
+                    m_screens[screen], [this, screen] { m_freed.push_back("screen " + std::to_string(screen)); });
             },
             m_music, m_guards, OwnShowOptions { change, &m_pageOptions, [] { return 12; }, mode });
         m_show->SetScreenCount(screens);

@@ -504,6 +504,48 @@ TEST_F(WebShowTest, EachPageLooksAsItsOptionsSay) {
     m_pageOptions["a"].hiddenElements = "#cookies, .banner";
     m_show.FormShow();
     EXPECT_EQ(Navigations(3), (Pages { "a", "b", "a" }));
-    EXPECT_EQ(m_log.pageRequests, (std::vector<std::string> { "look 150 #cookies, .banner", "go a", "look 100 ", "go b",
-                                                              "look 150 #cookies, .banner", "go a" }));
+    EXPECT_EQ(m_log.pageRequests,
+              (std::vector<std::string> { "look 150 #cookies, .banner", "scroll 0 0", "go a", "look 100 ", "scroll 0 0",
+                                          "go b", "look 150 #cookies, .banner", "scroll 0 0", "go a" }));
+}
+
+// A page that scrolls hears its speed, or its display time to fit, before it is asked for.
+TEST_F(WebShowTest, APageScrollsAtItsSpeedOrOverItsTime) {
+    m_settings.WebList = { "a", "b", "c" };
+    m_settings.WebInterval = 20;
+    m_pageOptions["a"].scroll = 40;
+    m_pageOptions["b"].scroll = ScrollToFit;
+    m_pageOptions["c"].scroll = ScrollToFit;
+    m_pageOptions["c"].displaySeconds = 0;
+    m_show.FormShow();
+    Navigations(3);
+    EXPECT_EQ(m_log.pageRequests,
+              (std::vector<std::string> { "look 100 ", "scroll 40 0", "go a", "look 100 ", "scroll 0 20", "go b",
+                                          "look 100 ", "scroll 40 0", "go c" }))
+        << "a page that stays for good scrolls at a speed of its own";
+}
+
+// A page that stays beyond its reload time is asked for again every reload time, without its time starting
+// over; it never reloads as its time ends.
+TEST_F(WebShowTest, APageIsLoadedAgainEveryReloadTimeWhileItStays) {
+    m_settings.WebList = { "a", "b" };
+    m_pageOptions["a"].reloadSeconds = 5;
+    m_pageOptions["a"].displaySeconds = 12;
+    m_pageOptions["b"].reloadSeconds = 5;
+    m_pageOptions["b"].displaySeconds = 10;
+    m_show.FormShow();
+    EXPECT_GT(TicksUntilNavigation(), 0);
+    m_show.IE1DocumentComplete();
+    std::vector<int> ticks;
+    for (int round = 0; round < 3; ++round) {
+        ticks.push_back(TicksUntilNavigation());
+        m_show.IE1DocumentComplete();
+    }
+    EXPECT_EQ(ticks, (std::vector<int> { 50, 50, 21 }));
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "a", "a", "b" }));
+    ticks.clear();
+    for (int round = 0; round < 2; ++round)
+        ticks.push_back(TicksUntilNavigation());
+    EXPECT_EQ(ticks, (std::vector<int> { 50, 51 })) << "b reloads once within its 10 seconds";
+    EXPECT_EQ(m_log.navigations, (Pages { "a", "a", "a", "b", "b", "a" }));
 }
