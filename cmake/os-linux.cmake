@@ -18,6 +18,7 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/StandardStreams.cpp
     posix/TerminationRequests.cpp
     posix/UserFolders.cpp
+    posix/WebFetch.cpp
     x11/DisplayMonitors.cpp
     x11/DisplayServer.cpp
     x11/ForegroundWindow.cpp
@@ -38,6 +39,7 @@ set(WEBSAVER_DECODER_VARIANT_SOURCES posix/LibraryResidence.cpp posix/OutputModu
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123 libout123)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 # The idle protocols, whose client code wayland-scanner writes from Debian's descriptions: wlroots' and KDE's
@@ -50,7 +52,7 @@ set(WEBSAVER_DECODER_LIBRARIES PkgConfig::MPG123 ${CMAKE_DL_LIBS})
 find_package(X11 REQUIRED)
 find_library(PAM_LIBRARY pam REQUIRED)
 find_package(Threads REQUIRED)
-set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb PkgConfig::SYSTEMD PkgConfig::WAYLAND_CLIENT
+set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb PkgConfig::SYSTEMD PkgConfig::CURL PkgConfig::WAYLAND_CLIENT
     Threads::Threads ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
 set(WEBSAVER_PAM_SERVICE "login" CACHE STRING "The PAM service that checks the password that ends a show")
 set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}")

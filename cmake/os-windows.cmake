@@ -26,9 +26,10 @@ set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     win32/SystemFolder.cpp
     win32/TerminationRequests.cpp
     win32/UserFolders.cpp
+    win32/WebFetch.cpp
 )
 set(WEBSAVER_DECODER_VARIANT_SOURCES win32/LibraryResidence.cpp win32/OutputModules.cpp win32/ThreadPriority.cpp)
-set(WEBSAVER_PLATFORM_LIBRARIES shell32 advapi32 user32 ole32 uuid)
+set(WEBSAVER_PLATFORM_LIBRARIES shell32 advapi32 user32 ole32 uuid winhttp)
 
 # The programs are ANSI programs for Windows 7 and later.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)

@@ -6,6 +6,8 @@
 #include "platform/LocalTime.h"
 #include "platform/PathConventions.h"
 #include "platform/Registry.h"
+#include "platform/RegularFile.h"
+#include "platform/UserFolders.h"
 #include "tools/EngineReport.h"
 
 using namespace websaver;
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
     LoadedSaver saver = LoadSaver(AbsolutePath(saverPath), *localMachine, DefaultInstallFallbacks(), report);
     if (saver.SettingsProblem)
         std::fprintf(stderr, "websaver-inspect: %s\n", saver.SettingsProblem->c_str());
-    std::fputs((FormatInspection(saver, LocalHourNow()) + EngineReport(saver)).c_str(), stdout);
+    std::optional<CachedPageList> cached;
+    if (const std::string dataFolder = UserDataFolder(); !saver.PagesFrom.address.empty() && !dataFolder.empty())
+        cached = ReadCachedPageList(ReadRegularFile(CachedPageListPath(saver.Paths, dataFolder)).bytes);
+    std::fputs(
+        (FormatInspection(saver, LocalHourNow()) + FormatRemoteList(saver.PagesFrom, cached) + EngineReport(saver))
+            .c_str(),
+        stdout);
     return 0;
 }

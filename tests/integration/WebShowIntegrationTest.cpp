@@ -965,3 +965,63 @@ TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlash) {
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
+
+// A list kept at one address: the show takes it once fetched and anew after each refresh, refuses what is no
+// list (a local file, a list too large) and keeps the last good copy, from which the next show starts at once
+// even when the list does not come; appended, it follows the saver's own pages.
+TEST_F(WebShowIntegrationTest, AListOfPagesKeptAtOneAddressReachesTheShow) {
+    const std::string list = m_root / "requests.log.list";
+    support::WriteBytes(list, "# the office screens\n" + Page("/b") + " Time=2\nfile:///etc/passwd\n");
+    const auto saverWithList = [&](const std::string& mode) {
+        Settings("WebInterval=2\r\nWebRandom=0\r\n", { Page("/a") });
+        support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") +
+                                                     "[websaver]\r\nPagesFrom=" + Page("/list") +
+                                                     "\r\nPagesRefresh=10s\r\nPagesMode=" + mode + "\r\n");
+    };
+    saverWithList("replace");
+    std::map<std::string, std::string> environment = Environment();
+    environment["WEBSAVER_DEBUG"] = "1";
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
+        environment);
+    EXPECT_EQ(WaitForPixelAtCentre(PageGreen, 20s), PageGreen) << "the list's page did not show";
+
+    support::WriteBytes(list, Page("/c") + "\n");
+    EXPECT_EQ(WaitForPixelAtCentre(PageBlue, 25s), PageBlue) << "the changed list was not taken";
+
+    support::WriteBytes(list, "BIG\n");
+    ForgetRequests();
+    ASSERT_TRUE(support::WaitUntil(
+        [&] {
+            const Paths paths = RequestedPaths();
+            return std::find(paths.begin(), paths.end(), "/list") != paths.end();
+        },
+        15s));
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
+    EXPECT_EQ(colours, std::vector<unsigned long> { PageBlue })
+        << "the list too large was taken:" << ColourList(colours);
+    XDoTool("key a");
+    ASSERT_TRUE(ShowEndsWithin(10s));
+    const std::string errors = support::ReadBytes(m_root / "errors");
+    EXPECT_NE(errors.find("leaves out file:///etc/passwd: only http and https pages are taken"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("larger than 1048576 bytes"), std::string::npos) << errors;
+
+    support::WriteBytes(list, "HANG\n");
+    saverWithList("append");
+    ForgetRequests();
+    StartShow();
+    EXPECT_TRUE(support::WaitUntil(
+        [&] {
+            const Paths paths = RequestedPaths();
+            return std::find(paths.begin(), paths.end(), "/c") != paths.end();
+        },
+        20s))
+        << "the kept copy was not used while the list did not come";
+    const Paths paths = RequestedPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front() == "/list" ? paths.at(1) : paths.front(), "/a") << "the saver's own page comes first";
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}

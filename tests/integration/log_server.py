@@ -8,6 +8,9 @@ import threading
 import time
 
 LOG = open(sys.argv[1], "a", buffering=1)
+# The list of pages that /list serves, as the test last wrote it beside the log: the text as it stands, or a
+# word that makes the answer misbehave (HANG: it never comes; BIG: more than a list may be).
+LIST = sys.argv[1] + ".list"
 LOCK = threading.Lock()
 # How often each path that counts its requests has been asked for.
 ASKED = {}
@@ -121,6 +124,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = ("<title>Error</title><body style='background:%s'>error</body>" % colour).encode()
             self.send_response(int(self.path[-3:]))
             self.send_header("Content-Type", "text/html")
+        elif self.path == "/list":
+            try:
+                with open(LIST, "rb") as listed:
+                    body = listed.read()
+            except OSError:
+                body = b""
+            if body.strip() == b"HANG":
+                time.sleep(60)
+            if body.strip() == b"BIG":
+                page = "http://127.0.0.1:%d/a\n" % self.server.server_address[1]
+                body = page.encode() * 60000
+            self.send_response(200 if body else 404)
+            self.send_header("Content-Type", "text/plain")
         elif self.path == "/flaky":
             # Red at the first request and every odd one after; every even one is an error page in yellow.
             with LOCK:

@@ -26,6 +26,7 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     saver.Screens = ScreenModeOf(*saver.SettingsIni);
     saver.Engine = EngineChoiceOf(*saver.SettingsIni);
     saver.PageOptions = ReadPageOptions(*saver.SettingsIni, saver.SaverSettings.WebList);
+    saver.PagesFrom = RemoteListSettingsOf(*saver.SettingsIni);
     return saver;
 }
 

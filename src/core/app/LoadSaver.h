@@ -8,6 +8,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/MediaLists.h"
 #include "core/settings/PageOptions.h"
+#include "core/settings/RemotePageList.h"
 #include "core/settings/SaverPaths.h"
 #include "core/settings/SaverSetting.h"
 #include "core/settings/ScreenMode.h"
@@ -30,6 +31,8 @@ struct LoadedSaver {
     EngineChoice Engine { EngineChoice::Auto };
     // Options of the pages of the list that have any of their own.
     PageOptionsByAddress PageOptions;
+    // A list of pages kept at an address of its own, if the saver names one.
+    RemoteListSettings PagesFrom;
 };
 
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,

@@ -1,5 +1,7 @@
 #include "core/inspect/InspectReport.h"
 
+#include <ctime>
+
 namespace websaver {
 
 namespace {
@@ -63,6 +65,28 @@ std::string FormatInspection(const LoadedSaver& saver, int32_t hourNow) {
     out += std::string("Seamless=") + (saver.SeamlessPageChange ? "1" : "0") + "\n";
     out += "Screens=" + std::string(ScreenModeName(saver.Screens)) + "\n";
     out += "Engine=" + std::string(EngineChoiceName(saver.Engine)) + "\n";
+    return out;
+}
+
+std::string FormatRemoteList(const RemoteListSettings& settings, const std::optional<CachedPageList>& cached) {
+    if (settings.address.empty())
+        return {};
+    std::string out = "[PagesFrom]\n";
+    out += "Address=" + settings.address + "\n";
+    out += std::string("Mode=") + (settings.mode == RemoteListMode::Append ? "append" : "replace") + "\n";
+    out += "Refresh=" + std::to_string(settings.refresh.count() / 1000) + "s\n";
+    if (!cached || cached->address != settings.address) {
+        out += "Fetched=never\n";
+        return out;
+    }
+    const std::time_t fetched = static_cast<std::time_t>(cached->fetchedAt);
+    char when[32] = "?";
+    if (const std::tm* utc = std::gmtime(&fetched))
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", utc);
+    out += std::string("Fetched=") + when + "\n";
+    const ParsedPageList parsed = ParseRemotePageList(cached->text);
+    for (const std::string& page : parsed.list ? parsed.list->pages : std::vector<std::string> {})
+        out += "Page=" + page + "\n";
     return out;
 }
 

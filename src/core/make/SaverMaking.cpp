@@ -7,6 +7,7 @@
 
 #include "core/settings/BrowserEngine.h"
 #include "core/settings/PageOptions.h"
+#include "core/settings/RemotePageList.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/settings/ScreenMode.h"
 #include "platform/FileQueries.h"
@@ -207,6 +208,14 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
                     throw MakeError("Screens takes primary, separate, mirror or span");
                 return { std::string(OwnSection), std::string(own), std::string(ScreenModeName(*mode)) };
             }
+            if (own == PagesFromKey && !value.empty() && !IsPageListAddress(value))
+                throw MakeError("PagesFrom takes an http or https address");
+            if (own == PagesModeKey && !RemoteListModeNamed(value))
+                throw MakeError("PagesMode takes replace or append");
+            if (own == PagesRefreshKey && !RefreshTimeOf(value))
+                throw MakeError("PagesRefresh takes minutes, or seconds ending in s, from 10s to a day");
+            if (own == PagesFromKey || own == PagesModeKey || own == PagesRefreshKey)
+                return { std::string(OwnSection), std::string(own), std::string(value) };
             if (own == EngineKey) {
                 const auto choice = EngineChoiceNamed(value);
                 if (!choice)

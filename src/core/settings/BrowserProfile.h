@@ -9,14 +9,19 @@
 namespace websaver {
 
 // The section of the saver's own options, which the maker's product leaves alone, and their keys: the login
-// kept across shows, the seamless page change, what the show puts on each screen, and the Windows show's
-// browser engine.
+// kept across shows, the seamless page change, what the show puts on each screen, the Windows show's browser
+// engine, and a list of pages kept at an address of its own (whether it replaces the [Web] list or extends it,
+// and how often the show fetches it again).
 constexpr std::string_view OwnSection = "websaver";
 constexpr std::string_view KeepLoginKey = "KeepLogin";
 constexpr std::string_view SeamlessKey = "Seamless";
 constexpr std::string_view ScreensKey = "Screens";
 constexpr std::string_view EngineKey = "Engine";
-constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey, ScreensKey, EngineKey };
+constexpr std::string_view PagesFromKey = "PagesFrom";
+constexpr std::string_view PagesModeKey = "PagesMode";
+constexpr std::string_view PagesRefreshKey = "PagesRefresh";
+constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey,  ScreensKey,     EngineKey,
+                                               PagesFromKey, PagesModeKey, PagesRefreshKey };
 
 // Whether the saver keeps the browser's cookies and storage from one show to the next, so that a page
 // signed into once stays signed in. Off unless its settings file says so.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/settings/BrowserProfile.h"
 #include "core/show/RequestRules.h"
+#include "platform/PathConventions.h"
 #include "util/Diagnostics.h"
 #include "util/IntegerText.h"
 #include "util/TextCase.h"
@@ -21,11 +21,6 @@ std::string_view Trimmed(std::string_view text) {
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
-
-bool IsWebAddress(std::string_view address) {
-    const std::string scheme = SchemeOf(address);
-    return (scheme == "http" || scheme == "https") && address.size() > scheme.size() + 3;
 }
 
 const PageOptionRow* OptionNamed(std::string_view key) {
@@ -57,6 +52,11 @@ OptionsOfLine(std::string_view rest, std::vector<std::string>& leftOut, std::str
 
 } // namespace
 
+bool IsPageListAddress(std::string_view address) {
+    const std::string scheme = SchemeOf(address);
+    return (scheme == "http" || scheme == "https") && address.size() > scheme.size() + 3;
+}
+
 std::optional<std::chrono::seconds> RefreshTimeOf(std::string_view value) {
     const bool seconds = !value.empty() && (value.back() == 's' || value.back() == 'S');
     const auto number = ParseSignedInteger(seconds ? value.substr(0, value.size() - 1) : value);
@@ -79,12 +79,13 @@ std::optional<RemoteListMode> RemoteListModeNamed(std::string_view value) {
 RemoteListSettings RemoteListSettingsOf(IniFile& ini) {
     RemoteListSettings settings;
     const std::string address(Trimmed(ini.ReadString(OwnSection, PagesFromKey, "")));
-    if (!address.empty() && !IsWebAddress(address))
+    if (!address.empty() && !IsPageListAddress(address))
         Diagnose("the list of pages at \"" + address + "\" is not taken: only http and https addresses are");
     else
         settings.address = address;
     settings.mode = RemoteListModeNamed(ini.ReadString(OwnSection, PagesModeKey, "")).value_or(RemoteListMode::Replace);
-    settings.refresh = RefreshTimeOf(ini.ReadString(OwnSection, PagesRefreshKey, "")).value_or(settings.refresh);
+    if (const auto refresh = RefreshTimeOf(ini.ReadString(OwnSection, PagesRefreshKey, "")))
+        settings.refresh = *refresh;
     return settings;
 }
 
@@ -103,7 +104,7 @@ ParsedPageList ParseRemotePageList(std::string_view text) {
             continue;
         const size_t addressEnd = std::min(line.find_first_of(Blanks), line.size());
         const std::string address(line.substr(0, addressEnd));
-        if (!IsWebAddress(address)) {
+        if (!IsPageListAddress(address)) {
             parsed.leftOut.push_back(address + ": only http and https pages are taken from a list");
             continue;
         }
@@ -146,6 +147,10 @@ PageList CombinePageLists(const PageList& own, const PageList& remote, RemoteLis
 std::string CachedPageListFile(const CachedPageList& cached) {
     return std::string(CacheHeading) + cached.address + std::string(FetchedWord) + std::to_string(cached.fetchedAt) +
            "\n" + cached.text;
+}
+
+std::string CachedPageListPath(const SaverPaths& paths, std::string_view userDataFolder) {
+    return JoinPath(JoinPath(JoinPath(userDataFolder, "websaver"), "lists"), SaverIdentity(paths) + ".txt");
 }
 
 std::optional<CachedPageList> ReadCachedPageList(std::string_view file) {

@@ -7,16 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/BrowserProfile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PageOptions.h"
+#include "core/settings/SaverPaths.h"
 
 namespace websaver {
-
-// A list of pages kept at one address for many screens, named in the saver's own section: the address, whether
-// it replaces the [Web] list or extends it, and how often the show fetches it again.
-constexpr std::string_view PagesFromKey = "PagesFrom";
-constexpr std::string_view PagesModeKey = "PagesMode";
-constexpr std::string_view PagesRefreshKey = "PagesRefresh";
 
 // What a list may be, so that a wrong address cannot flood the show.
 constexpr size_t RemoteListMostBytes = 1024 * 1024;
@@ -28,7 +24,7 @@ struct RemoteListSettings {
     // An http or https address; empty for a saver without a list kept elsewhere.
     std::string address;
     RemoteListMode mode { RemoteListMode::Replace };
-    std::chrono::seconds refresh { std::chrono::minutes(15) };
+    std::chrono::milliseconds refresh { std::chrono::minutes(15) };
 };
 
 // The list settings of the saver's own section; an address that is not http or https is no list (a list from
@@ -37,6 +33,8 @@ RemoteListSettings RemoteListSettingsOf(IniFile& ini);
 // A refresh time as written: minutes, or seconds ending in "s"; at least ten seconds, at most a day.
 std::optional<std::chrono::seconds> RefreshTimeOf(std::string_view value);
 std::optional<RemoteListMode> RemoteListModeNamed(std::string_view value);
+// Whether the address may be the list's: http or https.
+bool IsPageListAddress(std::string_view address);
 
 // Pages and the options of those that have any.
 struct PageList {
@@ -69,6 +67,8 @@ struct CachedPageList {
     std::string text;
 };
 std::string CachedPageListFile(const CachedPageList& cached);
+// Where the last good copy of a saver's list is kept, under the user's data folder.
+std::string CachedPageListPath(const SaverPaths& paths, std::string_view userDataFolder);
 std::optional<CachedPageList> ReadCachedPageList(std::string_view file);
 
 } // namespace websaver

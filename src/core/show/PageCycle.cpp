@@ -64,7 +64,7 @@ bool PageCycle::ShownNow(const std::string& page) const {
 }
 
 int32_t PageCycle::FindPageIgnoringCase(const std::string& page) const {
-    const auto& list = m_rules.settings.WebList;
+    const auto& list = *m_rules.pages;
     for (size_t i = 0; i < list.size(); ++i) {
         if (EqualsIgnoringAsciiCase(list[i], page))
             return static_cast<int32_t>(i);
@@ -74,7 +74,7 @@ int32_t PageCycle::FindPageIgnoringCase(const std::string& page) const {
 
 // Only the candidates take part, by the same rules as the whole list.
 int32_t PageCycle::ChooseNextPageAmong(const std::vector<int32_t>& candidates) const {
-    const auto& list = m_rules.settings.WebList;
+    const auto& list = *m_rules.pages;
     const auto count = static_cast<int32_t>(list.size());
     if (m_rules.settings.WebRandom) {
         std::vector<int32_t> others;
@@ -95,7 +95,7 @@ int32_t PageCycle::ChooseNextPageAmong(const std::vector<int32_t>& candidates) c
 }
 
 int32_t PageCycle::ChooseNextPage() const {
-    const auto& list = m_rules.settings.WebList;
+    const auto& list = *m_rules.pages;
     const auto count = static_cast<int32_t>(list.size());
     const bool anyHours =
         m_rules.pageOptions && std::any_of(m_rules.pageOptions->begin(), m_rules.pageOptions->end(),
@@ -167,7 +167,7 @@ void PageCycle::ReloadWhenDue() {
 }
 
 void PageCycle::NextPage() {
-    const auto& list = m_rules.settings.WebList;
+    const auto& list = *m_rules.pages;
     if (list.empty())
         return;
     const int32_t index = ChooseNextPage();
@@ -201,7 +201,7 @@ std::optional<int32_t> PageCycle::NextHourWithPages() const {
     const int32_t now = m_rules.hourNow();
     for (int32_t later = 1; later <= 24; ++later) {
         const int32_t hour = (now + later) % 24;
-        for (const std::string& page : m_rules.settings.WebList) {
+        for (const std::string& page : *m_rules.pages) {
             const PageOptions* options = OptionsOf(page);
             if (!options || options->ShownAtHour(hour))
                 return hour;
@@ -228,7 +228,7 @@ void PageCycle::NavigateError() {
     // While a page is on the screen, the status bar says what that page says, not what failed behind it.
     if (m_status && !m_pageOnScreen)
         m_status("Cannot load " + m_state.CurrentPage);
-    if (++m_failuresInARow < m_rules.settings.WebList.size()) {
+    if (++m_failuresInARow < m_rules.pages->size()) {
         NextPage();
         return;
     }

@@ -22,6 +22,8 @@ enum class PageChange { AsLoaded, Seamless };
 struct PageCycleRules {
     const TSaverSetting& settings;
     PageChange pageChange;
+    // The pages: the settings' list, or the one that the show took from elsewhere.
+    const std::vector<std::string>* pages;
     // Options of pages of their own: display time, zoom, hidden elements, hours; none when null.
     const PageOptionsByAddress* pageOptions;
     // The hour of the day, 0 to 23.

@@ -4,13 +4,16 @@
 #include "core/music/MPEGPlay.h"
 #include "platform/Registry.h"
 #include "platform/ScreensaverSuspension.h"
+#include "platform/UserFolders.h"
 
 namespace websaver {
 
-OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver) {
-    return {
-        saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded, &saver.PageOptions, {}, saver.Screens
-    };
+OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver, RemotePageSource* pagesFrom) {
+    return { saver.SeamlessPageChange ? PageChange::Seamless : PageChange::AsLoaded,
+             &saver.PageOptions,
+             {},
+             saver.Screens,
+             pagesFrom };
 }
 
 int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowToolkit& toolkit) {
@@ -28,7 +31,13 @@ int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowTool
                                     [&toolkit](WindowHandle owner) { return toolkit.VerifyPassword(owner); } });
     HostedShowGuards hostedGuards;
     ShowGuards& guards = guardKind == ShowGuardKind::Host ? static_cast<ShowGuards&>(hostedGuards) : systemGuards;
-    return toolkit.RunShowForm({ saver, state, music, guards });
+    // The list kept elsewhere is read from its last good copy before the first page, and fetched meanwhile.
+    std::unique_ptr<RemotePageSource> pagesFrom;
+    const std::string dataFolder = UserDataFolder();
+    if (!saver.PagesFrom.address.empty() && !dataFolder.empty())
+        pagesFrom = std::make_unique<RemotePageSource>(saver.PagesFrom, CachedPageListPath(saver.Paths, dataFolder),
+                                                       FetchPageListFromTheWeb);
+    return toolkit.RunShowForm({ saver, state, music, guards, OwnShowOptionsOf(saver, pagesFrom.get()) });
 }
 
 } // namespace websaver

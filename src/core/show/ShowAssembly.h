@@ -21,6 +21,8 @@ struct ShowParts {
     ShowState& state;
     ShowMusic& music;
     ShowGuards& guards;
+    // The saver's own options of its show.
+    OwnShowOptions own;
 };
 
 // What only a front end does for a show.
@@ -37,8 +39,9 @@ public:
     virtual int RunShowForm(const ShowParts& parts) = 0;
 };
 
-// The saver's own options of its show, as its settings file gives them.
-OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver);
+// The saver's own options of its show, as its settings file gives them, with the list of pages kept elsewhere
+// that the show takes, if any.
+OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver, RemotePageSource* pagesFrom = nullptr);
 
 // The show of a saver on every system: its music, the screensaver state, the cursor and the password
 // check behind the guards that the plan names, and the toolkit's form over them.

@@ -23,8 +23,9 @@ std::string ClosingMessageText(const std::string& nagText) {
 WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view, BrowserFactory createBrowser,
                  ShowMusic& music, ShowGuards& guards, OwnShowOptions own)
     : m_settings(settings), m_state(state), m_view(view), m_createBrowser(std::move(createBrowser)), m_music(music),
-      m_guards(guards), m_rules { settings, own.pageChange, own.pageOptions,
-                                  own.hourNow ? std::move(own.hourNow) : LocalHourNow },
+      m_guards(guards), m_pagesFrom(own.pagesFrom),
+      m_ownPageOptions(own.pageOptions), m_rules { settings, own.pageChange, &settings.WebList, own.pageOptions,
+                                                   own.hourNow ? std::move(own.hourNow) : LocalHourNow },
       m_screenMode(own.screens) {
     AddCycle();
 }
@@ -189,8 +190,23 @@ void WebShow::FormShow() {
 void WebShow::Timer1Timer() {
     if (m_quietTicks > 0)
         --m_quietTicks;
+    TakeNewerPages();
     for (size_t i = 0; i < m_cycles.size(); ++i)
         m_cycles[i]->Tick();
+}
+
+// A list that came from elsewhere takes effect as the cycles choose their next pages; the pages on the screens
+// stay their time.
+void WebShow::TakeNewerPages() {
+    if (!m_pagesFrom)
+        return;
+    std::optional<PageList> newer = m_pagesFrom->TakeNewer();
+    if (!newer)
+        return;
+    const PageList own { m_settings.WebList, m_ownPageOptions ? *m_ownPageOptions : PageOptionsByAddress {} };
+    m_combinedPages = CombinePageLists(own, *newer, m_pagesFrom->Mode());
+    m_rules.pages = &m_combinedPages.pages;
+    m_rules.pageOptions = &m_combinedPages.options;
 }
 
 void WebShow::NextPage() {

@@ -11,6 +11,7 @@
 #include "core/settings/SaverSetting.h"
 #include "core/settings/ScreenMode.h"
 #include "core/show/PageCycle.h"
+#include "core/show/RemotePageSource.h"
 #include "core/show/ShowBrowser.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
@@ -30,6 +31,8 @@ struct OwnShowOptions {
     // The hour of the day, 0 to 23; the system's clock when empty.
     std::function<int32_t()> hourNow;
     ScreenMode screens { ScreenMode::Primary };
+    // A list of pages kept elsewhere, which the show takes as it comes; none when null.
+    RemotePageSource* pagesFrom { nullptr };
 };
 
 // The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
@@ -86,6 +89,7 @@ private:
     size_t BrowserIndexOfScreen(size_t screen) const;
     void AddCycle();
     std::vector<std::string> PagesOnScreensBesides(size_t cycle) const;
+    void TakeNewerPages();
 
     const TSaverSetting& m_settings;
     ShowState& m_state;
@@ -93,6 +97,10 @@ private:
     BrowserFactory m_createBrowser;
     ShowMusic& m_music;
     ShowGuards& m_guards;
+    RemotePageSource* m_pagesFrom;
+    const PageOptionsByAddress* m_ownPageOptions;
+    // The saver's own pages combined with the newest list from elsewhere, once one came.
+    PageList m_combinedPages;
     PageCycleRules m_rules;
     ScreenMode m_screenMode;
     size_t m_screenCount { 1 };

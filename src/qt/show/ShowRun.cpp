@@ -128,7 +128,7 @@ public:
         const StartupPlan& plan = *m_call.plan;
         TWebFullscreenForm form(parts.saver.SaverSettings, parts.state, parts.music, parts.guards,
                                 std::move(m_makeBrowser), plan.holdInput && !WaylandSession(), plan.hostWindow,
-                                OwnShowOptionsOf(parts.saver));
+                                parts.own);
         m_form = &form;
         if (!parts.saver.BrowserProfileFolder.empty() && MakePrivateFolder(parts.saver.BrowserProfileFolder))
             form.KeepBrowserDataIn(parts.saver.BrowserProfileFolder);

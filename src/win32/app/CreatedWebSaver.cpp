@@ -63,8 +63,8 @@ public:
         int exitCode = 0;
         std::shared_ptr<WebView2Runtime> runtime;
         {
-            TWebFullscreenForm form(saver.SaverSettings, parts.state, parts.music, parts.guards,
-                                    OwnShowOptionsOf(saver), std::move(engine));
+            TWebFullscreenForm form(saver.SaverSettings, parts.state, parts.music, parts.guards, parts.own,
+                                    std::move(engine));
             form.Show();
             exitCode = RunMessageLoop([&form](MSG& message) { return form.FilterMessage(message); });
             runtime = form.WebView2RuntimeInUse();

@@ -52,7 +52,7 @@ public:
     int RunShowForm(const ShowParts& parts) override {
         FakeForm form(m_log);
         ShowSession session(parts.saver.SaverSettings, parts.state, form.view, FakeBrowsers(m_log), parts.music,
-                            parts.guards, timers.Factory(), OwnShowOptionsOf(parts.saver));
+                            parts.guards, timers.Factory(), parts.own);
         form.session = &session;
         session.Show().FormShow();
         support::ManualTimer& pageTimer = *timers.created.at(0);
