@@ -4,7 +4,7 @@ add_library(websaver_test_support STATIC support/TempFolder.cpp)
 target_include_directories(websaver_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(websaver_test_support PUBLIC websaver_core)
 
-websaver_test_program(websaver_core_tests SOURCES ${portable_core_tests} LIBRARIES GTest::gtest_main)
+websaver_test_program(websaver_core_tests SOURCES ${portable_core_tests} LIBRARIES GTest::gtest_main ws2_32)
 
 websaver_test_program(websaver_windows_platform_tests
     SOURCES platform/win32/WebViewRuntimeTest.cpp platform/win32/WindowsFilesTest.cpp

@@ -4,7 +4,12 @@
 
 #include <winhttp.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cwchar>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/win32/WideText.h"
 
@@ -21,21 +26,37 @@ std::string Failure(const char* what) {
     return std::string(what) + " failed (" + std::to_string(::GetLastError()) + ")";
 }
 
-} // namespace
+struct Answer {
+    DWORD status { 0 };
+    std::wstring location;
+    FetchedText fetched;
+};
 
-// Each of the steps has the whole limit at most; the body is read until the limit is spent.
-FetchedText FetchText(const std::string& address, std::chrono::milliseconds limit, size_t largest,
-                      const std::atomic<bool>& stop) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const std::wstring wide = WideOf(address);
+std::wstring HeaderOf(HINTERNET request, DWORD which) {
+    DWORD size = 0;
+    ::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                          WINHTTP_NO_HEADER_INDEX);
+    if (size == 0)
+        return {};
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                               WINHTTP_NO_HEADER_INDEX))
+        return {};
+    value.resize(size / sizeof(wchar_t));
+    return value;
+}
+
+// One request, its redirections left to the caller; each step has what is left of the limit at most.
+Answer AskOnce(const std::wstring& address, std::chrono::steady_clock::time_point deadline, size_t largest,
+               const std::atomic<bool>& stop) {
     URL_COMPONENTS parts {};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!::WinHttpCrackUrl(wide.c_str(), 0, 0, &parts) ||
+    if (!::WinHttpCrackUrl(address.c_str(), 0, 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
-        return { std::nullopt, "not an http or https address" };
+        return { 0, {}, { std::nullopt, "not an http or https address" } };
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     const std::wstring path = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
                               std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -43,43 +64,114 @@ FetchedText FetchText(const std::string& address, std::chrono::milliseconds limi
     InternetHandle session(::WinHttpOpen(L"websaver", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                          WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session)
-        return { std::nullopt, Failure("WinHttpOpen") };
-    const int milliseconds = static_cast<int>(limit.count());
+        return { 0, {}, { std::nullopt, Failure("WinHttpOpen") } };
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int milliseconds = static_cast<int>(std::max<long long>(left.count(), 1));
     ::WinHttpSetTimeouts(session.get(), milliseconds, milliseconds, milliseconds, milliseconds);
     InternetHandle connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
     if (!connection)
-        return { std::nullopt, Failure("connecting") };
-    InternetHandle request(::WinHttpOpenRequest(connection.get(), L"GET", path.empty() ? L"/" : path.c_str(), nullptr,
-                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
-    if (!request)
-        return { std::nullopt, Failure("opening the request") };
+        return { 0, {}, { std::nullopt, Failure("connecting") } };
+    HINTERNET opened = ::WinHttpOpenRequest(connection.get(), L"GET", path.empty() ? L"/" : path.c_str(), nullptr,
+                                            WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                            parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
+    if (!opened)
+        return { 0, {}, { std::nullopt, Failure("opening the request") } };
+    InternetHandle request(opened);
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
     if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !::WinHttpReceiveResponse(request.get(), nullptr))
-        return { std::nullopt, Failure("asking") };
+        return { 0, {}, { std::nullopt, stop.load() ? "stopped" : Failure("asking") } };
     DWORD status = 0;
     DWORD size = sizeof status;
     ::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
     if (status != 200)
-        return { std::nullopt, "HTTP status " + std::to_string(status) };
+        return { status,
+                 HeaderOf(request.get(), WINHTTP_QUERY_LOCATION),
+                 { std::nullopt, "HTTP status " + std::to_string(status) } };
     std::string body;
     char buffer[16384];
     for (;;) {
         if (stop.load())
-            return { std::nullopt, "stopped" };
+            return { status, {}, { std::nullopt, "stopped" } };
         if (std::chrono::steady_clock::now() > deadline)
-            return { std::nullopt, "the answer did not come in time" };
+            return { status, {}, { std::nullopt, "the answer did not come in time" } };
         DWORD read = 0;
         if (!::WinHttpReadData(request.get(), buffer, sizeof buffer, &read))
-            return { std::nullopt, Failure("reading the answer") };
+            return { status, {}, { std::nullopt, stop.load() ? "stopped" : Failure("reading the answer") } };
         if (read == 0)
             break;
         if (body.size() + read > largest)
-            return { std::nullopt, "the answer is larger than " + std::to_string(largest) + " bytes" };
+            return { status, {}, { std::nullopt, "the answer is larger than " + std::to_string(largest) + " bytes" } };
         body.append(buffer, read);
     }
-    return { std::move(body), {} };
+    return { status, {}, { std::move(body), {} } };
+}
+
+// Where a redirection leads: an http or https address, or a path on the same server; nothing else.
+std::wstring RedirectionTarget(const std::wstring& from, const std::wstring& location) {
+    const auto startsWith = [&location](const wchar_t* prefix) {
+        return ::_wcsnicmp(location.c_str(), prefix, ::wcslen(prefix)) == 0;
+    };
+    if (startsWith(L"http://") || startsWith(L"https://"))
+        return location;
+    if (location.empty() || location.front() != L'/' || (location.size() > 1 && location[1] == L'/'))
+        return {};
+    const size_t hostStart = from.find(L"://");
+    const size_t pathStart = hostStart == std::wstring::npos ? std::wstring::npos : from.find(L'/', hostStart + 3);
+    return from.substr(0, pathStart) + location;
+}
+
+// The system's own following of redirections is off, so that only one to http or https is followed.
+FetchedText FetchFollowing(const std::string& address, std::chrono::milliseconds limit, size_t largest,
+                           const std::atomic<bool>& stop) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::wstring asked = WideOf(address);
+    for (int redirections = 0; redirections <= 5; ++redirections) {
+        Answer answer = AskOnce(asked, deadline, largest, stop);
+        const bool redirected = answer.status == 301 || answer.status == 302 || answer.status == 303 ||
+                                answer.status == 307 || answer.status == 308;
+        if (!redirected)
+            return std::move(answer.fetched);
+        asked = RedirectionTarget(asked, answer.location);
+        if (asked.empty())
+            return { std::nullopt, "a redirection to no http or https address" };
+    }
+    return { std::nullopt, "too many redirections" };
+}
+
+// What the fetch of a thread of its own came to, shared by the thread and the one waiting for it.
+struct Outcome {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<FetchedText> fetched;
+    std::atomic<bool> abandoned { false };
+};
+
+} // namespace
+
+// The system's calls wait in the system, and closing their handles from another thread does not end them
+// everywhere: the fetch runs on a thread of its own, which a stop leaves to end by itself within the limit.
+FetchedText FetchText(const std::string& address, std::chrono::milliseconds limit, size_t largest,
+                      const std::atomic<bool>& stop) {
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, address, limit, largest] {
+        FetchedText fetched = FetchFollowing(address, limit, largest, outcome->abandoned);
+        std::lock_guard lock(outcome->mutex);
+        outcome->fetched = std::move(fetched);
+        outcome->done.notify_all();
+    }).detach();
+    std::unique_lock lock(outcome->mutex);
+    while (!outcome->fetched) {
+        if (stop.load()) {
+            outcome->abandoned = true;
+            return { std::nullopt, "stopped" };
+        }
+        outcome->done.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return std::move(*outcome->fetched);
 }
 
 } // namespace websaver
