@@ -11,8 +11,12 @@ screen shows between two pages that load in 300 ms (sampled every 4 ms), and the
 1,000 page changes (100 with --quick).
 --screens (as root: Xorg's dummy driver with two monitors), the process tree's memory with a page of its own on
 each monitor (Screens=separate) against the page on the primary monitor alone, without and with the lock.
+--pages-from, start to the first page of a list kept at an address that does not answer, from its kept copy,
+against the same page in [Web]; and the process tree's memory over reloads: a page with Reload=5 for a few
+minutes, and one page asked again as soon as it has loaded 1,000 times (100 with --quick), which takes the same
+way through the page change as a reload does.
 Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)] [--sound]
-[--lock] [--seamless] [--screens]"""
+[--lock] [--seamless] [--screens] [--pages-from]"""
 import http.server
 import os
 import shutil
@@ -33,6 +37,9 @@ SOUND = "--sound" in sys.argv
 LOCK = "--lock" in sys.argv
 SEAMLESS = "--seamless" in sys.argv
 SCREENS = "--screens" in sys.argv
+PAGES_FROM = "--pages-from" in sys.argv
+# How the server answers for the list of pages: "ok" with the list, "hang" never.
+LIST_ANSWER = {"mode": "ok"}
 DUMMY_XORG = os.path.join(ROOT, "tests", "support", "dummy-xorg.conf")
 SLOW_PAGES = {"/slow-red": "cc0000", "/slow-green": "00cc00"}
 
@@ -72,6 +79,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(rest)
             return
         kind = "text/html"
+        if self.path == "/list":
+            while LIST_ANSWER["mode"] == "hang":
+                time.sleep(0.1)
+            body = "http://127.0.0.1:%d/page-start\n" % self.server.server_address[1]
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body.encode())
+            return
         if self.path.startswith("/night-"):
             body = NIGHT_PAGE % (self.path[7:], self.path[7:])
         elif self.path.startswith("/image-"):
@@ -225,6 +242,70 @@ def seamless_figures(work, env, saver, settings, start, stop):
     print("seamless on against off: %.2f times the memory" % (results["on"] / results["off"]))
 
 
+def pages_from_figures(saver, settings, port, start, stop):
+    """Start to the first page of a kept list whose address does not answer, against the page in [Web]; memory
+    over reloads."""
+    runs = 3 if QUICK else 7
+    own = "[websaver]\r\nPagesFrom=http://127.0.0.1:%d/list\r\n" % port
+    # One show with the list answering keeps its copy.
+    settings("WebInterval=600\r\n", [], own)
+    begin = time.monotonic()
+    process = start([saver, "/s"])
+    wait_for(begin, "/loaded")
+    time.sleep(1)
+    stop(process)
+    LIST_ANSWER["mode"] = "hang"
+    print("== Start to the first page: a kept list whose address does not answer against [Web] (median of %d)"
+          % runs)
+    kinds = {"[Web]": (["/page-start"], ""), "kept list": ([], own)}
+    times = {kind: [] for kind in kinds}
+    for _ in range(runs):
+        for kind, (pages, section) in kinds.items():
+            settings("WebInterval=600\r\n", pages, section)
+            begin = time.monotonic()
+            process = start([saver, "/s"])
+            times[kind].append(wait_for(begin, "/loaded") - begin)
+            stop(process)
+            time.sleep(0.5)
+    for kind in kinds:
+        print("%-10s %.3f s (min %.3f, max %.3f)" % (kind, statistics.median(times[kind]), min(times[kind]),
+                                                   max(times[kind])))
+    print("kept list against [Web]: %.3f times" % (statistics.median(times["kept list"]) /
+                                                   statistics.median(times["[Web]"])))
+    LIST_ANSWER["mode"] = "ok"
+
+    minutes = 2 if QUICK else 5
+    print("== The process tree's memory over %d minutes of Reload=5" % minutes)
+    settings("WebInterval=30\r\n", ["/page-1"], "[websaver page http://127.0.0.1:%d/page-1]\r\nTime=0\r\n"
+             "Reload=5\r\n" % port)
+    begin = time.monotonic()
+    process = start([saver, "/s"])
+    samples = []
+    reloads = minutes * 12
+    for count in range(2, reloads + 1):
+        wait_for(begin, "/page-1", count, limit=60)
+        samples.append(resident_megabytes(process.pid))
+    stop(process)
+    print("Reload=5: %d reloads, %.0f MB after the first, %.0f MB after the last (%+.1f %%)"
+          % (reloads, samples[0], samples[-1], 100 * (samples[-1] / samples[0] - 1)))
+
+    changes = 100 if QUICK else 1000
+    print("== The process tree's memory over %d loads of one page, each asked as soon as the last has loaded"
+          % changes)
+    settings("WebInterval=0\r\nWebRandom=0\r\n", ["/page-1"])
+    begin = time.monotonic()
+    process = start([saver, "/s"])
+    samples = []
+    for count in range(changes // 10, changes + 1, changes // 100):
+        wait_for(begin, "/page-1", count, limit=3600)
+        samples.append(resident_megabytes(process.pid))
+    stop(process)
+    tenth = max(1, len(samples) // 9)
+    first, last = statistics.mean(samples[:tenth]), statistics.mean(samples[-tenth:])
+    print("%d loads: %.0f MB at the start, %.0f MB at the end (%+.1f %%), %.0f s"
+          % (changes, first, last, 100 * (last / first - 1), time.monotonic() - begin))
+
+
 def screens_figures(work, settings, start, stop):
     """Memory of the show on two monitors: a page on each against the page on the primary one alone."""
     runs = 3 if QUICK else 5
@@ -350,6 +431,9 @@ def main():
             return
         if SEAMLESS:
             seamless_figures(work, env, saver, settings, start, stop)
+            return
+        if PAGES_FROM:
+            pages_from_figures(saver, settings, port, start, stop)
             return
         if SCREENS:
             for index, left in enumerate((0, SCREEN[0])):

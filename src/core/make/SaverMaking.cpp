@@ -192,6 +192,35 @@ OptionAssignment ParsePageOption(std::string_view page, std::string_view assignm
     return { PageOptionsSection(page), std::string(name), std::string(value) };
 }
 
+namespace {
+
+// An option of the saver's own section, its value checked as the show reads it.
+OptionAssignment OwnOptionAssignment(std::string_view own, std::string_view value) {
+    if (own == ScreensKey) {
+        const auto mode = ScreenModeNamed(value);
+        if (!mode)
+            throw MakeError("Screens takes primary, separate, mirror or span");
+        return { std::string(OwnSection), std::string(own), std::string(ScreenModeName(*mode)) };
+    }
+    if (own == EngineKey) {
+        const auto choice = EngineChoiceNamed(value);
+        if (!choice)
+            throw MakeError("Engine takes auto, webview2 or webbrowser");
+        return { std::string(OwnSection), std::string(own), std::string(EngineChoiceName(*choice)) };
+    }
+    if (own == PagesFromKey && !value.empty() && !IsPageListAddress(value))
+        throw MakeError("PagesFrom takes an http or https address");
+    if (own == PagesModeKey && !RemoteListModeNamed(value))
+        throw MakeError("PagesMode takes replace or append");
+    if (own == PagesRefreshKey && !RefreshTimeOf(value))
+        throw MakeError("PagesRefresh takes minutes, or seconds ending in s, from 10s to a day");
+    if (own != PagesFromKey && own != PagesModeKey && own != PagesRefreshKey)
+        CheckInteger(own, value, 0, 1);
+    return { std::string(OwnSection), std::string(own), std::string(value) };
+}
+
+} // namespace
+
 OptionAssignment ParseOptionAssignment(std::string_view assignment) {
     const size_t equals = assignment.find('=');
     if (equals == std::string_view::npos || equals == 0)
@@ -201,30 +230,8 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
     if (!IsOneLine(value))
         throw MakeError(std::string(key) + " takes one line of text");
     for (std::string_view own : OwnOptionKeys) {
-        if (EqualsIgnoringAsciiCase(key, own)) {
-            if (own == ScreensKey) {
-                const auto mode = ScreenModeNamed(value);
-                if (!mode)
-                    throw MakeError("Screens takes primary, separate, mirror or span");
-                return { std::string(OwnSection), std::string(own), std::string(ScreenModeName(*mode)) };
-            }
-            if (own == PagesFromKey && !value.empty() && !IsPageListAddress(value))
-                throw MakeError("PagesFrom takes an http or https address");
-            if (own == PagesModeKey && !RemoteListModeNamed(value))
-                throw MakeError("PagesMode takes replace or append");
-            if (own == PagesRefreshKey && !RefreshTimeOf(value))
-                throw MakeError("PagesRefresh takes minutes, or seconds ending in s, from 10s to a day");
-            if (own == PagesFromKey || own == PagesModeKey || own == PagesRefreshKey)
-                return { std::string(OwnSection), std::string(own), std::string(value) };
-            if (own == EngineKey) {
-                const auto choice = EngineChoiceNamed(value);
-                if (!choice)
-                    throw MakeError("Engine takes auto, webview2 or webbrowser");
-                return { std::string(OwnSection), std::string(own), std::string(EngineChoiceName(*choice)) };
-            }
-            CheckInteger(own, value, 0, 1);
-            return { std::string(OwnSection), std::string(own), std::string(value) };
-        }
+        if (EqualsIgnoringAsciiCase(key, own))
+            return OwnOptionAssignment(own, value);
     }
     const auto& table = SaverSettingTable();
     const auto row = std::find_if(table.begin(), table.end(),

@@ -4,6 +4,29 @@
 
 namespace websaver {
 
+bool ReportToTheShow(ViewStep step, const BrowserEvents& events, const std::function<std::string()>& title) {
+    switch (step) {
+    case ViewStep::ReportTitle:
+        if (events.OnTitleChange)
+            events.OnTitleChange(title());
+        return true;
+    case ViewStep::ReportComplete:
+        if (events.OnDocumentComplete)
+            events.OnDocumentComplete();
+        return true;
+    case ViewStep::ReportFailed:
+        if (events.OnNavigateError)
+            events.OnNavigateError();
+        return true;
+    case ViewStep::ReportRendererGone:
+        if (events.OnRenderProcessGone)
+            events.OnRenderProcessGone();
+        return true;
+    default:
+        return false;
+    }
+}
+
 PageChangeMachine::PageChangeMachine(int views) : m_views(std::clamp(views, 1, 2)) {}
 
 void PageChangeMachine::SetSeamless(bool seamless) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "core/show/ShowBrowser.h"
 
 namespace websaver {
 
@@ -37,6 +41,9 @@ struct PageChangeStep {
 };
 
 using PageChangeSteps = std::vector<PageChangeStep>;
+
+// Tells the show what a report step says, the title as the view has it; false for a step that is no report.
+bool ReportToTheShow(ViewStep step, const BrowserEvents& events, const std::function<std::string()>& title);
 
 // The page change of one browser, free of any engine: which view the next page loads in, when it comes on the
 // screen, what the show hears. As loaded, the one view shows each page as it loads, and a page that fails

@@ -216,6 +216,11 @@ void QtShowBrowser::Do(const PageChangeSteps& steps) {
 
 void QtShowBrowser::Do(const PageChangeStep& step) {
     PageSlot& slot = Slot(step.view);
+    // The page is on the screen once the show hears it complete: it starts to move from its top.
+    if (step.step == ViewStep::ReportComplete && !slot.scrollScript.empty())
+        slot.page->runJavaScript(ToQString(slot.scrollScript), QWebEngineScript::ApplicationWorld);
+    if (ReportToTheShow(step.step, m_events, [&slot] { return ToStdString(slot.page->title()); }))
+        return;
     switch (step.step) {
     case ViewStep::LoadOutOfSight:
         slot.staleFrame = ScreenCurtain::FrameOf(*slot.view);
@@ -247,24 +252,7 @@ void QtShowBrowser::Do(const PageChangeStep& step) {
     case ViewStep::DropCurtain:
         m_curtain->Drop();
         return;
-    case ViewStep::ReportTitle:
-        if (m_events.OnTitleChange)
-            m_events.OnTitleChange(ToStdString(slot.page->title()));
-        return;
-    case ViewStep::ReportComplete:
-        // The page is on the screen now: it starts to move from its top.
-        if (!slot.scrollScript.empty())
-            slot.page->runJavaScript(ToQString(slot.scrollScript), QWebEngineScript::ApplicationWorld);
-        if (m_events.OnDocumentComplete)
-            m_events.OnDocumentComplete();
-        return;
-    case ViewStep::ReportFailed:
-        if (m_events.OnNavigateError)
-            m_events.OnNavigateError();
-        return;
-    case ViewStep::ReportRendererGone:
-        if (m_events.OnRenderProcessGone)
-            m_events.OnRenderProcessGone();
+    default:
         return;
     }
 }

@@ -627,6 +627,10 @@ void WebView2Host::Do(const PageChangeSteps& steps) {
 // The views swap without a gap (the one that comes is visible before the other goes), so no curtain is needed.
 void WebView2Host::Do(const PageChangeStep& step) {
     PageView& view = *m_views[static_cast<size_t>(step.view)];
+    if (step.step == ViewStep::ReportComplete)
+        view.StartScrolling();
+    if (ReportToTheShow(step.step, m_events, [&view] { return view.Title(); }))
+        return;
     switch (step.step) {
     case ViewStep::LoadOutOfSight:
         view.SetVisible(false);
@@ -648,22 +652,7 @@ void WebView2Host::Do(const PageChangeStep& step) {
     case ViewStep::RaiseCurtain:
     case ViewStep::DropCurtain:
         return;
-    case ViewStep::ReportTitle:
-        if (m_events.OnTitleChange)
-            m_events.OnTitleChange(view.Title());
-        return;
-    case ViewStep::ReportComplete:
-        view.StartScrolling();
-        if (m_events.OnDocumentComplete)
-            m_events.OnDocumentComplete();
-        return;
-    case ViewStep::ReportFailed:
-        if (m_events.OnNavigateError)
-            m_events.OnNavigateError();
-        return;
-    case ViewStep::ReportRendererGone:
-        if (m_events.OnRenderProcessGone)
-            m_events.OnRenderProcessGone();
+    default:
         return;
     }
 }
