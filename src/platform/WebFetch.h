@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace websaver {
 
@@ -19,5 +21,16 @@ struct FetchedText {
 // checked as the system checks them. The fetch ends soon after stop turns true.
 FetchedText FetchText(const std::string& address, std::chrono::milliseconds limit, size_t largest,
                       const std::atomic<bool>& stop);
+
+// The same fetch where nothing that the network sends can reach this process, which may hold a lock: on
+// Linux in a helper process of its own (the program itself, started with FetchHelperArgument), which a stop
+// ends at once; on Windows, whose lock is the system's, in this process.
+FetchedText FetchTextApart(const std::string& address, std::chrono::milliseconds limit, size_t largest,
+                           const std::atomic<bool>& stop);
+
+// The helper's side: the program started with FetchHelperArgument, the address, the limit in milliseconds and
+// the largest size fetches and writes what it fetched to standard output; its exit code.
+constexpr std::string_view FetchHelperArgument = "--websaver-fetch-text";
+int RunFetchHelper(const std::vector<std::string>& arguments);
 
 } // namespace websaver

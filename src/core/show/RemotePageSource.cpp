@@ -29,7 +29,7 @@ void NameLeftOut(const std::string& address, const ParsedPageList& parsed) {
 } // namespace
 
 FetchedText FetchPageListFromTheWeb(const std::string& address, const std::atomic<bool>& stop) {
-    return FetchText(address, FetchPatience, RemoteListMostBytes, stop);
+    return FetchTextApart(address, FetchPatience, RemoteListMostBytes, stop);
 }
 
 RemotePageSource::RemotePageSource(RemoteListSettings settings, std::string cacheFile, PageListFetch fetch)

@@ -47,7 +47,7 @@ private:
     std::thread m_worker;
 };
 
-// Fetches a list from the web, as a show does.
+// Fetches a list from the web, as a show does: apart from the show's process, which may hold a lock.
 FetchedText FetchPageListFromTheWeb(const std::string& address, const std::atomic<bool>& stop);
 
 } // namespace websaver

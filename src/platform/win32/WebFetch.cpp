@@ -174,4 +174,14 @@ FetchedText FetchText(const std::string& address, std::chrono::milliseconds limi
     return std::move(*outcome->fetched);
 }
 
+// The lock on Windows is the system's: nothing of the show's process guards it.
+FetchedText FetchTextApart(const std::string& address, std::chrono::milliseconds limit, size_t largest,
+                           const std::atomic<bool>& stop) {
+    return FetchText(address, limit, largest, stop);
+}
+
+int RunFetchHelper(const std::vector<std::string>&) {
+    return 2;
+}
+
 } // namespace websaver

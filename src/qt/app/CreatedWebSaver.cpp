@@ -4,6 +4,7 @@
 #include "core/app/CommandLine.h"
 #include "core/app/SaverStartup.h"
 #include "platform/StandardStreams.h"
+#include "platform/WebFetch.h"
 #include "qt/app/ModeForms.h"
 
 using namespace websaver;
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
     EnsureStandardStreamsOpen();
     UseTheSessionsWindowSystem();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+    // A list of pages is fetched apart from the show, which may hold a lock.
+    if (!arguments.empty() && arguments[0] == FetchHelperArgument) {
+        const int exitCode = RunFetchHelper(arguments);
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     // The browser process of a locked show belongs to that show, which holds the lock.
     if (auto browser = ParsePageBrowserArguments(arguments)) {
         const int exitCode = QtCanShowWindows() ? RunPageBrowserProcess(argc, argv, *browser) : ExitNoDisplay;
