@@ -204,6 +204,21 @@ def night(saver, settings, start, stop):
     print("memory ratio %.2f, descriptors %d -> %d" % (last[0] / first[0], first[1], last[1]))
 
 
+def memory_over_loads(saver, path, loads, start, stop):
+    """The process tree's memory sampled every hundredth of the loads after the first tenth: the average, the
+    averages of the first and of the last ninth of the samples, and the seconds it took."""
+    begin = time.monotonic()
+    process = start([saver, "/s"])
+    samples = []
+    for count in range(loads // 10, loads + 1, loads // 100):
+        wait_for(begin, path, count, limit=3600)
+        samples.append(resident_megabytes(process.pid))
+    stop(process)
+    tenth = max(1, len(samples) // 9)
+    return (statistics.mean(samples), statistics.mean(samples[:tenth]), statistics.mean(samples[-tenth:]),
+            time.monotonic() - begin)
+
+
 def seamless_figures(work, env, saver, settings, start, stop):
     """Frames of other colours between pages, and memory over page changes, with the change on and off."""
     own = {"off": "[websaver]\r\nSeamless=0\r\n", "on": ""}
@@ -227,18 +242,10 @@ def seamless_figures(work, env, saver, settings, start, stop):
     results = {}
     for mode in ("off", "on"):
         settings("WebInterval=0\r\nWebRandom=0\r\n", ["/page-1", "/page-2", "/page-3"], own[mode])
-        begin = time.monotonic()
-        process = start([saver, "/s"])
-        samples = []
-        for count in range(changes // 10, changes + 1, changes // 100):
-            wait_for(begin, "/page", count, limit=3600)
-            samples.append(resident_megabytes(process.pid))
-        stop(process)
-        tenth = max(1, len(samples) // 9)
-        first, last = statistics.mean(samples[:tenth]), statistics.mean(samples[-tenth:])
-        results[mode] = statistics.mean(samples)
+        average, first, last, took = memory_over_loads(saver, "/page", changes, start, stop)
+        results[mode] = average
         print("seamless %-3s: %.0f MB on average (%.0f MB at the start, %.0f MB at the end: %+.1f %%), %.0f s"
-              % (mode, results[mode], first, last, 100 * (last / first - 1), time.monotonic() - begin))
+              % (mode, average, first, last, 100 * (last / first - 1), took))
     print("seamless on against off: %.2f times the memory" % (results["on"] / results["off"]))
 
 
@@ -293,17 +300,9 @@ def pages_from_figures(saver, settings, port, start, stop):
     print("== The process tree's memory over %d loads of one page, each asked as soon as the last has loaded"
           % changes)
     settings("WebInterval=0\r\nWebRandom=0\r\n", ["/page-1"])
-    begin = time.monotonic()
-    process = start([saver, "/s"])
-    samples = []
-    for count in range(changes // 10, changes + 1, changes // 100):
-        wait_for(begin, "/page-1", count, limit=3600)
-        samples.append(resident_megabytes(process.pid))
-    stop(process)
-    tenth = max(1, len(samples) // 9)
-    first, last = statistics.mean(samples[:tenth]), statistics.mean(samples[-tenth:])
+    _, first, last, took = memory_over_loads(saver, "/page-1", changes, start, stop)
     print("%d loads: %.0f MB at the start, %.0f MB at the end (%+.1f %%), %.0f s"
-          % (changes, first, last, 100 * (last / first - 1), time.monotonic() - begin))
+          % (changes, first, last, 100 * (last / first - 1), took))
 
 
 def screens_figures(work, settings, start, stop):
