@@ -174,9 +174,8 @@ OptionAssignment ParsePageOption(std::string_view page, std::string_view assignm
         throw MakeError("\"" + std::string(assignment) + "\" is not KEY=VALUE");
     const std::string_view key = assignment.substr(0, equals);
     const std::string_view value = assignment.substr(equals + 1);
-    const auto known = std::find_if(std::begin(PageOptionTable), std::end(PageOptionTable),
-                                    [&](const PageOptionRow& row) { return EqualsIgnoringAsciiCase(row.key, key); });
-    if (known == std::end(PageOptionTable)) {
+    const PageOptionRow* known = PageOptionNamed(key);
+    if (!known) {
         std::string keys;
         for (const PageOptionRow& row : PageOptionTable)
             keys += (keys.empty() ? "" : ", ") + std::string(row.key);

@@ -132,6 +132,12 @@ const PageOptionRow PageOptionTable[6] = {
       } },
 };
 
+const PageOptionRow* PageOptionNamed(std::string_view key) {
+    const auto row = std::find_if(std::begin(PageOptionTable), std::end(PageOptionTable),
+                                  [key](const PageOptionRow& each) { return EqualsIgnoringAsciiCase(each.key, key); });
+    return row == std::end(PageOptionTable) ? nullptr : row;
+}
+
 // The sections are listed once, so that a list of thousands of pages without options costs no look-up per
 // page.
 PageOptionsByAddress ReadPageOptions(IniFile& ini, const std::vector<std::string>& pages) {

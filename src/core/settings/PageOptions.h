@@ -54,6 +54,8 @@ struct PageOptionRow {
     bool (*apply)(std::string_view value, PageOptions& options);
 };
 extern const PageOptionRow PageOptionTable[6];
+// The row of the option with the key, in any case; null for no option of a page.
+const PageOptionRow* PageOptionNamed(std::string_view key);
 
 std::string PageOptionsSection(std::string_view address);
 

@@ -23,12 +23,6 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
-const PageOptionRow* OptionNamed(std::string_view key) {
-    const auto row = std::find_if(std::begin(PageOptionTable), std::end(PageOptionTable),
-                                  [key](const PageOptionRow& each) { return EqualsIgnoringAsciiCase(each.key, key); });
-    return row == std::end(PageOptionTable) ? nullptr : row;
-}
-
 // The words after the address, as options: a word "Key=" of a known key starts an option, and any other word
 // belongs to the value of the option before it (selectors may hold blanks).
 std::vector<std::pair<const PageOptionRow*, std::string>>
@@ -39,7 +33,7 @@ OptionsOfLine(std::string_view rest, std::vector<std::string>& leftOut, std::str
         const std::string_view word = rest.substr(0, end);
         rest.remove_prefix(end);
         const size_t equals = word.find('=');
-        const PageOptionRow* row = equals == std::string_view::npos ? nullptr : OptionNamed(word.substr(0, equals));
+        const PageOptionRow* row = equals == std::string_view::npos ? nullptr : PageOptionNamed(word.substr(0, equals));
         if (row)
             options.emplace_back(row, std::string(word.substr(equals + 1)));
         else if (!options.empty())

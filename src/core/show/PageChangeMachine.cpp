@@ -104,11 +104,8 @@ PageChangeSteps PageChangeMachine::RendererGone(int view, bool stuckBefore) {
     if (!m_seamless)
         return { { ViewStep::ReportRendererGone, view } };
     m_shown = -1;
-    PageChangeSteps steps;
-    if (m_curtainOver == view) {
-        m_curtainOver = -1;
-        steps.push_back({ ViewStep::DropCurtain, view });
-    }
+    // A curtain over the page goes with it, as if the page had been drawn.
+    PageChangeSteps steps = FrameDrawn(view);
     steps.push_back({ ViewStep::Hide, view });
     if (m_loading < 0)
         steps.push_back({ ViewStep::ReportRendererGone, view });
