@@ -30,6 +30,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/XvfbTestSuite.h"
+#include "util/TextReplace.h"
 
 using namespace websaver;
 using namespace std::chrono_literals;
@@ -721,6 +722,37 @@ TEST_F(WebShowIntegrationTest, TheReadmesExampleShowsWithMusicBeforeInstalling) 
     EXPECT_TRUE(support::WaitUntil([&] { return sinkInputs() != before; }, 5s)) << "no music reaches the sound server";
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// The bundled demo as scripts/run shows it: each of its pages reaches the screen, the two of its shortcuts
+// ("data:" addresses) as well as its two files. Its pages change every second here; a corner of each page has
+// the page's own background.
+TEST_F(WebShowIntegrationTest, EachPageOfTheDemoReachesTheScreen) {
+    const std::filesystem::path demo = WEBSAVER_SOURCE_DIR "/examples/demo";
+    std::filesystem::copy(demo / "welcome.html", m_root / "welcome.html");
+    std::filesystem::copy(demo / "clock.html", m_root / "clock.html");
+    std::filesystem::copy(demo / "links", m_root / "links");
+    const std::string settings = support::ReadBytes(demo / "Demo.002");
+    support::WriteBytes(m_root / "Show.002", ReplaceEvery(ReplaceEvery(settings, "WebInterval=5", "WebInterval=1"),
+                                                          "PlayMusic=1", "PlayMusic=0"));
+    // Its folder of shortcuts is named relative to the current folder, as scripts/run starts it.
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { "sh", "-c", "cd \"$0\" && exec ./Show.scr /s", m_root.Path() }, Environment());
+    support::OtherClient other(DisplayName());
+    ASSERT_TRUE(other.Connected());
+    const std::vector<unsigned long> pages { 0x0B1D33, 0x102A12, 0x331A2E, 0x2E2A14 };
+    std::vector<unsigned long> seen;
+    support::WaitUntil(
+        [&] {
+            const unsigned long pixel = other.PixelAt(4, 4);
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                seen.push_back(pixel);
+            return std::ranges::all_of(pages, [&](unsigned long page) { return std::ranges::count(seen, page) > 0; });
+        },
+        40s, 20ms);
+    for (const unsigned long page : pages)
+        EXPECT_NE(std::ranges::count(seen, page), 0)
+            << std::hex << "the page of background #" << page << " never showed";
 }
 
 // Without a sound server the music cannot play: the show goes on without it, and the sound libraries'

@@ -8,6 +8,7 @@
 #include "platform/FileQueries.h"
 #include "platform/PathConventions.h"
 #include "platform/ProfileFile.h"
+#include "util/AddressText.h"
 #include "util/PathText.h"
 #include "util/TextCase.h"
 #include "util/TextReplace.h"
@@ -54,7 +55,11 @@ constexpr size_t LargestShortcutFile = 1 << 20;
 } // namespace
 
 bool IsAddressEntry(std::string_view entry) {
-    return entry.find("://") != std::string_view::npos;
+    if (entry.find("://") != std::string_view::npos)
+        return true;
+    // Addresses such as "data:text/html,..." and "about:blank" name their scheme without "//"; a scheme of one
+    // letter is a drive ("C:\\pages").
+    return SchemeOf(entry).size() >= 2;
 }
 
 bool ResolveMediaEntry(std::string& entry, const MediaFolders& folders) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "core/show/RequestRules.h"
 #include "platform/PathConventions.h"
+#include "util/AddressText.h"
 #include "util/Diagnostics.h"
 #include "util/IntegerText.h"
 #include "util/TextCase.h"
+#include "util/TextEncoding.h"
 
 namespace websaver {
 
@@ -42,6 +43,13 @@ OptionsOfLine(std::string_view rest, std::vector<std::string>& leftOut, std::str
             leftOut.push_back(std::string(address) + ": \"" + std::string(word) + "\" is no page option");
     }
     return options;
+}
+
+bool HasControlCharacters(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
 }
 
 } // namespace
@@ -96,6 +104,11 @@ ParsedPageList ParseRemotePageList(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.empty() || line.front() == '#')
             continue;
+        // Such a line could only be an attack on whatever prints it, as an address cannot hold one.
+        if (HasControlCharacters(line)) {
+            parsed.leftOut.push_back(Printable(line) + ": a line with control characters is not taken");
+            continue;
+        }
         const size_t addressEnd = std::min(line.find_first_of(Blanks), line.size());
         const std::string address(line.substr(0, addressEnd));
         if (!IsPageListAddress(address)) {

@@ -1,7 +1,6 @@
 #include "core/show/RequestRules.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/show/BrowserOptions.h"
 #include "util/TextCase.h"
@@ -15,16 +14,6 @@ bool OneOf(std::string_view scheme, std::initializer_list<std::string_view> sche
 }
 
 } // namespace
-
-std::string SchemeOf(std::string_view address) {
-    const size_t colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0])))
-        return {};
-    const std::string_view name = address.substr(0, colon);
-    const bool valid = std::all_of(name.begin(), name.end(),
-                                   [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
-    return valid ? AsciiLowered(name) : std::string();
-}
 
 bool BlockedRequest(RequestKind kind, uint32_t downloadControl, std::string_view scheme) {
     const std::string lower = AsciiLowered(scheme);

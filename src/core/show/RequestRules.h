@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/AddressText.h"
+
 namespace websaver {
 
 // What a page asks its browser for, as the show's rules tell requests apart; each browser host translates its
@@ -16,9 +18,5 @@ enum class RequestKind { Document, Image, Media, Script, Object, Other };
 // at all times any scheme but the web's and the local ones (http, https, file, data, about, blob), so that
 // no page reaches a browser's internal pages, another program's handler or a socket of its own.
 bool BlockedRequest(RequestKind kind, uint32_t downloadControl, std::string_view scheme);
-
-// The scheme of an address, in lower case: what comes before its first ':', where that is a scheme's name;
-// empty for anything else.
-std::string SchemeOf(std::string_view address);
 
 } // namespace websaver

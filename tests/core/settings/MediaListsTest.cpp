@@ -138,12 +138,12 @@ TEST_F(MediaListsTest, FindFilesSkipsFoldersAndMatchesTheMaskInAnyCase) {
     EXPECT_TRUE(names.empty());
 }
 
-// An entry is an address when it names its scheme; anything else is a file or a folder of the saver's machine,
-// which the show opens as one, whatever its name looks like.
+// An entry is an address when it names its scheme, with "//" or without (shortcuts hold "data:" pages); anything
+// else, a drive letter included, is a file or a folder of the saver's machine, which the show opens as one.
 TEST(MediaListEntries, AnAddressNamesItsScheme) {
     const std::pair<const char*, bool> cases[] = {
         { "https://a.example/", true }, { "file:///srv/a.html", true }, { "HTTP://A/", true },
-        { "about:blank", false },       { "data:text/html,x", false },  { "C:\\pages\\a.html", false },
+        { "about:blank", true },        { "data:text/html,x", true },   { "C:\\pages\\a.html", false },
         { "/srv/a.html", false },       { "a.example", false },         { "", false },
     };
     for (const auto& [entry, address] : cases)

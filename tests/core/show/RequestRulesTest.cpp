@@ -40,20 +40,3 @@ TEST(RequestRules, TheDownloadControlWordAndTheSchemeDecideWhatIsRefused) {
     for (const Case& c : cases)
         EXPECT_EQ(BlockedRequest(c.kind, c.word, c.scheme), c.blocked) << c.what;
 }
-
-TEST(RequestRules, TheSchemeOfAnAddress) {
-    const std::pair<const char*, const char*> cases[] = {
-        { "HTTPS://a.example/", "https" },
-        { "file:///srv/a.html", "file" },
-        { "about:blank", "about" },
-        { "ms-settings:display", "ms-settings" },
-        { "C:\\pages\\a.html", "c" },
-        { "/srv/a.html", "" },
-        { "1http://a", "" },
-        { ":x", "" },
-        { "no scheme", "" },
-        { "we ird:x", "" },
-    };
-    for (const auto& [address, scheme] : cases)
-        EXPECT_EQ(SchemeOf(address), scheme) << address;
-}
