@@ -86,6 +86,12 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
         { "as loaded, a renderer ended while stuck on the page before is asked once more, then the page comes",
           false,
           2,
+          { Asked, Stuck(0), Loaded(0) },
+          "load-in-place0 ask-again0 complete0" },
+        { "as loaded, a renderer ended twice while stuck on the page before is gone, and a late word of its load "
+          "is let go",
+          false,
+          2,
           { Asked, Stuck(0), Stuck(0), Loaded(0), Gone(0) },
           "load-in-place0 ask-again0 renderer-gone0 renderer-gone0" },
         { "seamless, nothing shows before the first page has loaded",
