@@ -19,5 +19,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // The path made absolute against the current folder, links left as they are; the path itself when the
 // current folder cannot be told.
 std::string AbsolutePath(const std::string& path);
+// The absolute path with its folder's links, "." and ".." resolved and its own name kept (a saver is often a
+// link to the program), so that one file has one such path however it was spelled; the absolute path when the
+// folder cannot be resolved.
+std::string CanonicalFolderPath(const std::string& path);
 
 } // namespace websaver

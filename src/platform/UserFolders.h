@@ -15,5 +15,7 @@ std::string UserConfigFolder();
 bool MakePrivateFolder(const std::string& path);
 // Removes the folder and everything in it, links removed rather than followed; false when something stayed.
 bool RemoveFolderTree(const std::string& path);
+// Moves a file or a folder to a path where nothing is yet, within one file system; false when nothing moved.
+bool MoveToFreePath(const std::string& from, const std::string& to);
 
 } // namespace websaver

@@ -2,8 +2,11 @@
 
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
+#include "platform/PathConventions.h"
 #include "platform/UserFolders.h"
+#include "util/PathText.h"
 #include "util/Random.h"
+#include "util/TextReplace.h"
 
 namespace websaver {
 
@@ -20,6 +23,8 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     ReadSaverSettings(*saver.SettingsIni, saver.Paths.InstallFolder, saver.SaverSettings);
     saver.SettingsProblem = saver.SettingsIni->ReadProblem();
     const std::string dataFolder = UserDataFolder();
+    if (!dataFolder.empty())
+        MoveKeptDataToTheSaversName(saver.Paths, dataFolder);
     if (KeepsLogin(*saver.SettingsIni) && !dataFolder.empty())
         saver.BrowserProfileFolder = SaverProfileFolder(saver.Paths, dataFolder);
     saver.SeamlessPageChange = ChangesPagesSeamlessly(*saver.SettingsIni);
@@ -28,6 +33,18 @@ LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localM
     saver.PageOptions = ReadPageOptions(*saver.SettingsIni, saver.SaverSettings.WebList);
     saver.PagesFrom = RemoteListSettingsOf(*saver.SettingsIni);
     return saver;
+}
+
+void MoveKeptDataToTheSaversName(const SaverPaths& paths, const std::string& userDataFolder) {
+    const std::string identity = SaverIdentity(paths);
+    const std::string spelled = SpelledSaverIdentity(paths);
+    if (identity == spelled)
+        return;
+    for (const std::string& kept :
+         { SaverProfileFolder(paths, userDataFolder), CachedPageListPath(paths, userDataFolder) }) {
+        const std::string old = JoinPath(FolderPart(kept), ReplaceEvery(FileNamePart(kept), identity, spelled));
+        MoveToFreePath(old, kept);
+    }
 }
 
 } // namespace websaver

@@ -38,4 +38,9 @@ struct LoadedSaver {
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,
                       const InstallFallbacks& fallbacks, const DroppedEntryReport& report = {});
 
+// Earlier versions named what they kept for a saver (its browser profile, its list's last good copy) after
+// its path as it was spelled, so that "./Ocean" and "/home/ann/savers/Ocean" kept two of each. What was kept
+// under the name of this spelling moves to the saver's one name, unless something is there already.
+void MoveKeptDataToTheSaversName(const SaverPaths& paths, const std::string& userDataFolder);
+
 } // namespace websaver

@@ -31,6 +31,13 @@ std::string ReadablePart(std::string_view name) {
     return readable.substr(0, 40);
 }
 
+std::string IdentityOf(std::string_view saverName, std::string_view settingsFile) {
+    char fingerprint[17];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
+                  static_cast<unsigned long long>(Fingerprint(settingsFile)));
+    return ReadablePart(saverName) + "-" + fingerprint;
+}
+
 } // namespace
 
 bool KeepsLogin(IniFile& ini) {
@@ -42,10 +49,11 @@ bool ChangesPagesSeamlessly(IniFile& ini) {
 }
 
 std::string SaverIdentity(const SaverPaths& paths) {
-    char fingerprint[17];
-    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
-                  static_cast<unsigned long long>(Fingerprint(paths.SettingsFile)));
-    return ReadablePart(paths.SaverName) + "-" + fingerprint;
+    return IdentityOf(paths.SaverName, CanonicalFolderPath(paths.SettingsFile));
+}
+
+std::string SpelledSaverIdentity(const SaverPaths& paths) {
+    return IdentityOf(paths.SaverName, paths.SettingsFile);
 }
 
 std::string SaverProfileSubfolder(const SaverPaths& paths) {

@@ -31,9 +31,12 @@ bool KeepsLogin(IniFile& ini);
 // On unless its settings file says otherwise: a machine short of memory turns it off.
 bool ChangesPagesSeamlessly(IniFile& ini);
 
-// A name of the saver that no other saver of the user has, even one of the same name: its readable part and
-// a fingerprint of its settings file's path.
+// A name of the saver that no other saver of the user has, even one of the same name, and that is the same
+// however the saver's path was spelled: its readable part and a fingerprint of its settings file's path with
+// the folder's links, "." and ".." resolved.
 std::string SaverIdentity(const SaverPaths& paths);
+// The name that earlier versions gave the saver: the fingerprint of its settings file's path as spelled.
+std::string SpelledSaverIdentity(const SaverPaths& paths);
 
 // The folder of a saver's browser profile under the user's data folder, named by the saver's identity, so
 // that two savers never share one; and its path within that folder.

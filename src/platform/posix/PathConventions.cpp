@@ -1,6 +1,8 @@
 #include "platform/PathConventions.h"
 
 #include <climits>
+#include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 #include "util/PathText.h"
@@ -31,6 +33,13 @@ std::string AbsolutePath(const std::string& path) {
     if (!::getcwd(folder, sizeof folder))
         return path;
     return JoinPath(folder, path);
+}
+
+std::string CanonicalFolderPath(const std::string& path) {
+    const std::string absolute = AbsolutePath(path);
+    const std::unique_ptr<char, decltype(&std::free)> folder(
+        ::realpath(std::string(FolderPart(absolute)).c_str(), nullptr), &std::free);
+    return folder ? JoinPath(folder.get(), FileNamePart(absolute)) : absolute;
 }
 
 } // namespace websaver

@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -35,6 +36,14 @@ bool RemoveFolderTree(const std::string& path) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return !error && !FolderExists(path);
+}
+
+// rename() would replace an empty folder at the target; a free target is asked for first.
+bool MoveToFreePath(const std::string& from, const std::string& to) {
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0 || ::lstat(from.c_str(), &status) != 0)
+        return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace websaver

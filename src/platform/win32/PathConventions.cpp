@@ -26,4 +26,9 @@ std::string AbsolutePath(const std::string& path) {
     return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
 }
 
+// The full path name has "." and ".." resolved already; savers are seldom reached through links on Windows.
+std::string CanonicalFolderPath(const std::string& path) {
+    return AbsolutePath(path);
+}
+
 } // namespace websaver

@@ -98,4 +98,9 @@ bool RemoveFolderTree(const std::string& path) {
     return RemoveFolderTree(WideOf(path));
 }
 
+// Without MOVEFILE_REPLACE_EXISTING the move fails where the target exists.
+bool MoveToFreePath(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(WideOf(from).c_str(), WideOf(to).c_str(), 0) != 0;
+}
+
 } // namespace websaver
