@@ -9,6 +9,7 @@
 #include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 #include "tools/EngineReport.h"
+#include "util/TextEncoding.h"
 
 using namespace websaver;
 
@@ -38,19 +39,21 @@ int main(int argc, char** argv) {
     DroppedEntryReport report;
     if (verbose) {
         report = [](std::string_view section, std::string_view key, DroppedBecause reason) {
-            std::fprintf(stderr, "%s\n", DescribeDroppedEntry(section, key, reason).c_str());
+            std::fprintf(stderr, "%s\n", Printable(DescribeDroppedEntry(section, key, reason)).c_str());
         };
     }
     auto localMachine = OpenSystemRegistry(RegistryHive::LocalMachine);
     LoadedSaver saver = LoadSaver(AbsolutePath(saverPath), *localMachine, DefaultInstallFallbacks(), report);
     if (saver.SettingsProblem)
-        std::fprintf(stderr, "websaver-inspect: %s\n", saver.SettingsProblem->c_str());
+        std::fprintf(stderr, "websaver-inspect: %s\n", Printable(*saver.SettingsProblem).c_str());
     std::optional<CachedPageList> cached;
     if (const std::string dataFolder = UserDataFolder(); !saver.PagesFrom.address.empty() && !dataFolder.empty())
         cached = ReadCachedPageList(ReadRegularFile(CachedPageListPath(saver.Paths, dataFolder)).bytes);
-    std::fputs(
-        (FormatInspection(saver, LocalHourNow()) + FormatRemoteList(saver.PagesFrom, cached) + EngineReport(saver))
-            .c_str(),
-        stdout);
+    // The report holds the settings' and the remote list's own text, which must not reach a terminal as controls.
+    std::fputs(Printable(FormatInspection(saver, LocalHourNow()) + FormatRemoteList(saver.PagesFrom, cached) +
+                             EngineReport(saver),
+                         Newlines::Kept)
+                   .c_str(),
+               stdout);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/app/LoadSaver.h"
 #include "core/make/IdleAutostart.h"
 #include "core/make/SaverMaking.h"
 #include "core/make/XscreensaverPrograms.h"
@@ -31,6 +32,7 @@
 #include "platform/UserFolders.h"
 #include "qt/web/LoginBrowser.h"
 #include "util/PathText.h"
+#include "util/TextEncoding.h"
 
 namespace websaver {
 
@@ -137,6 +139,7 @@ std::string ProfileFolderOf(const SaverPaths& paths) {
     const std::string data = UserDataFolder();
     if (data.empty())
         throw MakeError("neither XDG_DATA_HOME nor HOME names a folder for the saver's profile");
+    MoveKeptDataToTheSaversName(paths, data);
     return SaverProfileFolder(paths, data);
 }
 
@@ -305,13 +308,13 @@ int List(const SaverPaths& paths) {
                 tracks = "  (" + Counted(files.size(), "audio file", "audio files") + ")";
             }
             const std::string pageOptions = list == MediaListKind::Web ? PageOptionsText(*ini, listed.entry) : "";
-            std::printf("%s%s%s%s\n", listed.entry.c_str(), listed.on ? "" : "  (off)", tracks.c_str(),
-                        pageOptions.c_str());
+            std::printf("%s%s%s%s\n", Printable(listed.entry).c_str(), listed.on ? "" : "  (off)", tracks.c_str(),
+                        Printable(pageOptions).c_str());
         }
     }
     std::puts("[Options]");
     if (const auto autostart = CurrentAutostart(); autostart && autostart->saver == CanonicalProgram(paths))
-        std::printf("Autostart=after %d minutes without input\n", autostart->minutes);
+        std::printf("Autostart=after %s without input\n", Counted(autostart->minutes, "minute", "minutes").c_str());
     for (std::string_view own : OwnOptionKeys) {
         const std::string value = ini->ReadString(OwnSection, own, "");
         if (!value.empty())
@@ -541,17 +544,43 @@ int Autostart(const SaverPaths& paths, const std::vector<std::string>& values) {
     if (!FileExists(program))
         throw MakeError("there is no saver " + program);
     if (std::any_of(program.begin(), program.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
-        throw MakeError("the saver's path has control characters, which an autostart entry cannot hold: " + program);
+        throw MakeError("the saver's path has control characters, which an autostart entry cannot hold: " +
+                        Printable(program));
+    // Desktop entries are UTF-8: the session's reader refuses an entry whose Exec line is not.
+    if (!IsUtf8(program))
+        throw MakeError("the saver's path is not UTF-8 text, which an autostart entry cannot hold: " +
+                        Printable(program) + "; rename its folder or the saver");
     const std::string watcher = JoinPath(FolderPart(ProgramPath(nullptr)), "websaver-idle");
     std::error_code error;
     std::filesystem::create_directories(FolderPart(file), error);
     if (WriteFileAtomically(file, AutostartEntry(paths.SaverName, watcher, program, minutes)) !=
         AtomicWriteResult::Written)
         throw MakeError("cannot write " + file);
-    std::printf("wrote %s: from the next login, %s runs %s after %d minutes without input\n"
-                "to start watching now: %s %d %s &\n",
-                file.c_str(), watcher.c_str(), program.c_str(), minutes, DesktopExecArgument(watcher).c_str(),
-                minutes * 60, DesktopExecArgument(program).c_str());
+    const std::string command = ShellQuoted(watcher) + " " + std::to_string(minutes * 60) + " " + ShellQuoted(program);
+    const char* desktopVariable = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string desktop = desktopVariable ? desktopVariable : "";
+    const SessionStartup startup = SessionStartupOf(desktop);
+    std::printf("wrote %s: %s runs %s after %s without input\n", file.c_str(), watcher.c_str(), program.c_str(),
+                MinutesText(minutes).c_str());
+    switch (startup.entries) {
+    case AutostartEntries::Run:
+        std::printf("%s runs the entry from the next login on\n", std::string(startup.desktop).c_str());
+        break;
+    case AutostartEntries::NotRun:
+        std::printf("%s does not run the entries of the autostart folder: add this line to %s to start the watcher "
+                    "with each session:\n    %s\n",
+                    std::string(startup.desktop).c_str(),
+                    JoinPath(UserConfigFolder(), std::string(startup.configFile)).c_str(),
+                    SessionStartupLine(startup, command).c_str());
+        break;
+    case AutostartEntries::Unknown:
+        std::printf("desktops such as GNOME, KDE and Xfce run the entry from the next login on; where %s starts "
+                    "programs by a line of its own configuration instead (as sway, i3 and Hyprland do), this is the "
+                    "command:\n    %s\n",
+                    desktop.empty() ? "the desktop" : Printable(desktop).c_str(), command.c_str());
+        break;
+    }
+    std::printf("to start watching now: %s &\n", command.c_str());
     return 0;
 }
 

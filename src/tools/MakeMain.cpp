@@ -1,5 +1,6 @@
 // websaver-make: makes and edits savers, and adds them to xscreensaver, with the run time's own settings
 // engine. Bad input gives one line on standard error and exit status 2, and changes no file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,8 +9,10 @@
 
 #include "core/make/SaverMaking.h"
 #include "core/settings/BrowserProfile.h"
+#include "core/settings/PageOptions.h"
 #include "core/settings/SaverSetting.h"
 #include "tools/MakeCommands.h"
+#include "util/TextEncoding.h"
 
 using namespace websaver;
 
@@ -28,20 +31,27 @@ struct Call {
     char** argv;
 };
 
-// The commands, from which both the dispatch and the help come: the help's first line is the synopsis.
+std::string SettingKeys();
+std::string PageOptionSwitches();
+std::string PageOptionKeys();
+
+// The commands, from which both the dispatch and the help come: the help's first line is the synopsis, and
+// more, where a command has it, adds the lines that come from the tables of settings and page options.
 struct Command {
     std::string_view name;
     Arguments arguments;
     int (*handler)(const Call& call);
     const char* help;
+    std::string (*more)() { nullptr };
 };
 const Command Commands[] = {
     { "add-music", Arguments::NameAndMore, [](const Call& call) { return AddMusic(call.paths, call.args); },
       "add-music NAME PATH...\n  Adds music files or folders.\n" },
     { "add-page", Arguments::NameAndMore, [](const Call& call) { return AddPages(call.paths, call.args); },
-      "add-page NAME ADDRESS... [--time SECONDS] [--zoom PERCENT] [--hide SELECTORS] [--hours FROM-TO]\n"
+      "add-page NAME ADDRESS... [--OPTION VALUE]...\n"
       "  Adds http, https or file addresses to the saver's pages, with options of their own (as\n"
-      "  set-page sets them).\n" },
+      "  set-page sets them):\n",
+      PageOptionSwitches },
     { "autostart", Arguments::NameAndMore, [](const Call& call) { return Autostart(call.paths, call.args); },
       "autostart NAME [--after MINUTES | --off]\n  Starts the saver's show whenever the session has had no input for "
       "MINUTES (10 by default),\n  from the next login on, on X11 and Wayland alike: an entry in the XDG autostart "
@@ -77,12 +87,12 @@ const Command Commands[] = {
       "  passed over), or Screens=separate, mirror or span for a page of its own on each monitor,\n"
       "  the same page on each, or one page across all (primary, the default: the page on the\n"
       "  primary monitor, the others black), or on Windows Engine=webview2 or webbrowser (auto, the\n"
-      "  default: WebView2 where its runtime is installed).\n" },
+      "  default: WebView2 where its runtime is installed).\n",
+      SettingKeys },
     { "set-page", Arguments::NameAndMore, [](const Call& call) { return SetPageOptions(call.paths, call.args); },
       "set-page NAME ADDRESS KEY=VALUE...\n"
-      "  Sets options of one of the saver's pages: Time (seconds it stays; 0: until the show\n"
-      "  ends), Zoom (percent), Hide (CSS selectors of elements never shown), Hours (FROM-TO,\n"
-      "  the hours of the day in which it is shown, such as 8-18 or 22-6). KEY= takes one away.\n" },
+      "  Sets options of one of the saver's pages; KEY= takes one away:\n",
+      PageOptionKeys },
     { "uninstall", Arguments::NameAlone, [](const Call& call) { return Install(call.paths, false); },
       "uninstall NAME\n  Removes the saver from the programs list of ~/.xscreensaver.\n" },
 };
@@ -115,11 +125,29 @@ std::string SettingKeys() {
     return keys + "\n";
 }
 
+// The page options, each on a line: as add-page's switch or as set-page's key, what it does and what it takes.
+std::string PageOptionLines(bool asSwitches) {
+    std::string lines;
+    for (const PageOptionRow& row : PageOptionTable) {
+        std::string name = asSwitches ? std::string(row.makeSwitch) + " " + std::string(row.placeholder)
+                                      : std::string(row.key) + "=" + std::string(row.placeholder);
+        name.resize(std::max<size_t>(name.size(), 20), ' ');
+        lines += "    " + name + "  " + std::string(row.meaning) + ": " + std::string(row.expected) + "\n";
+    }
+    return lines;
+}
+std::string PageOptionSwitches() {
+    return PageOptionLines(true);
+}
+std::string PageOptionKeys() {
+    return PageOptionLines(false);
+}
+
 int Help(const Command* command) {
     if (command) {
         std::printf("usage: websaver-make %s", command->help);
-        if (command->name == "set")
-            std::printf("%s", SettingKeys().c_str());
+        if (command->more)
+            std::printf("%s", command->more().c_str());
         return 0;
     }
     std::puts("usage: websaver-make COMMAND NAME [ARGUMENTS]\n"
@@ -166,7 +194,7 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "websaver-make: %s\n", error.what());
+        std::fprintf(stderr, "websaver-make: %s\n", Printable(error.what()).c_str());
         return 2;
     }
 }

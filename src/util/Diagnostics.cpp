@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "util/TextEncoding.h"
+
 namespace websaver {
 
 namespace {
@@ -33,7 +35,8 @@ bool ToolkitReportsEnabled() {
 void Diagnose(std::string_view message) {
     if (!DiagnosticsEnabled())
         return;
-    const std::string line = "websaver: " + std::string(message) + "\n";
+    // Messages carry addresses and texts from pages and lists, which must not reach a terminal as controls.
+    const std::string line = "websaver: " + Printable(message) + "\n";
     std::fputs(line.c_str(), stderr);
 }
 

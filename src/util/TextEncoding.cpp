@@ -1,5 +1,7 @@
 #include "util/TextEncoding.h"
 
+#include <algorithm>
+
 namespace websaver {
 
 namespace {
@@ -36,14 +38,20 @@ size_t Utf8SequenceAt(std::string_view text, size_t at) {
     return length;
 }
 
-bool IsUtf8(std::string_view text) {
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = Utf8SequenceAt(text, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
+void AppendEscapedByte(std::string& out, unsigned char byte) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
+// The controls of C0 but the tab, DEL and C1 (U+0080 to U+009F, which UTF-8 writes as C2 80 to C2 9F); a
+// newline where the text is not one line.
+bool IsControl(std::string_view sequence, bool keepNewlines) {
+    const auto lead = static_cast<unsigned char>(sequence.front());
+    if (sequence.size() == 1)
+        return (lead < 0x20 && lead != '\t' && !(keepNewlines && lead == '\n')) || lead == 0x7F;
+    return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F;
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -77,6 +85,33 @@ std::string FromWindows1252(std::string_view text) {
 }
 
 } // namespace
+
+bool IsUtf8(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8SequenceAt(text, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string Printable(std::string_view text, Newlines newlines) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8SequenceAt(text, at);
+        const std::string_view sequence = text.substr(at, std::max<size_t>(length, 1));
+        if (length == 0 || IsControl(sequence, newlines == Newlines::Kept)) {
+            for (const char byte : sequence)
+                AppendEscapedByte(out, static_cast<unsigned char>(byte));
+        } else {
+            out += sequence;
+        }
+        at += sequence.size();
+    }
+    return out;
+}
 
 std::string TextAsUtf8(std::string_view text) {
     return IsUtf8(text) ? std::string(text) : FromWindows1252(text);

@@ -9,4 +9,12 @@ namespace websaver {
 // Windows' Western code page (1252), in which the saver maker's product writes it.
 std::string TextAsUtf8(std::string_view text);
 
+bool IsUtf8(std::string_view text);
+
+// Text from outside (a page list from the network, a path) as a terminal may be given it: control characters
+// (but the tab) and bytes that are not UTF-8 written as \xNN, so that none can move the cursor, retitle the
+// window or clear the screen. Newlines are escaped too unless the text is lines that are to stay lines.
+enum class Newlines { Escaped, Kept };
+std::string Printable(std::string_view text, Newlines newlines = Newlines::Escaped);
+
 } // namespace websaver

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
+#include "core/settings/BrowserProfile.h"
+#include "core/settings/RemotePageList.h"
 #include "core/settings/SaverSetting.h"
 #include "platform/LocalTime.h"
+#include "platform/PathConventions.h"
+#include "platform/Registry.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
+#include "util/PathText.h"
 
 using namespace websaver;
 using support::TempFolder;
@@ -127,4 +133,65 @@ TEST(WebsaverInspect, TheDemoSaverFindsEveryEntryOfItsLists) {
     EXPECT_EQ(*(music + 1), "chime.mp3");
     EXPECT_EQ(support::RunCommand("mpg123 -q -t '" + root.Path() + "demo/chime.mp3'").exitCode, 0)
         << "the demo's music is no MP3 track";
+}
+
+// A saver may come from anyone, and its list from a shortcut or a server: what inspect prints of it, on standard
+// output and on standard error, has its controls escaped, so that it can neither retitle the terminal nor clear it.
+TEST(WebsaverInspect, ControlCharactersOfTheListsAreEscaped) {
+    TempFolder root;
+    WriteBytes(root / "Sea.002", "[Web]\r\nhttp://a/\x1b]0;owned\x07=1\r\nlinks\\=1\r\nmissing\x1b[2J.html=1\r\n");
+    WriteBytes(root / "links/one.url", "[InternetShortcut]\r\nURL=http://b/\x1b[2J\x9b\r\n");
+    const support::CommandResult run =
+        support::RunCommand("cd '" + root.Path() + "' && XDG_CONFIG_DIRS='" + root.Path() +
+                            "none' '" WEBSAVER_INSPECT_PROGRAM "' -v Sea 2>&1");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.find_first_of("\x1b\x07\x9b"), std::string::npos) << run.output;
+    const auto lines = Lines(run.output);
+    for (const char* line : { "http://a/\\x1b]0;owned\\x07", "http://b/\\x1b[2J\\x9b",
+                              "Web: dropped \"missing\\x1b[2J.html\": no such address, folder or file" })
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in\n" << run.output;
+}
+
+// One saver is one saver however its path is spelled: each spelling finds the list's last good copy that the
+// show kept, and a copy kept under the name that an earlier version gave one spelling is moved to the saver's
+// one name, so that none is lost.
+TEST(WebsaverInspect, EverySpellingOfTheSaversPathFindsTheSameKeptList) {
+    TempFolder root;
+    WriteBytes(root / "savers/Sea.002", "[websaver]\r\nPagesFrom=http://lists.example/pages.txt\r\n");
+    std::filesystem::create_symlink(root / "savers", root / "linked");
+    const std::string kept = CachedPageListFile({ "http://lists.example/pages.txt", 86400, "http://a.example/\n" });
+    const auto inspect = [&](const std::string& folder, const std::string& spelling) {
+        return support::RunCommand("cd '" + root.Path() + folder + "' && XDG_DATA_HOME='" + root.Path() +
+                                   "data' XDG_CONFIG_DIRS='" + root.Path() + "none' '" WEBSAVER_INSPECT_PROGRAM "' " +
+                                   spelling)
+            .output;
+    };
+    // Where the show keeps the list: under the name of the saver's canonical path.
+    const SaverPaths canonical = InitSaverPaths(
+        root.Path() + "savers/Sea", *OpenSystemRegistry(RegistryHive::LocalMachine), DefaultInstallFallbacks());
+    const std::string keptFile = CachedPageListPath(canonical, root.Path() + "data");
+    WriteBytes(keptFile, kept);
+    for (const auto& [folder, spelling] :
+         std::vector<std::pair<std::string, std::string>> { { "savers", "Sea" },
+                                                            { "savers", "./Sea" },
+                                                            { "savers", "../savers/./Sea" },
+                                                            { "", "linked/Sea" },
+                                                            { "", "'" + root.Path() + "savers/Sea'" } }) {
+        const std::string output = inspect(folder, spelling);
+        EXPECT_NE(output.find("Fetched=1970-01-02T00:00:00Z\nPage=http://a.example/\n"), std::string::npos)
+            << spelling << ":\n"
+            << output;
+    }
+
+    // A copy that an earlier version kept under the name of "./Sea" as spelled in the folder.
+    std::filesystem::remove(keptFile);
+    const SaverPaths spelled = InitSaverPaths(
+        root.Path() + "savers/./Sea", *OpenSystemRegistry(RegistryHive::LocalMachine), DefaultInstallFallbacks());
+    ASSERT_NE(SpelledSaverIdentity(spelled), SaverIdentity(spelled));
+    const std::string oldFile = JoinPath(std::string(FolderPart(keptFile)), SpelledSaverIdentity(spelled) + ".txt");
+    WriteBytes(oldFile, kept);
+    EXPECT_NE(inspect("savers", "./Sea").find("Fetched=1970-01-02"), std::string::npos);
+    EXPECT_EQ(support::ReadBytes(keptFile), kept);
+    EXPECT_FALSE(std::filesystem::exists(oldFile));
+    EXPECT_NE(inspect("", "savers/Sea").find("Fetched=1970-01-02"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 
 #include "core/make/XscreensaverPrograms.h"
 #include "core/settings/BrowserProfile.h"
+#include "core/settings/PageOptions.h"
 #include "core/settings/SaverPaths.h"
 #include "platform/InstanceLock.h"
 #include "support/RunCommand.h"
@@ -22,10 +23,12 @@ namespace {
 class WebsaverMake : public ::testing::Test {
 protected:
     // Runs the tool with HOME and the data folder in the test's folder; standard error goes to m_errors.
-    support::CommandResult Make(const std::string& arguments) {
-        return support::RunCommand("cd '" + m_root.Path() + "' && HOME='" + m_root.Path() + "home' XDG_DATA_HOME='" +
-                                   m_root.Path() + "data' XDG_CONFIG_HOME='" + m_root.Path() + "home/.config' '" +
-                                   WEBSAVER_MAKE_PROGRAM "' " + arguments + " 2>'" + m_root.Path() + "errors'");
+    // environment: further assignments, such as "XDG_CURRENT_DESKTOP=sway".
+    support::CommandResult Make(const std::string& arguments, const std::string& environment = "") {
+        return support::RunCommand("cd '" + m_root.Path() + "' && " + environment + " HOME='" + m_root.Path() +
+                                   "home' XDG_DATA_HOME='" + m_root.Path() + "data' XDG_CONFIG_HOME='" + m_root.Path() +
+                                   "home/.config' '" + WEBSAVER_MAKE_PROGRAM "' " + arguments + " 2>'" + m_root.Path() +
+                                   "errors'");
     }
     std::string Errors() const { return ReadBytes(m_root / "errors"); }
     support::CommandResult Inspect(const std::string& saver) {
@@ -263,6 +266,51 @@ TEST_F(WebsaverMake, AutostartWritesTheWatchersEntryAndOffRemovesIt) {
     EXPECT_EQ(ReadBytes(entry), "[Desktop Entry]\nExec=other-watcher\n");
 }
 
+// sway and its kin never run the autostart folder's entries: autostart says so, with the line that their own
+// configuration takes, quoted for the shell that runs it. The desktops that run the entries hear that they do.
+TEST_F(WebsaverMake, AutostartTellsWhetherTheDesktopRunsItsEntry) {
+    ASSERT_EQ(Make("new \"savers/Sea's Side\" --page http://a.example/").exitCode, 0) << Errors();
+    const std::string watcher = std::filesystem::path(WEBSAVER_IDLE_PROGRAM).string();
+    const std::string quotedSaver = "'" + Path("savers/Sea") + "'\"'\"'s Side'";
+    const struct {
+        const char* desktop;
+        std::string line;
+    } cases[] = {
+        { "sway",
+          "sway/config to start the watcher with each session:\n    exec " + watcher + " 60 " + quotedSaver + "\n" },
+        { "i3", "i3/config to start the watcher with each session:\n    exec --no-startup-id " + watcher + " 60 " +
+                    quotedSaver + "\n" },
+        { "Hyprland", "hypr/hyprland.conf to start the watcher with each session:\n    exec-once = " + watcher +
+                          " 60 " + quotedSaver + "\n" },
+        { "labwc:wlroots",
+          "labwc/autostart to start the watcher with each session:\n    " + watcher + " 60 " + quotedSaver + " &\n" },
+        { "ubuntu:GNOME", "GNOME runs the entry from the next login on\n" },
+        { "KDE", "KDE runs the entry from the next login on\n" },
+    };
+    for (const auto& c : cases) {
+        const auto made =
+            Make("autostart \"savers/Sea's Side\" --after 1", std::string("XDG_CURRENT_DESKTOP=") + c.desktop);
+        ASSERT_EQ(made.exitCode, 0) << Errors();
+        EXPECT_NE(made.output.find(c.line), std::string::npos) << c.desktop << ":\n" << made.output;
+        EXPECT_NE(made.output.find("after 1 minute without input"), std::string::npos) << made.output;
+        EXPECT_NE(made.output.find("to start watching now: " + watcher + " 60 " + quotedSaver + " &"),
+                  std::string::npos)
+            << made.output;
+    }
+    EXPECT_NE(Make("list \"savers/Sea's Side\"").output.find("Autostart=after 1 minute without"), std::string::npos);
+}
+
+// A desktop entry is UTF-8: a saver whose path is not cannot be started by one, and autostart refuses it rather
+// than write an entry that the session would pass over in silence.
+TEST_F(WebsaverMake, AutostartRefusesASaverWhosePathIsNotUtf8) {
+    std::filesystem::create_directories(Path("caf\xe9"));
+    ASSERT_EQ(Make("new \"$(printf 'caf\\351/Sea')\" --page http://a.example/").exitCode, 0) << Errors();
+    EXPECT_EQ(Make("autostart \"$(printf 'caf\\351/Sea')\"").exitCode, 2);
+    EXPECT_NE(Errors().find("is not UTF-8 text"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("caf\\xe9/Sea"), std::string::npos) << Errors();
+    EXPECT_FALSE(std::filesystem::exists(Path("home/.config/autostart/websaver-idle.desktop")));
+}
+
 // The help names every command, and set's help every key that set takes.
 TEST_F(WebsaverMake, TheHelpNamesTheCommandsAndTheKeys) {
     const auto help = Make("--help");
@@ -273,6 +321,13 @@ TEST_F(WebsaverMake, TheHelpNamesTheCommandsAndTheKeys) {
     EXPECT_EQ(set.exitCode, 0);
     for (const char* key : { " WebInterval", " ScrName", " MouseMove", " KeepLogin", " Screens" })
         EXPECT_NE(set.output.find(key), std::string::npos) << key;
+    // Every page option, in add-page's help as its switch and in set-page's as its key.
+    const std::string addPage = Make("add-page --help").output;
+    const std::string setPage = Make("set-page --help").output;
+    for (const PageOptionRow& row : PageOptionTable) {
+        EXPECT_NE(addPage.find(" " + std::string(row.makeSwitch) + " "), std::string::npos) << row.makeSwitch;
+        EXPECT_NE(setPage.find(" " + std::string(row.key) + "="), std::string::npos) << row.key;
+    }
     ASSERT_EQ(Make("new savers/Sea --page http://a.example/").exitCode, 0) << Errors();
     EXPECT_EQ(Make("set savers/Sea Foo=1").exitCode, 2);
     EXPECT_NE(Errors().find("set --help"), std::string::npos) << Errors();

@@ -25,6 +25,8 @@ void SwallowAnError(const char* debugSwitch) {
     } catch (...) {
         DiagnoseSwallowedError("the music");
     }
+    // A page's address as a hostile list may give it.
+    Diagnose("the page http://a/\x1b]0;owned\x07\n did not load");
     std::exit(0);
 }
 
@@ -34,7 +36,8 @@ TEST(Diagnostics, TheSwitchMakesEachSwallowedErrorSayWhatHappened) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SwallowAnError("1"), testing::ExitedWithCode(0),
                 "websaver: saving the settings: the settings file is read-only \\(ignored\\)\n"
-                "websaver: the music: an error of unknown type \\(ignored\\)\n");
+                "websaver: the music: an error of unknown type \\(ignored\\)\n"
+                "websaver: the page http://a/\\\\x1b]0;owned\\\\x07\\\\x0a did not load\n");
 }
 
 TEST(Diagnostics, WithoutTheSwitchSwallowedErrorsStayQuiet) {

@@ -1,6 +1,10 @@
 #include "core/make/IdleAutostart.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "util/TextCase.h"
+#include "util/TextReplace.h"
 
 namespace websaver {
 
@@ -23,7 +27,48 @@ std::optional<std::string_view> ValueOf(std::string_view entry, std::string_view
     return std::nullopt;
 }
 
+// The desktops known to run the autostart folder's entries, and those that start programs by a line of their
+// own configuration, under the names they give XDG_CURRENT_DESKTOP.
+constexpr std::string_view DesktopsThatRunEntries[] = { "GNOME",      "KDE",      "XFCE",          "MATE",
+                                                        "X-Cinnamon", "Cinnamon", "LXDE",          "LXQt",
+                                                        "Budgie",     "Unity",    "Pantheon",      "Deepin",
+                                                        "DDE",        "UKUI",     "Enlightenment", "COSMIC" };
+constexpr SessionStartup DesktopsWithLines[] = {
+    { AutostartEntries::NotRun, "sway", "sway/config", "exec {}" },
+    { AutostartEntries::NotRun, "i3", "i3/config", "exec --no-startup-id {}" },
+    { AutostartEntries::NotRun, "Hyprland", "hypr/hyprland.conf", "exec-once = {}" },
+    { AutostartEntries::NotRun, "river", "river/init", "{} &" },
+    { AutostartEntries::NotRun, "labwc", "labwc/autostart", "{} &" },
+};
+
 } // namespace
+
+std::string MinutesText(int minutes) {
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+SessionStartup SessionStartupOf(std::string_view currentDesktop) {
+    for (size_t begin = 0; begin <= currentDesktop.size();) {
+        const size_t end = std::min(currentDesktop.find(':', begin), currentDesktop.size());
+        const std::string_view name = currentDesktop.substr(begin, end - begin);
+        begin = end + 1;
+        if (name.empty())
+            continue;
+        for (const std::string_view runs : DesktopsThatRunEntries) {
+            if (EqualsIgnoringAsciiCase(name, runs))
+                return { AutostartEntries::Run, runs, {}, {} };
+        }
+        for (const SessionStartup& startup : DesktopsWithLines) {
+            if (EqualsIgnoringAsciiCase(name, startup.desktop))
+                return startup;
+        }
+    }
+    return {};
+}
+
+std::string SessionStartupLine(const SessionStartup& startup, std::string_view command) {
+    return ReplaceEvery(startup.lineFormat, "{}", command);
+}
 
 std::optional<int> IdleMinutesOf(std::string_view text) {
     int minutes = 0;
@@ -56,8 +101,8 @@ std::string AutostartEntry(const std::string& saverName, const std::string& watc
            "Type=Application\n"
            "Name=websaver idle watcher\n"
            "Comment=Starts the screensaver " +
-           saverName + " after " + std::to_string(minutes) +
-           " minutes without input\n"
+           saverName + " after " + MinutesText(minutes) +
+           " without input\n"
            "Exec=" +
            DesktopExecArgument(watcher) + " " + std::to_string(minutes * 60) + " " + DesktopExecArgument(saver) +
            "\n"

@@ -28,4 +28,23 @@ std::optional<AutostartState> AutostartStateOf(std::string_view entry);
 // An argument of an entry's Exec line: quoted where it needs to be, as the desktop entry format says.
 std::string DesktopExecArgument(std::string_view argument);
 
+// "1 minute", "10 minutes".
+std::string MinutesText(int minutes);
+
+// Whether the desktop in use runs the entries of the autostart folder with each session, as the desktops of
+// GNOME, KDE, Xfce and their kin do; compositors such as sway start programs from a line of their own
+// configuration instead, which lineFormat gives ("{}" stands for the command) for the file under the user's
+// configuration folder.
+enum class AutostartEntries { Run, NotRun, Unknown };
+struct SessionStartup {
+    AutostartEntries entries { AutostartEntries::Unknown };
+    std::string_view desktop;
+    std::string_view configFile;
+    std::string_view lineFormat;
+};
+// currentDesktop: XDG_CURRENT_DESKTOP, a list of names separated by ':'.
+SessionStartup SessionStartupOf(std::string_view currentDesktop);
+// The line that starts the command with the session, for a desktop that does not run autostart entries.
+std::string SessionStartupLine(const SessionStartup& startup, std::string_view command);
+
 } // namespace websaver

@@ -100,32 +100,36 @@ std::optional<int32_t> ReloadSecondsOf(std::string_view value) {
 }
 
 const PageOptionRow PageOptionTable[6] = {
-    { DisplayTimeKey, "--time", "seconds from 0 (stays) to 86400",
+    { DisplayTimeKey, "--time", "SECONDS", "how long the page stays", "seconds from 0 (stays) to 86400",
       [](std::string_view value, PageOptions& options) {
           options.displaySeconds = DisplaySecondsOf(value);
           return options.displaySeconds.has_value();
       } },
-    { ZoomKey, "--zoom", "a percentage from 25 to 500",
+    { ZoomKey, "--zoom", "PERCENT", "the page's zoom", "a percentage from 25 to 500",
       [](std::string_view value, PageOptions& options) {
           options.zoomPercent = ZoomPercentOf(value);
           return options.zoomPercent.has_value();
       } },
-    { HideKey, "--hide", "CSS selectors on one line, without braces",
+    { HideKey, "--hide", "SELECTORS", "elements never shown, such as a cookie banner",
+      "CSS selectors on one line, without braces",
       [](std::string_view value, PageOptions& options) {
           options.hiddenElements = HiddenElementsOf(value).value_or("");
           return !options.hiddenElements.empty();
       } },
-    { HoursKey, "--hours", "FROM-TO, hours from 0 to 24 that differ",
+    { HoursKey, "--hours", "FROM-TO", "the hours of the day in which the page is shown, such as 8-18 or 22-6",
+      "FROM-TO, hours from 0 to 24 that differ",
       [](std::string_view value, PageOptions& options) {
           options.hours = HoursOf(value);
           return options.hours.has_value();
       } },
-    { ScrollKey, "--scroll", "pixels a second from 1 to 5000, or fit",
+    { ScrollKey, "--scroll", "SPEED", "how fast the page scrolls down once it is on the screen",
+      "pixels a second from 1 to 5000, or fit",
       [](std::string_view value, PageOptions& options) {
           options.scroll = ScrollOf(value);
           return options.scroll.has_value();
       } },
-    { ReloadKey, "--reload", "seconds from 5 to 86400",
+    { ReloadKey, "--reload", "SECONDS", "how often the page is loaded again while it is on the screen",
+      "seconds from 5 to 86400",
       [](std::string_view value, PageOptions& options) {
           options.reloadSeconds = ReloadSecondsOf(value);
           return options.reloadSeconds.has_value();

@@ -50,6 +50,9 @@ constexpr std::string_view ReloadKey = "Reload";
 struct PageOptionRow {
     std::string_view key;
     std::string_view makeSwitch;
+    // The value's name in the help, and what the option does.
+    std::string_view placeholder;
+    std::string_view meaning;
     std::string_view expected;
     bool (*apply)(std::string_view value, PageOptions& options);
 };

@@ -67,6 +67,10 @@ TEST(RemotePageList, EachLineIsAPageWithItsOptions) {
         { "only web pages are taken",
           "file:///etc/passwd\nC:\\secret.html\njavascript:alert(1)\n/home/user/page.html\nhttps://a.example/",
           "https://a.example/", 4 },
+        { "lines with control characters, which could only be an attack on a terminal",
+          "https://a.example/\x1b]0;owned\x07\nhttps://b.example/ "
+          "Hide=\x1b[2J\nhttps://c.example/\x7f\nhttps://d.example/",
+          "https://d.example/", 3 },
         { "a list of nothing but comments", "# nothing yet\n", "refused: it has no page", 0 },
         { "a list of no web page", "file:///etc/passwd\n", "refused: it has no page", 1 },
         { "the most pages", ManyPages(RemoteListMostPages), "", 0 },
@@ -83,6 +87,9 @@ TEST(RemotePageList, EachLineIsAPageWithItsOptions) {
         }
         EXPECT_EQ(Describe(parsed), c.pages) << c.what;
         EXPECT_EQ(parsed.leftOut.size(), c.leftOut) << c.what;
+        // What was left out is named, and the name is safe to print.
+        for (const std::string& line : parsed.leftOut)
+            EXPECT_EQ(line.find_first_of("\x1b\x07\x7f"), std::string::npos) << c.what;
     }
 }
 
