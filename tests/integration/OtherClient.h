@@ -144,6 +144,22 @@ public:
         return place;
     }
 
+    // The colours of the screen's pixels in the rectangle, row by row; empty where it cannot be read.
+    std::vector<unsigned long> PixelsOf(const Rectangle& area) {
+        std::vector<unsigned long> pixels;
+        XImage* image =
+            XGetImage(m_display, DefaultRootWindow(m_display), area.left, area.top, static_cast<unsigned>(area.width),
+                      static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
     int WindowHeight(unsigned long window) {
         XWindowAttributes attributes {};
         return XGetWindowAttributes(m_display, window, &attributes) ? attributes.height : 0;

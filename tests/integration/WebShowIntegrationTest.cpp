@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
+#include <span>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -90,6 +91,38 @@ int ClosedPort() {
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(listener);
     return ntohs(address.sin_port);
+}
+
+int Luminance(unsigned long colour) {
+    return static_cast<int>((((colour >> 16) & 0xFF) * 299 + ((colour >> 8) & 0xFF) * 587 + (colour & 0xFF) * 114) /
+                            1000);
+}
+
+// The lines of text that a person can read above the prompt's field: bands of at least four rows with pixels
+// that stand out from the panel's own colour (the field's border is a thinner one). Text of the panel's colour
+// on it counts for nothing.
+int ReadableLinesAboveTheField(support::OtherClient& other, unsigned long prompt) {
+    const auto area = other.WindowRectangleOf(prompt);
+    const std::vector<unsigned long> pixels = other.PixelsOf(area);
+    if (pixels.empty() || area.height < 8 || area.width < 16)
+        return -1;
+    // Within the panel's frame.
+    const auto row = [&](int y) {
+        return std::span(pixels).subspan(static_cast<size_t>(y * area.width + 4), static_cast<size_t>(area.width - 8));
+    };
+    const unsigned long panel = row(6)[static_cast<size_t>(area.width / 2)];
+    int lines = 0;
+    int rowsOfText = 0;
+    for (int y = 6; y < area.height; ++y) {
+        const auto white = std::ranges::count(row(y), 0xFFFFFFul);
+        if (white > area.width / 2 - 4)
+            break;
+        const auto standingOut = std::ranges::count_if(
+            row(y), [&](unsigned long pixel) { return std::abs(Luminance(pixel) - Luminance(panel)) > 96; });
+        rowsOfText = standingOut >= 2 ? rowsOfText + 1 : 0;
+        lines += rowsOfText == 4;
+    }
+    return lines;
 }
 
 } // namespace
@@ -236,6 +269,8 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     const std::string first = WaitForWindow("Password", 5s);
     ASSERT_FALSE(first.empty()) << "no password dialog";
     const int firstHeight = other.WindowHeight(std::stoul(first));
+    EXPECT_EQ(ReadableLinesAboveTheField(other, std::stoul(first)), 1)
+        << "\"Enter your password to end the screensaver:\" cannot be read";
     XDoTool("type --delay 20 wrong-password");
     XDoTool("key Return");
     EXPECT_TRUE(support::WaitUntil([&] { return passwordDialog().empty(); }, 10s)) << "the dialog stayed";
@@ -250,6 +285,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     const std::string again = WaitForWindow("Password", 5s);
     ASSERT_FALSE(again.empty()) << "no password dialog the second time";
     EXPECT_GT(other.WindowHeight(std::stoul(again)), firstHeight) << "the dialog does not say the password was wrong";
+    EXPECT_EQ(ReadableLinesAboveTheField(other, std::stoul(again)), 2) << "\"The password was wrong.\" cannot be read";
 }
 
 // A page's file and colour choosers never come up over the show, so nobody at the keyboard can hand a page

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -14,8 +15,12 @@ namespace websaver {
 PasswordPrompt::PasswordPrompt(QWidget* showWindow)
     : QFrame(showWindow), m_wrong(new QLabel("The password was wrong.", this)), m_field(new QLineEdit(this)) {
     setObjectName("PasswordPrompt");
-    // The show is black; the prompt keeps the desktop's own colours, as a dialog of the desktop would have.
-    setPalette(QApplication::palette());
+    // The show is black; the prompt keeps the desktop's own colours, as a dialog of the desktop would have. The
+    // application's palette claims no colour of its own, so given as it is it would leave the prompt the show's
+    // black, and its texts black on black: each colour is claimed.
+    QPalette desktop = QApplication::palette();
+    desktop.setResolveMask(~QPalette::ResolveMask(0));
+    setPalette(desktop);
     setAutoFillBackground(true);
     setFrameStyle(QFrame::Box | QFrame::Raised);
     setLineWidth(1);
