@@ -10,4 +10,7 @@ bool DisplayServerNamed();
 // windows of X clients, which a native window may cover, so nothing of the program then speaks X.
 bool WaylandSession();
 
+// Whether the X server that DISPLAY names takes a connection.
+bool XServerAnswers();
+
 } // namespace websaver

@@ -89,13 +89,17 @@ fail() {
     status=1
 }
 
+# The saver's settings: its page on the screens as the mode given says.
+write_settings() {
+    printf '[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=1\r\nMousePress=1\r\n[Web]\r\n%s=1\r\n[websaver]\r\nScreens=%s\r\n' \
+        "$page" "$1" >"$saver/Saver.002"
+    chown "$user" "$saver/Saver.002"
+}
 # Starts the show in the mode given, with the environment given after it.
 start_show() {
     local mode="$1"
     shift
-    printf '[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=1\r\nMousePress=1\r\n[Web]\r\n%s=1\r\n[websaver]\r\nScreens=%s\r\n' \
-        "$page" "$mode" >"$saver/Saver.002"
-    chown "$user" "$saver/Saver.002"
+    write_settings "$mode"
     : >"$work/stderr"
     chmod 666 "$work/stderr"
     session env "$@" WEBSAVER_AUDIO_OUTPUT=dummy "$saver/Saver" /s 2>"$work/stderr" &
@@ -157,6 +161,38 @@ for _ in $(seq 1 50); do [ -s "$work/xdisplay" ] && break; sleep 0.1; done
 start_show primary DISPLAY=":$(head -1 "$work/xdisplay")"
 shows HEADLESS-1 "$red" || fail "with an X server reachable too, the show was not on the Wayland output"
 stop_show
+
+# Without Qt's Wayland plug-in (hidden in a mount namespace of the test's own, where its platforms folder holds
+# only the X one) the show says so in one line and goes through XWayland, here an X server reachable too; with
+# no X server it ends with 1 after that line, rather than aborting.
+platforms=$(ls -d /usr/lib/*/qt6/plugins/platforms | head -1)
+mkdir "$work/platforms"
+cp "$platforms/libqxcb.so" "$work/platforms/"
+without_wayland_plugin() {
+    unshare -m sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' "$work/platforms" "$platforms" \
+        runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-1 \
+        XDG_SESSION_TYPE=wayland WEBSAVER_AUDIO_OUTPUT=dummy "$@" "$saver/Saver" /s
+}
+write_settings primary
+xdisplay=":$(head -1 "$work/xdisplay")"
+without_wayland_plugin DISPLAY="$xdisplay" 2>"$work/stderr" &
+show=$!
+on_x=""
+for _ in $(seq 1 150); do
+    on_x=$(DISPLAY="$xdisplay" import -window root -crop 1x1+320+240 -format '%[pixel:p{0,0}]' info: 2>/dev/null || true)
+    [ "$on_x" = "$red" ] && break
+    sleep 0.2
+done
+[ "$on_x" = "$red" ] || fail "without Qt's Wayland plug-in the page did not come through XWayland ($on_x)"
+grep -q "Wayland platform plug-in is missing" "$work/stderr" || fail "the missing plug-in was not named: $(cat "$work/stderr")"
+kill "$show" 2>/dev/null || true
+pkill -u "$user" -f "$saver/Saver /s" 2>/dev/null || true
+wait "$show" 2>/dev/null || true
+plugin_status=0
+without_wayland_plugin 2>"$work/stderr" || plugin_status=$?
+[ "$plugin_status" -eq 1 ] || fail "without the plug-in and an X server the show ended with $plugin_status, not 1"
+[ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "nothing can be shown" "$work/stderr" ||
+    fail "without the plug-in and an X server the show did not say why in one line: $(cat "$work/stderr")"
 
 # With the password set, the page shows (no black lock), and the session's locker is asked as the show ends.
 mkdir -p "$home/.config/orvindale"

@@ -5,12 +5,19 @@
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "not root: skipped"; exit 77; }
 cd "$(dirname "$0")/../.."
+# A websaver that was installed before is the machine's own: the test would replace it and remove it after.
+if dpkg-query -W -f='${Status}' websaver 2>/dev/null | grep -q "install ok installed"; then
+    echo "websaver $(dpkg-query -W -f='${Version}' websaver) is installed on this machine; the test would replace it: skipped"
+    exit 77
+fi
 
 deb=$(scripts/package | tail -1)
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
 trap 'dpkg -r websaver >/dev/null 2>&1 || true' EXIT
 
 test -x /usr/bin/websaver
+# Qt's Wayland plug-in, which no library of the program names.
+dpkg-query -W -f='${Depends}' websaver | grep -q "qt6-wayland"
 test -x /usr/bin/websaver-inspect
 test -x /usr/bin/websaver-make
 test -x /usr/bin/websaver-idle

@@ -18,4 +18,8 @@ bool WaylandSession() {
     return false;
 }
 
+bool XServerAnswers() {
+    return false;
+}
+
 } // namespace websaver

@@ -1,5 +1,6 @@
 #include "platform/DisplayServer.h"
 
+#include <X11/Xlib.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,14 @@ bool WaylandSession() {
         return false;
     const char* session = std::getenv("XDG_SESSION_TYPE");
     return (session && std::strcmp(session, "wayland") == 0) || !Set("DISPLAY");
+}
+
+bool XServerAnswers() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
 }
 
 } // namespace websaver

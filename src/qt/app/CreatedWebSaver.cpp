@@ -31,7 +31,6 @@ private:
 
 int main(int argc, char** argv) {
     EnsureStandardStreamsOpen();
-    UseTheSessionsWindowSystem();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
     // A list of pages is fetched apart from the show, which may hold a lock.
     if (!arguments.empty() && arguments[0] == FetchHelperArgument) {
@@ -39,6 +38,8 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }
+    if (!UseTheSessionsWindowSystem())
+        return ExitNoDisplay;
     // The browser process of a locked show belongs to that show, which holds the lock.
     if (auto browser = ParsePageBrowserArguments(arguments)) {
         const int exitCode = QtCanShowWindows() ? RunPageBrowserProcess(argc, argv, *browser) : ExitNoDisplay;

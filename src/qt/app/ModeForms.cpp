@@ -1,6 +1,9 @@
 #include "qt/app/ModeForms.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,15 +95,47 @@ int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& 
     return run ? run(&call) : ExitShowMissing;
 }
 
+// Whether a platform plug-in whose file name starts with the prefix lies where Qt looks for them: the folder
+// that QT_QPA_PLATFORM_PLUGIN_PATH names and the platforms folder of each library path.
+bool QtHasPlatformPlugin(const QString& prefix) {
+    QStringList folders;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH"))
+        folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        folders << path + "/platforms";
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({ prefix + "*" }, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool QtCanShowWindows() {
     return DisplayServerNamed() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-void UseTheSessionsWindowSystem() {
-    if (WaylandSession() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+bool UseTheSessionsWindowSystem() {
+    if (!WaylandSession() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    if (QtHasPlatformPlugin("libqwayland")) {
         qputenv("QT_QPA_PLATFORM", "wayland");
+        return true;
+    }
+    // Without the plug-in Qt would abort, which an idle tool never shows anyone.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") && XServerAnswers()) {
+        std::fputs("websaver: Qt's Wayland platform plug-in is missing (Debian: qt6-wayland); the windows go "
+                   "through XWayland\n",
+                   stderr);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    std::fputs("websaver: Qt's Wayland platform plug-in is missing (Debian: qt6-wayland), and no X server answers "
+               "for XWayland: nothing can be shown\n",
+               stderr);
+    return false;
 }
 
 int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& browser) {

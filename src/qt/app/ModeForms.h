@@ -17,7 +17,8 @@ int RunPageBrowserProcess(int& argc, char** argv, const PageBrowserArguments& br
 bool QtCanShowWindows();
 
 // Qt's platform for the session: its Wayland one in a Wayland session, also where XWayland is reachable,
-// unless a platform was chosen by hand.
-void UseTheSessionsWindowSystem();
+// unless a platform was chosen by hand. Where Qt's Wayland plug-in is missing, XWayland if an X server answers;
+// false, having said why, when nothing can be shown.
+bool UseTheSessionsWindowSystem();
 
 } // namespace websaver
