@@ -1,12 +1,12 @@
 // websaver-idle: starts a saver's show once the session has had no input for a time, and again after each
 // show. websaver-make autostart starts it with the session; one runs per session.
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "core/make/IdleAutostart.h"
 #include "platform/IdleWatch.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProcessControl.h"
@@ -21,18 +21,14 @@ constexpr int ExitUsage = 2;
 constexpr int ExitNoIdleReport = 1;
 constexpr int MostIdleSeconds = 24 * 60 * 60;
 
+std::string_view Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 // One watcher per session: its display names it.
 std::string SessionLockName() {
-    std::string name = "websaver-idle";
-    for (const char* variable : { "WAYLAND_DISPLAY", "DISPLAY" }) {
-        if (const char* display = std::getenv(variable); display && *display) {
-            name += '-';
-            for (const char* c = display; *c; ++c)
-                name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-            break;
-        }
-    }
-    return name;
+    return IdleWatcherInstanceName(Variable("WAYLAND_DISPLAY"), Variable("XDG_RUNTIME_DIR"), Variable("DISPLAY"));
 }
 
 } // namespace

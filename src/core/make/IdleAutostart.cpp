@@ -43,6 +43,31 @@ constexpr SessionStartup DesktopsWithLines[] = {
 
 } // namespace
 
+std::string IdleWatcherInstanceName(std::string_view waylandDisplay, std::string_view runtimeFolder,
+                                    std::string_view xDisplay) {
+    std::string session;
+    if (!waylandDisplay.empty()) {
+        session = waylandDisplay.front() == '/' ? std::string(waylandDisplay)
+                                                : std::string(runtimeFolder) + "/" + std::string(waylandDisplay);
+    } else if (const size_t colon = xDisplay.rfind(':'); colon != std::string_view::npos) {
+        // host:display.screen; every screen of a server shares its input, and so its idle time.
+        std::string_view host = xDisplay.substr(0, colon);
+        std::string_view number = xDisplay.substr(colon + 1);
+        number = number.substr(0, number.find('.'));
+        if (host == "unix")
+            host = {};
+        session = "x" + AsciiLowered(host) + ":" + std::string(number);
+    }
+    if (session.empty())
+        return "websaver-idle";
+    std::string name = "websaver-idle-";
+    for (const char c : session) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        name += plain ? c : '_';
+    }
+    return name;
+}
+
 std::string MinutesText(int minutes) {
     return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
 }

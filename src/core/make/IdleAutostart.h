@@ -28,6 +28,12 @@ std::optional<AutostartState> AutostartStateOf(std::string_view entry);
 // An argument of an entry's Exec line: quoted where it needs to be, as the desktop entry format says.
 std::string DesktopExecArgument(std::string_view argument);
 
+// The name of the one idle watcher of a session, the same for every spelling of its display: on Wayland the
+// compositor's socket as a path (WAYLAND_DISPLAY is a name in XDG_RUNTIME_DIR or a path), on X11 the server's
+// number with its host, where ":0", ":0.1" and "unix:0" are one server. Empty where neither is named.
+std::string IdleWatcherInstanceName(std::string_view waylandDisplay, std::string_view runtimeFolder,
+                                    std::string_view xDisplay);
+
 // "1 minute", "10 minutes".
 std::string MinutesText(int minutes);
 

@@ -55,3 +55,23 @@ TEST(IdleAutostart, AnEntryReadsBackAsWrittenAndAnotherProgramsEntryIsNotOurs) {
     EXPECT_FALSE(AutostartStateOf("X-websaver-Saver=/s/Ocean\nX-websaver-Minutes=0\n")) << "minutes out of range";
     EXPECT_FALSE(AutostartStateOf("X-websaver-Minutes=5\n")) << "no saver";
 }
+
+// One watcher per session, however its display is spelled: the spellings of one server name one watcher, and
+// two servers two.
+TEST(IdleAutostart, EverySpellingOfADisplayNamesOneWatcher) {
+    const struct {
+        const char* wayland;
+        const char* x;
+    } sameAsX140[] = { { "", ":140" }, { "", ":140.0" }, { "", "unix:140" }, { "", "unix:140.1" } };
+    const std::string x140 = IdleWatcherInstanceName("", "/run/user/1000", ":140");
+    for (const auto& spelling : sameAsX140)
+        EXPECT_EQ(IdleWatcherInstanceName(spelling.wayland, "/run/user/1000", spelling.x), x140) << spelling.x;
+    EXPECT_NE(IdleWatcherInstanceName("", "/run/user/1000", ":141"), x140);
+    EXPECT_NE(IdleWatcherInstanceName("", "/run/user/1000", "otherhost:140"), x140);
+
+    const std::string wayland1 = IdleWatcherInstanceName("wayland-1", "/run/user/1000", ":0");
+    EXPECT_EQ(IdleWatcherInstanceName("/run/user/1000/wayland-1", "/run/user/1000", ""), wayland1);
+    EXPECT_NE(IdleWatcherInstanceName("wayland-2", "/run/user/1000", ":0"), wayland1);
+    EXPECT_NE(wayland1, x140);
+    EXPECT_EQ(IdleWatcherInstanceName("", "", ""), "websaver-idle");
+}
