@@ -79,10 +79,26 @@ void Save(IniFile& ini) {
     }
 }
 
-std::vector<std::string> CheckedPages(const std::vector<std::string>& addresses) {
-    for (const std::string& address : addresses)
-        CheckPageAddress(address);
-    return addresses;
+// A page is an address; a folder stands for the internet shortcuts (.url files) in it, as the maker's product
+// lists such a folder: by its path, ending with a separator.
+std::string PageEntryOf(const std::string& argument) {
+    if (IsAddressEntry(argument) || !FolderExists(argument)) {
+        CheckPageAddress(argument);
+        return argument;
+    }
+    std::string folder = AbsolutePath(argument);
+    if (std::any_of(folder.begin(), folder.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        throw MakeError("the folder's path has control characters, which the list cannot hold: " + Printable(folder));
+    if (!EndsWithSeparator(folder))
+        folder += FolderSeparator;
+    return folder;
+}
+
+std::vector<std::string> CheckedPages(const std::vector<std::string>& arguments) {
+    std::vector<std::string> pages;
+    for (const std::string& argument : arguments)
+        pages.push_back(PageEntryOf(argument));
+    return pages;
 }
 
 std::vector<std::string> PagesFromFile(const std::string& path) {

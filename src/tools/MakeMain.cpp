@@ -49,7 +49,8 @@ const Command Commands[] = {
       "add-music NAME PATH...\n  Adds music files or folders.\n" },
     { "add-page", Arguments::NameAndMore, [](const Call& call) { return AddPages(call.paths, call.args); },
       "add-page NAME ADDRESS... [--OPTION VALUE]...\n"
-      "  Adds http, https or file addresses to the saver's pages, with options of their own (as\n"
+      "  Adds http, https or file addresses to the saver's pages, or folders of internet shortcuts\n"
+      "  (.url files), whose pages the show takes in name order; with options of their own (as\n"
       "  set-page sets them):\n",
       PageOptionSwitches },
     { "autostart", Arguments::NameAndMore, [](const Call& call) { return Autostart(call.paths, call.args); },
@@ -71,7 +72,8 @@ const Command Commands[] = {
       "new DIR/NAME [--page ADDRESS]... [--pages-from FILE] [--music PATH]... [--interval SECONDS]\n"
       "    [--max-load SECONDS] [--shuffle | --order] [--status-bar | --no-status-bar] [--link]\n"
       "  Makes the saver NAME in DIR: a copy of the program (a symbolic link with --link) and NAME.002\n"
-      "  with every option at its default but those given. Pages are http, https or file addresses;\n"
+      "  with every option at its default but those given. Pages are http, https or file addresses,\n"
+      "  or folders of internet shortcuts (.url files);\n"
       "  --pages-from reads one a line (blank lines and lines starting with # are skipped). Music is\n"
       "  files, and folders whose audio files play in name order. --interval is how long a page stays\n"
       "  (WebInterval), --max-load how long it may load (WebMaxInterval). The pages come in random\n"

@@ -266,6 +266,23 @@ TEST_F(WebsaverMake, AutostartWritesTheWatchersEntryAndOffRemovesIt) {
     EXPECT_EQ(ReadBytes(entry), "[Desktop Entry]\nExec=other-watcher\n");
 }
 
+// A folder of internet shortcuts is a page entry as the maker's product writes one: the folder's path, and the
+// show takes the shortcuts' pages in name order.
+TEST_F(WebsaverMake, AFolderOfShortcutsBecomesTheirPages) {
+    WriteBytes(Path("links/b.url"), "[InternetShortcut]\r\nURL=https://b.example/\r\n");
+    WriteBytes(Path("links/a.url"), "[InternetShortcut]\r\nURL=data:text/html,a\r\n");
+    WriteBytes(Path("more links/c.url"), "[InternetShortcut]\r\nURL=https://c.example/\r\n");
+    ASSERT_EQ(Make("new savers/Links --page links --order").exitCode, 0) << Errors();
+    ASSERT_EQ(Make("add-page savers/Links 'more links' https://d.example/").exitCode, 0) << Errors();
+    const std::string inspected = Inspect("savers/Links").output;
+    EXPECT_NE(
+        inspected.find("[WebList]\ndata:text/html,a\nhttps://b.example/\nhttps://c.example/\nhttps://d.example/\n"),
+        std::string::npos)
+        << inspected;
+    EXPECT_NE(ReadBytes(Path("savers/Links.002")).find("\n" + Path("more links") + "/=1"), std::string::npos);
+    EXPECT_EQ(Make("add-page savers/Links no-such-folder").exitCode, 2);
+}
+
 // sway and its kin never run the autostart folder's entries: autostart says so, with the line that their own
 // configuration takes, quoted for the shell that runs it. The desktops that run the entries hear that they do.
 TEST_F(WebsaverMake, AutostartTellsWhetherTheDesktopRunsItsEntry) {
