@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include "integration/OtherClient.h"
 #include "integration/ShowHarness.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocalTime.h"
 #include "support/ChildProcess.h"
 #include "support/Mp3Fixtures.h"
 #include "support/Polling.h"
@@ -92,6 +94,28 @@ int ClosedPort() {
     ::close(listener);
     return ntohs(address.sin_port);
 }
+
+// Every core spins while it lives, as on a machine that builds and tests beside the show.
+class BusyCores {
+public:
+    BusyCores() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            m_spinners.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (m_busy)
+                    spin = spin + 1;
+            });
+    }
+    ~BusyCores() {
+        m_busy = false;
+        for (std::thread& spinner : m_spinners)
+            spinner.join();
+    }
+
+private:
+    std::atomic<bool> m_busy { true };
+    std::vector<std::thread> m_spinners;
+};
 
 int Luminance(unsigned long colour) {
     return static_cast<int>((((colour >> 16) & 0xFF) * 299 + ((colour >> 8) & 0xFF) * 587 + (colour & 0xFF) * 114) /
@@ -889,20 +913,55 @@ TEST_F(WebShowIntegrationTest, PagesChangeCleanlyOnABusyMachine) {
     Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/a"), Page("/b"), Page("/c"), Page("/slow/a") });
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
-    std::atomic<bool> busy { true };
-    std::vector<std::thread> load;
-    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-        load.emplace_back([&busy] {
-            volatile unsigned long spin = 0;
-            while (busy)
-                spin = spin + 1;
-        });
+    std::optional<BusyCores> busy(std::in_place);
     support::OtherClient other(DisplayName());
     const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 10s);
-    busy = false;
-    for (std::thread& thread : load)
-        thread.join();
+    busy.reset();
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// The saver that showed an error page between two good ones under load: pages with options of their own (a
+// zoom, hidden elements), a page that answers HTTP 500 with a yellow body, and one outside its hours, every
+// answer 0.2 s late, every core busy. Nothing but the good pages' colours ever reaches the screen.
+TEST_F(WebShowIntegrationTest, AnErrorPageNeverShowsOnABusyMachineWithASlowServer) {
+    Settings("WebInterval=2\r\nWebMaxInterval=3\r\nWebRandom=0\r\n",
+             { Page("/a"), Page("/b"), Page("/error/500"), Page("/c") });
+    const int hour = LocalHourNow();
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " + Page("/a") +
+                                                 "]\r\nTime=4\r\nZoom=150\r\n[websaver page " + Page("/b") +
+                                                 "]\r\nTime=1\r\nHide=#ad\r\n[websaver page " + Page("/c") +
+                                                 "]\r\nHours=" + std::to_string((hour + 1) % 24) + "-" +
+                                                 std::to_string((hour + 2) % 24) + "\r\n");
+    support::WriteBytes(m_root / "requests.log.delay", "0.2");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    std::optional<BusyCores> busy(std::in_place);
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 16s);
+    busy.reset();
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// A page of its own saver, three screens tall and scrolled over its time, changes to itself on a busy machine
+// whose server answers late: nothing but the page's colours ever shows, no white between.
+TEST_F(WebShowIntegrationTest, ATallPageChangesToItselfWithoutAFlashOnABusyMachine) {
+    Settings("WebInterval=30\r\n", { Page("/tall") });
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
+                                                 Page("/tall") + "]\r\nScroll=fit\r\nTime=5\r\n");
+    support::WriteBytes(m_root / "requests.log.delay", "0.2");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the top of the page did not show";
+    std::optional<BusyCores> busy(std::in_place);
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 12s);
+    busy.reset();
+    for (const unsigned long colour : colours)
+        EXPECT_TRUE(colour == PageRed || colour == PageGreen || colour == PageBlue) << ColourList(colours);
+    EXPECT_GE(Requests().size(), 2u) << "the page did not change to itself";
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
@@ -1021,8 +1080,11 @@ TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlash) {
                                                  Page("/flaky") + "]\r\nTime=0\r\nReload=5\r\n");
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+    // On a busy machine, as reloads flashed white on one.
+    std::optional<BusyCores> busy(std::in_place);
     support::OtherClient other(DisplayName());
     const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 16s);
+    busy.reset();
     EXPECT_EQ(colours, std::vector<unsigned long> { PageRed }) << ColourList(colours);
     const std::vector<Request> requests = Requests();
     ASSERT_GE(requests.size(), 4u) << "the page was not loaded again every 5 seconds";

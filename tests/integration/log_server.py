@@ -14,6 +14,8 @@ LIST = sys.argv[1] + ".list"
 LOCK = threading.Lock()
 # How often each path that counts its requests has been asked for.
 ASKED = {}
+# Seconds that every answer waits, as the test last wrote them beside the log, as a slow server's would.
+DELAY = sys.argv[1] + ".delay"
 
 PAGES = {
     "/a": "<title>Page A</title><body style='background:#c00'>A</body>",
@@ -70,6 +72,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             logged += "?cookie=" + (self.headers.get("Cookie") or "none").replace(" ", "")
         with LOCK:
             LOG.write("%.3f %s\n" % (time.time(), logged))
+        try:
+            with open(DELAY) as delay:
+                time.sleep(float(delay.read() or 0))
+        except (OSError, ValueError):
+            pass
         if self.path == "/never":
             # Headers and a little body, then nothing: the page never finishes loading.
             self.send_response(200)

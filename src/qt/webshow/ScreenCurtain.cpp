@@ -13,6 +13,24 @@ constexpr int MostMilliseconds = 1500;
 constexpr int WatchMilliseconds = 25;
 constexpr int AfterDrawingMilliseconds = 50;
 
+// Before a page that came on the screen has drawn itself there, the engine may give a frame of its own white
+// background alone, which would show as a white flash (seen on a busy machine); only a frame with more in it
+// counts as the page's. A grid of points tells; a page that is white at each of them keeps the curtain until
+// its time is up, which costs it no more than that moment.
+bool IsTheEnginesBlankFrame(const QImage& frame) {
+    if (frame.isNull())
+        return true;
+    constexpr int Points = 24;
+    for (int i = 0; i < Points; ++i) {
+        for (int j = 0; j < Points; ++j) {
+            const QPoint point((2 * i + 1) * frame.width() / (2 * Points), (2 * j + 1) * frame.height() / (2 * Points));
+            if ((frame.pixel(point) & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ScreenCurtain::ScreenCurtain(QWidget* area, std::function<void()> drawn, std::function<void()> timeUp)
@@ -36,7 +54,7 @@ void ScreenCurtain::Look() {
     if (m_since.elapsed() >= MostMilliseconds) {
         m_watch.stop();
         m_timeUp();
-    } else if (FrameOf(*m_view) != m_staleFrame) {
+    } else if (const QImage frame = FrameOf(*m_view); frame != m_staleFrame && !IsTheEnginesBlankFrame(frame)) {
         m_watch.stop();
         m_drawn();
     }
