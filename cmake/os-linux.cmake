@@ -2,6 +2,7 @@
 # Paths are relative to src/platform and to decoder.
 set(WEBSAVER_PLATFORM_VARIANT_SOURCES
     posix/AtomicFileWrite.cpp
+    posix/BrowserPipe.cpp
     posix/DisplayName.cpp
     posix/DynamicLibrary.cpp
     posix/IdleWatchChoice.cpp
@@ -56,6 +57,12 @@ set(WEBSAVER_PLATFORM_LIBRARIES X11::X11 X11::Xss X11::Xrandr X11::xcb PkgConfig
     Threads::Threads ${PAM_LIBRARY} ${CMAKE_DL_LIBS})
 set(WEBSAVER_PAM_SERVICE "login" CACHE STRING "The PAM service that checks the password that ends a show")
 set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}")
+
+# The show's driver of the system's Chromium, over the DevTools protocol, whose JSON Debian's nlohmann-json reads
+# and writes.
+find_package(nlohmann_json 3 REQUIRED)
+set(WEBSAVER_CORE_VARIANT_SOURCES show/DevToolsConnection.cpp show/PageLoadWatch.cpp)
+set(WEBSAVER_CORE_LIBRARIES nlohmann_json::nlohmann_json)
 
 # The program and the show module it loads share one core, so that the process holds one copy of its
 # state (the X connection, the random generator, the diagnostics switch).

@@ -1155,3 +1155,145 @@ TEST_F(WebShowIntegrationTest, AListOfPagesKeptAtOneAddressReachesTheShow) {
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
+
+// The show on the system's Chromium, which the saver chooses: pages run in today's engine, in a process of
+// their own with no connection to the display, and the show draws their frames.
+class ChromiumShowTest : public WebShowIntegrationTest {
+protected:
+    void SetUp() override {
+        WebShowIntegrationTest::SetUp();
+        if (support::RunCommand("command -v chromium").exitCode != 0)
+            GTEST_SKIP() << "no chromium (scripts/test installs it)";
+    }
+    static std::string Chromium() { return "Engine=chromium\r\n"; }
+};
+
+// A page of the tests' own tells the engine that shows it: the system's Chromium, of its version, and no word
+// of its running headless.
+TEST_F(ChromiumShowTest, PagesComeFromTheSystemsChromium) {
+    Settings("WebInterval=30\r\n", { Page("/agent") }, Chromium());
+    StartShow();
+    EXPECT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not reach the screen";
+    std::string seen;
+    ASSERT_TRUE(support::WaitUntil(
+        [&] {
+            for (const std::string& path : RequestedPaths())
+                if (path.rfind("/agent-seen?", 0) == 0)
+                    seen = path;
+            return !seen.empty();
+        },
+        20s));
+    const std::string version = support::RunCommand("chromium --version | grep -o '[0-9]*' | head -1").output;
+    ASSERT_FALSE(version.empty());
+    EXPECT_NE(seen.find("Chrome%2F" + version.substr(0, version.find('\n')) + "."), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Headless"), std::string::npos) << seen;
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Error pages with bodies between good pages, every core busy and every answer late: only the good pages'
+// colours ever reach the screen, also right after a failed page.
+TEST_F(ChromiumShowTest, OnlyLoadedPagesReachTheScreenOnABusyMachine) {
+    Settings("WebInterval=1\r\nWebMaxInterval=3\r\nWebRandom=0\r\n",
+             { Page("/slow/a"), Page("/error/500"), Page("/slow/b"), Page("/error/404"), Page("/c") }, Chromium());
+    support::WriteBytes(m_root / "requests.log.delay", "0.2");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+    std::optional<BusyCores> busy(std::in_place);
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 14s);
+    busy.reset();
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// A page of its own saver changes to itself, and a page reloads, with nothing between.
+TEST_F(ChromiumShowTest, APageAndItselfChangeWithoutAFlash) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a") }, Chromium());
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+    ForgetRequests();
+    std::optional<BusyCores> busy(std::in_place);
+    support::OtherClient other(DisplayName());
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 6s);
+    busy.reset();
+    EXPECT_EQ(colours, std::vector<unsigned long> { PageRed }) << ColourList(colours);
+    EXPECT_GE(Requests().size(), 2u) << "the page was not asked for again";
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// A page's zoom lays it out at the screen's size divided by the zoom, at full resolution; its hidden elements
+// never show; a tall page scrolls over its time.
+TEST_F(ChromiumShowTest, APageHasItsOwnZoomHiddenElementsAndScroll) {
+    Settings("WebInterval=30\r\nWebRandom=0\r\n", { Page("/measure"), Page("/tall") }, Chromium());
+    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
+                                                 Page("/measure") + "]\r\nZoom=200\r\nHide=#ad\r\nTime=3\r\n" +
+                                                 "[websaver page " + Page("/tall") + "]\r\nScroll=fit\r\nTime=5\r\n");
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the hidden element shows, or the page does not";
+    ASSERT_TRUE(WaitForRequests(2, 10s));
+    EXPECT_EQ(RequestedPaths()[1], "/measured?width=512&ratio=2&ad=1");
+    support::OtherClient other(DisplayName());
+    ASSERT_TRUE(support::WaitUntil([&] { return RequestedPaths().back() == "/tall"; }, 10s));
+    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
+    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Images, scripts and media load only where the settings allow, as on the other engines; pages' new windows
+// and dialogs never come.
+TEST_F(ChromiumShowTest, TheRequestRulesHold) {
+    Settings("WebInterval=30\r\nWebImage=0\r\nWebScript=0\r\nWebVideo=0\r\nWebSound=0\r\nWebActiveX=0\r\n",
+             { Page("/media") }, Chromium());
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 20s));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(RequestedPaths(), (Paths { "/media" }));
+    StopShow();
+
+    ForgetRequests();
+    Settings("WebRandom=0\r\nWebInterval=2\r\nWebMaxInterval=3\r\n", { Page("/hostile"), Page("/b") }, Chromium());
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(2, 20s));
+    EXPECT_EQ(WaitForPixelAtCentre(PageGreen, 15s), PageGreen) << "the page after the hostile one did not come";
+    for (const std::string& path : RequestedPaths()) {
+        EXPECT_EQ(path.find("/popup-"), std::string::npos) << path;
+        EXPECT_NE(path, "/located");
+    }
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// Without a Chromium to be found the saver's choice falls back to QtWebEngine, and says why when asked.
+TEST_F(ChromiumShowTest, WithoutChromiumTheShowRunsOnQtWebEngine) {
+    Settings("WebInterval=30\r\n", { Page("/a") }, Chromium());
+    auto environment = Environment();
+    environment["PATH"] = m_root / "empty";
+    environment["WEBSAVER_CHROMIUM"] = m_root / "no-such-program";
+    environment["WEBSAVER_DEBUG"] = "1";
+    m_show = std::make_unique<ChildProcess>(
+        std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
+        environment);
+    EXPECT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show on QtWebEngine";
+    EXPECT_NE(support::ReadBytes(m_root / "errors").find("no Chromium was found"), std::string::npos)
+        << support::ReadBytes(m_root / "errors");
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
+// A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.
+TEST_F(ChromiumShowTest, ALockedShowDrawsTheFramesItself) {
+    RequirePassword();
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") }, Chromium());
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+    const auto windows = support::RunCommand(
+        "DISPLAY=" + DisplayName() + " xdotool search --onlyvisible --name . getwindowpid %@ 2>/dev/null | sort -u");
+    EXPECT_EQ(windows.output, std::to_string(m_show->Pid()) + "\n") << "windows of other processes in the lock";
+    XDoTool("key a");
+    EXPECT_FALSE(WaitForWindow("Password", 5s).empty()) << "no password prompt";
+    EXPECT_TRUE(m_show->Running());
+}

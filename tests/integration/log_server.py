@@ -41,6 +41,9 @@ PAGES = {
     # Three screens tall: red, then green, then blue, each a screen high.
     "/tall": "<title>Tall</title><body style='margin:0'><div style='height:100vh;background:#c00'></div>"
              "<div style='height:100vh;background:#0c0'></div><div style='height:100vh;background:#00c'></div></body>",
+    # Tells the server the engine that shows it.
+    "/agent": "<title>Agent</title><body style='background:#c00'>"
+              "<script>fetch('/agent-seen?' + encodeURIComponent(navigator.userAgent))</script></body>",
     "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
     "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
     "/unload": "<title>Unload</title><body>unload<script>"
@@ -166,8 +169,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
-http.server.ThreadingHTTPServer.allow_reuse_address = True
-server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2]) if len(sys.argv) > 2 else 0), Handler)
+class Server(http.server.ThreadingHTTPServer):
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A browser that lets a request go before its answer is no error of the server's.
+        pass
+
+
+server = Server(("127.0.0.1", int(sys.argv[2]) if len(sys.argv) > 2 else 0), Handler)
 server.daemon_threads = True
 print(server.server_address[1], flush=True)
 server.serve_forever()

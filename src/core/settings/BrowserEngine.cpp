@@ -7,10 +7,12 @@ namespace websaver {
 
 namespace {
 
-constexpr EnumNames<EngineChoice, 3> ChoiceNames { {
+constexpr EnumNames<EngineChoice, 5> ChoiceNames { {
     { EngineChoice::Auto, "auto" },
     { EngineChoice::WebView2, "webview2" },
     { EngineChoice::WebBrowser, "webbrowser" },
+    { EngineChoice::Chromium, "chromium" },
+    { EngineChoice::QtWebEngine, "qtwebengine" },
 } };
 
 } // namespace

@@ -7,9 +7,11 @@
 
 namespace websaver {
 
-// The browser engine of the Windows show: WebView2 where its runtime is there, else the WebBrowser control
-// (auto), or one of them by the saver's choice.
-enum class EngineChoice { Auto, WebView2, WebBrowser };
+// The browser engine of the show. On Windows: WebView2 where its runtime is there, else the WebBrowser control
+// (auto), or one of them by the saver's choice. On Linux: QtWebEngine (auto), or the system's Chromium driven
+// over the DevTools protocol where the saver chooses it and one is found. A choice of the other system's
+// engines counts as auto.
+enum class EngineChoice { Auto, WebView2, WebBrowser, Chromium, QtWebEngine };
 
 std::string_view EngineChoiceName(EngineChoice choice);
 // The choice a name stands for, without regard to case; nothing for a name of no choice.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace websaver {
 
@@ -26,6 +27,10 @@ bool FolderExists(const std::string& path) {
 bool RegularFileExists(const std::string& path) {
     struct stat status {};
     return StatusOf(path, status) && S_ISREG(status.st_mode);
+}
+
+bool ExecutableFileExists(const std::string& path) {
+    return RegularFileExists(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::vector<std::string> FileNamesInFolder(const std::string& folder) {

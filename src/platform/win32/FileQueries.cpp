@@ -32,6 +32,11 @@ bool RegularFileExists(const std::string& path) {
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) && !IsDeviceName(path);
 }
 
+// Windows runs a program by its name, not by a permission of the file's.
+bool ExecutableFileExists(const std::string& path) {
+    return RegularFileExists(path);
+}
+
 std::vector<std::string> FileNamesInFolder(const std::string& folder) {
     std::vector<std::string> names;
     std::string pattern = folder;

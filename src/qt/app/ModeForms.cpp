@@ -11,15 +11,18 @@
 #include "core/app/Readme.h"
 #include "core/app/ShowGuards.h"
 #include "core/settings/SaverSettingsFile.h"
+#include "core/show/ChromiumSearch.h"
 #include "platform/DisplayServer.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
+#include "qt/chromium/ChromiumBrowser.h"
 #include "qt/forms/OtherPreviewFormP.h"
 #include "qt/forms/WebConfigFormP.h"
 #include "qt/show/PageProcessBrowser.h"
 #include "qt/show/ShowModuleCall.h"
 #include "qt/show/ShowRun.h"
+#include "util/Diagnostics.h"
 #include "util/PathText.h"
 
 namespace websaver {
@@ -82,11 +85,33 @@ void* ShowModuleEntry(const char* symbol) {
     return entry;
 }
 
+// The system's Chromium where the saver chooses it and one starts here; nothing (the show then runs on
+// QtWebEngine), with the reason under the diagnostics switch.
+std::shared_ptr<ChromiumProcess> StartChromium(const LoadedSaver& saver) {
+    if (saver.Engine != EngineChoice::Chromium)
+        return nullptr;
+    const auto program = FindInstalledChromium();
+    if (!program) {
+        Diagnose("no Chromium was found (WEBSAVER_CHROMIUM, then chromium and its kin on the PATH): the show runs on "
+                 "QtWebEngine");
+        return nullptr;
+    }
+    std::string whyNot;
+    auto chromium = ChromiumProcess::Start(*program, saver.BrowserProfileFolder, whyNot);
+    if (!chromium)
+        Diagnose("the system's Chromium " + *program + " did not start: " + whyNot + "; the show runs on QtWebEngine");
+    return chromium;
+}
+
 // A show that holds a lock keeps the web engine out of its own process: the pages run in a browser process
-// of their own, whose crash or hang never opens the lock. Any other show is one process.
+// of their own, whose crash or hang never opens the lock. Any other show is one process. Chromium's pages run
+// in Chromium's processes, which have no connection to the display, and the show draws their frames itself, in
+// a locked show too.
 // On Wayland the show holds no lock (the session's locker does), so there it is one process too.
 int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
     ShowModuleCall call { &argc, argv, &plan, &saver };
+    if (auto chromium = StartChromium(saver))
+        return RunShow(call, ChromiumBrowsers(std::move(chromium)));
     if (plan.guards == ShowGuardKind::System && !WaylandSession() &&
         PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser))) {
         return RunShow(call, PageProcessBrowsers(!saver.SaverSettings.ShowCursor));

@@ -21,6 +21,7 @@
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
 #include "core/show/PageScroll.h"
+#include "qt/toolkit/EntryAddress.h"
 #include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 
@@ -68,12 +69,6 @@ void HideElements(QWebEnginePage& page, const std::string& selectors) {
 }
 
 } // namespace
-
-QUrl AddressOfEntry(const std::string& entry) {
-    if (IsAddressEntry(entry))
-        return QUrl(ToQString(entry));
-    return QUrl::fromLocalFile(QFileInfo(FileNameToQString(entry)).absoluteFilePath());
-}
 
 ShowPage::ShowPage(QWebEngineProfile* profile, BrowserEvents& events) : QWebEnginePage(profile), m_events(events) {
     connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {

@@ -107,7 +107,4 @@ private:
     bool m_soundMuted { false };
 };
 
-// The address that a list entry stands for: addresses as written, files as file addresses.
-QUrl AddressOfEntry(const std::string& entry);
-
 } // namespace websaver

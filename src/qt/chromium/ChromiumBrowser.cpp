@@ -1,0 +1,372 @@
+#include "qt/chromium/ChromiumBrowser.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <utility>
+
+#include "core/show/BrowserOptions.h"
+#include "core/show/HiddenElements.h"
+#include "core/show/PageScroll.h"
+#include "core/show/RequestRules.h"
+#include "qt/toolkit/EntryAddress.h"
+#include "util/Diagnostics.h"
+
+namespace websaver {
+
+namespace {
+
+using Json = ChromiumProcess::Json;
+
+// The world of the show's own scripts in each page, apart from the page's, which runs whether the page's
+// scripts may or not.
+constexpr const char* ShowWorld = "websaver";
+
+std::string TextOf(const Json& object, const char* key) {
+    const auto member = object.find(key);
+    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
+const Json& MemberOf(const Json& object, const char* key) {
+    static const Json none = Json::object();
+    const auto member = object.find(key);
+    return member != object.end() && member->is_object() ? *member : none;
+}
+
+RequestKind KindOf(const std::string& resourceType) {
+    if (resourceType == "Document")
+        return RequestKind::Document;
+    if (resourceType == "Image")
+        return RequestKind::Image;
+    if (resourceType == "Media")
+        return RequestKind::Media;
+    if (resourceType == "Script")
+        return RequestKind::Script;
+    return RequestKind::Other;
+}
+
+QImage FrameFromPng(const std::string& base64) {
+    return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(base64)), "PNG");
+}
+
+// A script that Chromium runs as each new document starts, before the document has its elements: the hiding
+// style goes in once they are there.
+std::string OnceTheDocumentIsThere(const std::string& source) {
+    return "(function () { var run = function () { " + source +
+           " }; if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', run); "
+           "else run(); })();";
+}
+
+} // namespace
+
+FrameArea::FrameArea(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void FrameArea::Show(const QImage& frame) {
+    m_frame = frame;
+    update();
+}
+
+void FrameArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // A frame is drawn at the area's size; until the page has one of the new size, the last is stretched.
+    painter.drawImage(rect(), m_frame);
+}
+
+ChromiumBrowser::ChromiumBrowser(QWidget* parent, BrowserEvents events, std::shared_ptr<ChromiumProcess> chromium)
+    : m_events(std::move(events)), m_chromium(std::move(chromium)), m_area(new FrameArea(parent)) {
+    m_area->installEventFilter(this);
+    m_browserListener = m_chromium->ListenToTheBrowser(
+        [this](const std::string& method, const Json& params) { BrowserEvent(method, params); });
+    m_chromium->Connection().Send("Target.setDiscoverTargets", { { "discover", true } });
+    MakeTarget(0);
+    MakeTarget(1);
+}
+
+ChromiumBrowser::~ChromiumBrowser() {
+    m_chromium->StopListeningToTheBrowser(m_browserListener);
+    for (const Target& target : m_targets) {
+        if (!target.session.empty())
+            m_chromium->StopListening(target.session);
+        if (!target.targetId.empty())
+            m_chromium->Connection().Send("Target.closeTarget", { { "targetId", target.targetId } });
+    }
+    delete m_area;
+}
+
+void ChromiumBrowser::MakeTarget(int index) {
+    m_chromium->Connection().Send("Target.createTarget", { { "url", "about:blank" } }, {},
+                                  [this, index](const Json& result, const std::string& error) {
+                                      if (!error.empty())
+                                          return Diagnose("Chromium made no page for the show: " + error);
+                                      m_targets[index].targetId = TextOf(result, "targetId");
+                                      m_chromium->Connection().Send(
+                                          "Target.attachToTarget",
+                                          { { "targetId", m_targets[index].targetId }, { "flatten", true } }, {},
+                                          [this, index](const Json& attached, const std::string& failed) {
+                                              if (failed.empty())
+                                                  Attached(index, TextOf(attached, "sessionId"));
+                                          });
+                                  });
+}
+
+void ChromiumBrowser::Attached(int index, const std::string& session) {
+    Target& target = m_targets[index];
+    target.session = session;
+    m_chromium->Listen(session,
+                       [this, index](const std::string& method, const Json& params) { Event(index, method, params); });
+    Send(index, "Page.enable");
+    Send(index, "Page.setLifecycleEventsEnabled", { { "enabled", true } });
+    Send(index, "Network.enable");
+    Send(index, "Network.setUserAgentOverride", { { "userAgent", m_chromium->UserAgent() } });
+    Send(index, "Fetch.enable", { { "patterns", Json::array({ { { "urlPattern", "*" } } }) } });
+    Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (m_downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
+    SizeTarget(index);
+    Send(index, "Page.startScreencast", { { "format", "png" }, { "everyNthFrame", 1 } });
+    if (!target.settled)
+        Load(index);
+}
+
+void ChromiumBrowser::Send(int index, std::string_view method, Json params, DevToolsConnection::Reply reply) {
+    const Target& target = m_targets[index];
+    if (!target.session.empty())
+        m_chromium->Connection().Send(method, std::move(params), target.session, std::move(reply));
+}
+
+// The page is laid out at the screen's size divided by its zoom and drawn at the screen's full resolution.
+void ChromiumBrowser::SizeTarget(int index) {
+    const Target& target = m_targets[index];
+    const QSize size = m_area->size().expandedTo(QSize(1, 1));
+    Send(index, "Emulation.setDeviceMetricsOverride",
+         { { "width", static_cast<int>(size.width() / target.zoom) },
+           { "height", static_cast<int>(size.height() / target.zoom) },
+           { "deviceScaleFactor", target.zoom },
+           { "mobile", false } });
+}
+
+void ChromiumBrowser::Event(int index, const std::string& method, const Json& params) {
+    Target& target = m_targets[index];
+    if (method == "Page.screencastFrame") {
+        if (const auto frameSession = params.find("sessionId"); frameSession != params.end())
+            Send(index, "Page.screencastFrameAck", { { "sessionId", *frameSession } });
+        const QImage frame = FrameFromPng(TextOf(params, "data"));
+        if (frame.isNull())
+            return;
+        target.frame = frame;
+        if (m_change.Shown() == index)
+            m_area->Show(frame);
+        target.watch.FrameDrawn();
+        Settle(index);
+    } else if (method == "Page.lifecycleEvent") {
+        if (TextOf(params, "frameId") != target.targetId)
+            return;
+        target.watch.Lifecycle(TextOf(params, "frameId"), TextOf(params, "loaderId"), TextOf(params, "name"));
+        // A still page may draw nothing after its load event; a picture taken then is its frame after it.
+        if (TextOf(params, "name") == "load" && !target.settled)
+            Send(index, "Page.captureScreenshot", { { "format", "png" } },
+                 [this, index](const Json& result, const std::string& error) {
+                     Target& shot = m_targets[index];
+                     const QImage frame = error.empty() ? FrameFromPng(TextOf(result, "data")) : QImage();
+                     if (frame.isNull() || shot.settled)
+                         return;
+                     shot.frame = frame;
+                     shot.watch.FrameDrawn();
+                     Settle(index);
+                 });
+        Settle(index);
+    } else if (method == "Network.responseReceived") {
+        // The document's answer may come before the navigation's own, which names the main frame; a page
+        // target's main frame has the target's id.
+        if (TextOf(params, "type") == "Document" && TextOf(params, "frameId") == target.targetId) {
+            const Json& response = MemberOf(params, "response");
+            const auto status = response.find("status");
+            target.watch.DocumentAnswered(TextOf(params, "loaderId"),
+                                          status != response.end() && status->is_number() ? status->get<int>() : 0);
+            Settle(index);
+        }
+    } else if (method == "Fetch.requestPaused") {
+        const std::string url = TextOf(MemberOf(params, "request"), "url");
+        const bool blocked = BlockedRequest(KindOf(TextOf(params, "resourceType")), m_downloadControl, SchemeOf(url));
+        if (blocked)
+            Send(index, "Fetch.failRequest",
+                 { { "requestId", TextOf(params, "requestId") }, { "errorReason", "BlockedByClient" } });
+        else
+            Send(index, "Fetch.continueRequest", { { "requestId", TextOf(params, "requestId") } });
+    } else if (method == "Page.javascriptDialogOpening") {
+        // Answered as Cancel would be, unseen.
+        Send(index, "Page.handleJavaScriptDialog", { { "accept", false } });
+    } else if (method == "Inspector.targetCrashed") {
+        Diagnose("the renderer of a page of the show's Chromium ended");
+        Do(m_change.RendererGone(index, false));
+    }
+}
+
+void ChromiumBrowser::BrowserEvent(const std::string& method, const Json& params) {
+    const Json& info = MemberOf(params, "targetInfo");
+    const std::string targetId = TextOf(info, "targetId");
+    if (method == "Target.targetCreated") {
+        // A window that a page of this browser opens never shows: the show is the only window.
+        const std::string opener = TextOf(info, "openerId");
+        if (opener.empty() || (opener != m_targets[0].targetId && opener != m_targets[1].targetId))
+            return;
+        bool cancel = false;
+        if (m_events.OnNewWindow2)
+            m_events.OnNewWindow2(cancel);
+        m_chromium->Connection().Send("Target.closeTarget", { { "targetId", targetId } });
+    } else if (method == "Target.targetInfoChanged") {
+        for (int index = 0; index < 2; ++index) {
+            Target& target = m_targets[index];
+            if (target.targetId != targetId || target.title == TextOf(info, "title"))
+                continue;
+            target.title = TextOf(info, "title");
+            if (m_change.Reports(index) && m_events.OnTitleChange)
+                m_events.OnTitleChange(target.title);
+        }
+    }
+}
+
+void ChromiumBrowser::Settle(int index) {
+    Target& target = m_targets[index];
+    if (target.settled)
+        return;
+    switch (target.watch.Outcome()) {
+    case PageLoadOutcome::Loaded:
+        target.settled = true;
+        Do(m_change.PageLoaded(index));
+        Do(m_change.FrameDrawn(index));
+        return;
+    case PageLoadOutcome::Failed:
+        target.settled = true;
+        Diagnose("the page " + target.address + " did not load");
+        Do(m_change.PageFailed(index));
+        return;
+    case PageLoadOutcome::Pending:
+        return;
+    }
+}
+
+void ChromiumBrowser::Do(const PageChangeSteps& steps) {
+    for (const PageChangeStep& step : steps)
+        Do(step);
+}
+
+void ChromiumBrowser::Do(const PageChangeStep& step) {
+    Target& target = m_targets[step.view];
+    // The page is on the screen once the show hears it complete: it starts to move from its top.
+    if (step.step == ViewStep::ReportComplete && !target.scrollScript.empty()) {
+        Send(step.view, "Page.createIsolatedWorld",
+             { { "frameId", target.watch.FrameId() }, { "worldName", ShowWorld } },
+             [this, index = step.view, script = target.scrollScript](const Json& world, const std::string& error) {
+                 const auto context = world.find("executionContextId");
+                 if (error.empty() && context != world.end())
+                     Send(index, "Runtime.evaluate", { { "expression", script }, { "contextId", *context } });
+             });
+    }
+    if (ReportToTheShow(step.step, m_events, [&target] { return target.title; }))
+        return;
+    switch (step.step) {
+    case ViewStep::LoadOutOfSight:
+    case ViewStep::LoadInPlace:
+        target.address = m_nextAddress;
+        target.zoom = m_nextZoom;
+        target.hiddenElements = m_nextHiddenElements;
+        target.scrollScript = m_nextScrollScript;
+        Load(step.view);
+        return;
+    case ViewStep::AskAgain:
+        Load(step.view);
+        return;
+    case ViewStep::Show:
+        m_area->Show(target.frame);
+        return;
+    case ViewStep::Hide:
+        if (m_change.Shown() < 0)
+            m_area->Show(QImage());
+        return;
+    case ViewStep::Blank:
+        target.settled = true;
+        target.watch = PageLoadWatch();
+        target.frame = QImage();
+        Send(step.view, "Page.navigate", { { "url", "about:blank" } });
+        return;
+    default:
+        return;
+    }
+}
+
+void ChromiumBrowser::Load(int index) {
+    Target& target = m_targets[index];
+    target.settled = false;
+    target.watch.Asked();
+    if (target.session.empty())
+        return;
+    SizeTarget(index);
+    if (!target.hidingScriptId.empty())
+        Send(index, "Page.removeScriptToEvaluateOnNewDocument", { { "identifier", target.hidingScriptId } });
+    target.hidingScriptId.clear();
+    if (!target.hiddenElements.empty())
+        Send(index, "Page.addScriptToEvaluateOnNewDocument",
+             { { "source", OnceTheDocumentIsThere(HidingScriptSource(target.hiddenElements)) },
+               { "worldName", ShowWorld } },
+             [this, index](const Json& result, const std::string&) {
+                 m_targets[index].hidingScriptId = TextOf(result, "identifier");
+             });
+    const std::string url = AddressOfEntry(target.address).toString(QUrl::FullyEncoded).toStdString();
+    Send(index, "Page.navigate", { { "url", url } }, [this, index](const Json& result, const std::string& error) {
+        Target& asked = m_targets[index];
+        if (asked.settled)
+            return;
+        asked.watch.NavigationAnswered(TextOf(result, "frameId"), TextOf(result, "loaderId"),
+                                       error.empty() ? TextOf(result, "errorText") : error);
+        Settle(index);
+    });
+}
+
+bool ChromiumBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area && event->type() == QEvent::Resize) {
+        SizeTarget(0);
+        SizeTarget(1);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChromiumBrowser::SetDownloadOptions(uint32_t downloadControl) {
+    m_downloadControl = downloadControl;
+    for (int index = 0; index < 2; ++index)
+        Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
+}
+
+// Offline is carried by the download-control word, which the request rules honour.
+void ChromiumBrowser::SetOffline(bool) {}
+
+void ChromiumBrowser::SetSeamlessPageChange(bool seamless) {
+    if (seamless == m_change.Seamless())
+        return;
+    m_change.SetSeamless(seamless);
+}
+
+void ChromiumBrowser::SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) {
+    m_nextZoom = zoomPercent / 100.0;
+    m_nextHiddenElements = hiddenElements;
+}
+
+void ChromiumBrowser::SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) {
+    m_nextScrollScript = ScrollScriptSource(pixelsPerSecond, overSeconds);
+}
+
+void ChromiumBrowser::Navigate(const std::string& address) {
+    m_nextAddress = address;
+    Do(m_change.PageAsked());
+}
+
+FormBrowserFactory ChromiumBrowsers(std::shared_ptr<ChromiumProcess> chromium) {
+    return [chromium](QWidget* window, size_t, BrowserEvents events, const std::string&) {
+        return std::make_unique<ChromiumBrowser>(window, std::move(events), chromium);
+    };
+}
+
+} // namespace websaver

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/show/PageChangeMachine.h"
+#include "core/show/PageLoadWatch.h"
+#include "qt/chromium/ChromiumProcess.h"
+#include "qt/show/FormBrowser.h"
+
+namespace websaver {
+
+// The area of the show's window that the page's frames fill: the last frame of the page on the screen, drawn
+// as Chromium drew it, or black.
+class FrameArea final : public QWidget {
+public:
+    explicit FrameArea(QWidget* parent);
+    void Show(const QImage& frame);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_frame;
+};
+
+// A screen's browser on the show's Chromium: two page targets at the screen's size, whose frames the show
+// draws itself. Each page loads in the target that is not on the screen and takes the screen only once its
+// main document answered below 400, its load event came and it drew a frame after that; until then the page
+// before keeps moving, and a page that fails never reaches the screen. With the seamless change off, each page
+// loads in the one target and shows as it loads.
+class ChromiumBrowser final : public QObject, public FormBrowser {
+public:
+    ChromiumBrowser(QWidget* parent, BrowserEvents events, std::shared_ptr<ChromiumProcess> chromium);
+    ~ChromiumBrowser() override;
+
+    void SetDownloadOptions(uint32_t downloadControl) override;
+    void SetUserInterfaceOptions(uint32_t) override {}
+    void SetOffline(bool offline) override;
+    void Navigate(const std::string& address) override;
+    void SetSeamlessPageChange(bool seamless) override;
+    void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
+    void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override;
+    void SetPopupsStopped(bool) override {}
+
+    QWidget* View() const override { return m_area; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One page target and what the show knows of it.
+    struct Target {
+        std::string targetId;
+        std::string session;
+        PageLoadWatch watch;
+        // Whether the page asked for last has been reported to the machine, as loaded or failed.
+        bool settled { true };
+        // The page's address as asked for and how it looks, for a load asked for again.
+        std::string address;
+        double zoom { 1.0 };
+        std::string hiddenElements;
+        std::string hidingScriptId;
+        std::string scrollScript;
+        std::string title;
+        QImage frame;
+    };
+
+    void MakeTarget(int index);
+    void Attached(int index, const std::string& session);
+    void Event(int index, const std::string& method, const ChromiumProcess::Json& params);
+    void BrowserEvent(const std::string& method, const ChromiumProcess::Json& params);
+    void Send(int index, std::string_view method, ChromiumProcess::Json params = ChromiumProcess::Json::object(),
+              DevToolsConnection::Reply reply = {});
+    void Settle(int index);
+    void Do(const PageChangeSteps& steps);
+    void Do(const PageChangeStep& step);
+    void Load(int index);
+    void SizeTarget(int index);
+    void Gone();
+
+    BrowserEvents m_events;
+    std::shared_ptr<ChromiumProcess> m_chromium;
+    FrameArea* m_area;
+    PageChangeMachine m_change;
+    std::array<Target, 2> m_targets;
+    int m_browserListener { 0 };
+    uint32_t m_downloadControl { 0 };
+    std::string m_nextAddress;
+    double m_nextZoom { 1.0 };
+    std::string m_nextHiddenElements;
+    std::string m_nextScrollScript;
+};
+
+// The browsers of the show's screens, all on the one Chromium.
+FormBrowserFactory ChromiumBrowsers(std::shared_ptr<ChromiumProcess> chromium);
+
+} // namespace websaver
