@@ -13,5 +13,8 @@ void KillProcess(int64_t processId);
 // Runs the program with the arguments given, no shell between, and waits for it to end; its exit code, or
 // nothing when it could not be started or did not exit of itself. Linux only: the idle watcher's.
 std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
+// Runs the program the same way and gives the first line it writes on its standard output; nothing when it
+// could not be started or wrote nothing. Linux only: the engine report's.
+std::optional<std::string> FirstLineOfProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 } // namespace websaver

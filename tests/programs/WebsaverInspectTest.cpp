@@ -72,10 +72,11 @@ TEST(WebsaverInspect, PrintsWhatTheSaverWouldLoad) {
     const std::vector<std::string> rest(lines.begin() + 6 + static_cast<long>(settingsCount), lines.end());
     const int32_t hour = LocalHourNow();
     const std::string shownNow = hour >= 22 || hour < 6 ? "  ShownNow=1" : "  ShownNow=0";
-    EXPECT_EQ(rest, (std::vector<std::string> { "[MusicList]", root.Path() + "maker/sample/song.mp3", "[WebList]",
-                                                "http://a/?x=1", "http://one/", "[PageOptions]", "http://one/",
-                                                "  Time=0", "  Hide=#ad", "  Hours=22-6", shownNow, "[Show]",
-                                                "Seamless=1", "Screens=mirror", "Engine=webbrowser" }));
+    EXPECT_EQ(rest,
+              (std::vector<std::string> { "[MusicList]", root.Path() + "maker/sample/song.mp3", "[WebList]",
+                                          "http://a/?x=1", "http://one/", "[PageOptions]", "http://one/", "  Time=0",
+                                          "  Hide=#ad", "  Hours=22-6", shownNow, "[Show]", "Seamless=1",
+                                          "Screens=mirror", "Engine=webbrowser", "EngineUsed=qtwebengine" }));
     for (const char* line : { "WebInterval=31", "ScrName=Deep Blue", "ShowCursor=1", "WebRandom=1",
                               "FontColor=16777215", "resell=0", "Author=" })
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
@@ -194,4 +195,25 @@ TEST(WebsaverInspect, EverySpellingOfTheSaversPathFindsTheSameKeptList) {
     EXPECT_EQ(support::ReadBytes(keptFile), kept);
     EXPECT_FALSE(std::filesystem::exists(oldFile));
     EXPECT_NE(inspect("", "savers/Sea").find("Fetched=1970-01-02"), std::string::npos);
+}
+
+// The engine that the show would use, with the Chromium it would start and that Chromium's own word of its
+// version; QtWebEngine, and why, where none is found.
+TEST(WebsaverInspect, TellsTheEngineAndTheChromiumItWouldStart) {
+    TempFolder root;
+    WriteBytes(root / "Sea.002", "[websaver]\r\nEngine=chromium\r\n");
+    WriteBytes(root / "bin/chromium", "#!/bin/sh\necho 'Chromium 999.0.1.2 built for the test'\n");
+    std::filesystem::permissions(root / "bin/chromium", std::filesystem::perms::owner_all);
+    const auto inspect = [&](const std::string& environment) {
+        return Lines(support::RunCommand("env -i " + environment + " XDG_CONFIG_DIRS='" + root.Path() + "none' '" +
+                                         WEBSAVER_INSPECT_PROGRAM "' '" + root.Path() + "Sea'")
+                         .output);
+    };
+    const auto found = inspect("PATH='" + root.Path() + "bin'");
+    EXPECT_EQ(found.back(),
+              "EngineUsed=chromium (" + root.Path() + "bin/chromium, Chromium 999.0.1.2 built for the test)");
+    const auto named = inspect("PATH=/nowhere WEBSAVER_CHROMIUM='" + root.Path() + "bin/chromium'");
+    EXPECT_EQ(named.back(), found.back());
+    const auto none = inspect("PATH=/nowhere");
+    EXPECT_EQ(none.back().rfind("EngineUsed=qtwebengine (no Chromium was found", 0), 0u) << none.back();
 }
