@@ -1284,6 +1284,30 @@ TEST_F(ChromiumShowTest, WithoutChromiumTheShowRunsOnQtWebEngine) {
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
 
+// The browser process killed, or stopped so that it answers nothing: a new one is started, and the pages come
+// back.
+TEST_F(ChromiumShowTest, ABrowserProcessThatDiesOrHangsIsReplaced) {
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/a"), Page("/b") }, Chromium());
+    StartShow();
+    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+    for (const char* signal : { "KILL", "STOP" }) {
+        SCOPED_TRACE(signal);
+        const std::string browser =
+            support::RunCommand("pgrep -P " + std::to_string(m_show->Pid()) + " | head -1").output;
+        ASSERT_FALSE(browser.empty()) << "no browser process";
+        ASSERT_EQ(support::RunCommand("kill -" + std::string(signal) + " " + browser).exitCode, 0);
+        ForgetRequests();
+        std::this_thread::sleep_for(1s);
+        // Asked for while the browser is away, the pages wait for the new one; then they come in turn.
+        EXPECT_TRUE(WaitForRequests(3, 40s)) << "the pages did not come back";
+        EXPECT_EQ(WaitForPixelAtCentre(PageGreen, 10s), PageGreen);
+        EXPECT_EQ(WaitForPixelAtCentre(PageRed, 10s), PageRed);
+        EXPECT_TRUE(m_show->Running());
+    }
+    XDoTool("key a");
+    EXPECT_TRUE(ShowEndsWithin(10s));
+}
+
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.
 TEST_F(ChromiumShowTest, ALockedShowDrawsTheFramesItself) {
     RequirePassword();

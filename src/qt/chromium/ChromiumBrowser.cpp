@@ -82,13 +82,32 @@ ChromiumBrowser::ChromiumBrowser(QWidget* parent, BrowserEvents events, std::sha
     m_area->installEventFilter(this);
     m_browserListener = m_chromium->ListenToTheBrowser(
         [this](const std::string& method, const Json& params) { BrowserEvent(method, params); });
+    m_restartListener = m_chromium->ListenToRestarts(
+        { [this] { ChromiumGone(); },
+          [this] {
+              m_chromium->Connection().Send("Target.setDiscoverTargets", { { "discover", true } });
+              MakeTarget(0);
+              MakeTarget(1);
+          } });
     m_chromium->Connection().Send("Target.setDiscoverTargets", { { "discover", true } });
     MakeTarget(0);
     MakeTarget(1);
 }
 
+// The pages went with the browser process: what was on the screen leaves it, and the show asks for the next
+// page, which loads once a new process has made the targets anew.
+void ChromiumBrowser::ChromiumGone() {
+    for (Target& target : m_targets) {
+        target.session.clear();
+        target.targetId.clear();
+    }
+    for (int index = 0; index < 2; ++index)
+        Do(m_change.RendererGone(index, false));
+}
+
 ChromiumBrowser::~ChromiumBrowser() {
     m_chromium->StopListeningToTheBrowser(m_browserListener);
+    m_chromium->StopListeningToRestarts(m_restartListener);
     for (const Target& target : m_targets) {
         if (!target.session.empty())
             m_chromium->StopListening(target.session);

@@ -80,7 +80,7 @@ private:
     void Do(const PageChangeStep& step);
     void Load(int index);
     void SizeTarget(int index);
-    void Gone();
+    void ChromiumGone();
 
     BrowserEvents m_events;
     std::shared_ptr<ChromiumProcess> m_chromium;
@@ -88,6 +88,7 @@ private:
     PageChangeMachine m_change;
     std::array<Target, 2> m_targets;
     int m_browserListener { 0 };
+    int m_restartListener { 0 };
     uint32_t m_downloadControl { 0 };
     std::string m_nextAddress;
     double m_nextZoom { 1.0 };

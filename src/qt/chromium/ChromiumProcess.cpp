@@ -1,6 +1,5 @@
 #include "qt/chromium/ChromiumProcess.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,10 @@ namespace websaver {
 namespace {
 
 constexpr std::chrono::seconds LongestStart { 10 };
+// A browser that answers nothing for this long is taken as hung, and replaced.
+constexpr int LongestSilenceMilliseconds = 15000;
+constexpr int PingMilliseconds = 5000;
+constexpr size_t MostStartsAMinute = 5;
 
 // What an ordinary Chromium of the version says of itself: the headless one names itself so, which pages can
 // see and some refuse.
@@ -46,85 +49,126 @@ std::vector<std::string> Arguments(const std::string& dataFolder) {
     return arguments;
 }
 
+std::string TextOf(const nlohmann::json& object, const char* key) {
+    const auto member = object.find(key);
+    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
 } // namespace
 
 std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& program, const std::string& profileFolder,
                                                         std::string& whyNot) {
-    auto pipe = BrowserPipe::Make();
-    if (!pipe) {
-        whyNot = "no pipe could be made";
-        return nullptr;
-    }
     auto ownData = profileFolder.empty() ? std::make_unique<QTemporaryDir>() : nullptr;
     if (ownData && !ownData->isValid()) {
         whyNot = "no folder could be made for its data";
         return nullptr;
     }
     const std::string dataFolder = ownData ? ownData->path().toStdString() : profileFolder;
-    const auto processId = pipe->StartBrowser(program, Arguments(dataFolder), !ToolkitReportsEnabled());
-    if (!processId) {
+    std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(program, dataFolder));
+    process->m_ownData = std::move(ownData);
+    if (!process->Launch()) {
         whyNot = "it could not be started";
         return nullptr;
     }
     if (RunsAsSuperuser())
         std::fputs("websaver: running as root, so Chromium runs without its sandbox\n", stderr);
-    std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(std::move(*pipe), *processId));
-    process->m_ownData = std::move(ownData);
     if (!process->WaitForVersion(whyNot))
         return nullptr;
     return process;
 }
 
-ChromiumProcess::ChromiumProcess(BrowserPipe pipe, int64_t processId)
-    : m_pipe(std::move(pipe)), m_processId(processId),
-      m_connection([this](std::string_view bytes) { return m_pipe.Write(bytes); },
-                   [this](const std::string& method, const Json& params, const std::string& session) {
-                       Dispatch(method, params, session);
-                   }) {}
+ChromiumProcess::ChromiumProcess(std::string program, std::string dataFolder)
+    : m_program(std::move(program)), m_dataFolder(std::move(dataFolder)) {
+    m_clock.start();
+    m_pinger.setInterval(PingMilliseconds);
+    QObject::connect(&m_pinger, &QTimer::timeout, this, [this] { Ping(); });
+}
 
 ChromiumProcess::~ChromiumProcess() {
     delete m_notifier;
     KillProcess(m_processId);
-    ::waitpid(static_cast<pid_t>(m_processId), nullptr, 0);
+    if (m_processId > 0)
+        ::waitpid(static_cast<pid_t>(m_processId), nullptr, 0);
+}
+
+bool ChromiumProcess::Launch() {
+    m_pipe.reset();
+    auto pipe = BrowserPipe::Make();
+    if (!pipe)
+        return false;
+    m_pipe.emplace(std::move(*pipe));
+    const auto processId = m_pipe->StartBrowser(m_program, Arguments(m_dataFolder), !ToolkitReportsEnabled());
+    if (!processId)
+        return false;
+    m_processId = *processId;
+    m_starts.push_back(m_clock.elapsed());
+    m_connection = std::make_unique<DevToolsConnection>(
+        [this](std::string_view bytes) {
+            if (m_pipe->Write(bytes))
+                return true;
+            // A browser that takes no command is lost, but not while its sender is still at work.
+            QTimer::singleShot(0, this, [this] { Lose(); });
+            return false;
+        },
+        [this](const std::string& method, const Json& params, const std::string& session) {
+            Dispatch(method, params, session);
+        });
+    return true;
+}
+
+void ChromiumProcess::AskForVersion(std::function<void(bool answered)> then) {
+    m_connection->Send("Browser.getVersion", Json::object(), {},
+                       [this, then = std::move(then)](const Json& result, const std::string& error) {
+                           if (error.empty())
+                               m_userAgent = OrdinaryUserAgent(TextOf(result, "userAgent"));
+                           then(error.empty());
+                       });
 }
 
 // Before the show's event loop runs, the first answer is waited for here; after it, the event loop reads.
 bool ChromiumProcess::WaitForVersion(std::string& whyNot) {
     bool answered = false;
-    m_connection.Send("Browser.getVersion", Json::object(), {}, [&](const Json& result, const std::string& error) {
-        answered = error.empty();
-        m_version = result.value("product", "");
-        m_userAgent = OrdinaryUserAgent(result.value("userAgent", ""));
+    bool ended = false;
+    AskForVersion([&](bool ok) {
+        answered = ok;
+        ended = !ok;
     });
     const auto end = std::chrono::steady_clock::now() + LongestStart;
-    while (!answered && !m_gone && std::chrono::steady_clock::now() < end) {
-        pollfd readable { m_pipe.ReadableDescriptor(), POLLIN, 0 };
-        if (::poll(&readable, 1, 100) > 0)
-            ReadWhatCame();
+    while (!answered && !ended && std::chrono::steady_clock::now() < end) {
+        pollfd readable { m_pipe->ReadableDescriptor(), POLLIN, 0 };
+        if (::poll(&readable, 1, 100) <= 0)
+            continue;
+        char buffer[1 << 16];
+        const auto got = m_pipe->Read(buffer, sizeof buffer);
+        if (got && (*got == 0 || !m_connection->Receive(std::string_view(buffer, *got))))
+            ended = true;
     }
     if (!answered) {
-        whyNot = m_gone ? "it ended at once (run it with WEBSAVER_DEBUG=2 to see why)"
-                        : "it did not answer within " + std::to_string(LongestStart.count()) + " seconds";
+        whyNot = ended ? "it ended at once (run it with WEBSAVER_DEBUG=2 to see why)"
+                       : "it did not answer within " + std::to_string(LongestStart.count()) + " seconds";
         return false;
     }
+    m_running = true;
     return true;
 }
 
 // The event loop reads once the show's application runs, which the first listener comes with.
 void ChromiumProcess::ReadInTheEventLoop() {
-    if (m_notifier || m_gone)
+    if (m_notifier || !m_pipe)
         return;
-    m_notifier = new QSocketNotifier(m_pipe.ReadableDescriptor(), QSocketNotifier::Read);
+    m_notifier = new QSocketNotifier(m_pipe->ReadableDescriptor(), QSocketNotifier::Read);
     QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { ReadWhatCame(); });
+    m_unanswered.invalidate();
+    m_pinger.start();
 }
 
 void ChromiumProcess::ReadWhatCame() {
     char buffer[1 << 16];
-    for (;;) {
-        const auto got = m_pipe.Read(buffer, sizeof buffer);
+    while (m_running) {
+        const auto got = m_pipe->Read(buffer, sizeof buffer);
         if (!got)
             return;
-        if (*got == 0 || !m_connection.Receive(std::string_view(buffer, *got))) {
+        if (*got == 0 || !m_connection->Receive(std::string_view(buffer, *got))) {
             Lose();
             return;
         }
@@ -145,16 +189,72 @@ void ChromiumProcess::Dispatch(const std::string& method, const Json& params, co
     }
 }
 
-void ChromiumProcess::Lose() {
-    if (m_gone)
+// A browser that answers nothing for a while is as good as gone: a stopped or hung one never comes back by
+// itself.
+void ChromiumProcess::Ping() {
+    if (!m_running)
         return;
-    m_gone = true;
-    if (m_notifier)
+    if (m_unanswered.isValid()) {
+        if (m_unanswered.elapsed() >= LongestSilenceMilliseconds) {
+            Diagnose("the show's Chromium answered nothing for " + std::to_string(LongestSilenceMilliseconds / 1000) +
+                     " seconds: it is replaced");
+            Lose();
+        }
+        return;
+    }
+    m_unanswered.start();
+    m_connection->Send("Browser.getVersion", Json::object(), {},
+                       [this](const Json&, const std::string&) { m_unanswered.invalidate(); });
+}
+
+void ChromiumProcess::Lose() {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_pinger.stop();
+    // Lose may run within the notifier's own signal.
+    if (m_notifier) {
         m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+    KillProcess(m_processId);
+    ::waitpid(static_cast<pid_t>(m_processId), nullptr, 0);
+    m_processId = -1;
     Diagnose("the show's Chromium has gone");
-    m_connection.FailPendingReplies("the browser has gone");
-    if (m_onGone)
-        m_onGone();
+    m_sessions.clear();
+    // The browsers let their pages go first, so that no reply that fails now counts as a page's.
+    const auto listeners = m_restartListeners;
+    for (const auto& [id, listener] : listeners)
+        listener.gone();
+    m_connection->FailPendingReplies("the browser has gone");
+    QTimer::singleShot(1000, this, [this] { StartAnew(); });
+}
+
+void ChromiumProcess::StartAnew() {
+    while (!m_starts.empty() && m_clock.elapsed() - m_starts.front() > 60000)
+        m_starts.pop_front();
+    if (m_starts.size() >= MostStartsAMinute) {
+        Diagnose("the show's Chromium went " + std::to_string(MostStartsAMinute) +
+                 " times within a minute: it is not started again");
+        return;
+    }
+    if (!Launch()) {
+        Diagnose("the show's Chromium could not be started again");
+        return;
+    }
+    ReadInTheEventLoop();
+    AskForVersion([this](bool answered) {
+        if (!answered)
+            return;
+        m_unanswered.invalidate();
+        const auto listeners = m_restartListeners;
+        for (const auto& [id, listener] : listeners)
+            listener.back();
+    });
+    // Until it answers, the watch waits for its first word.
+    m_unanswered.start();
+    m_running = true;
 }
 
 void ChromiumProcess::Listen(const std::string& session, Listener listener) {
@@ -174,6 +274,15 @@ int ChromiumProcess::ListenToTheBrowser(Listener listener) {
 
 void ChromiumProcess::StopListeningToTheBrowser(int id) {
     m_browserListeners.erase(id);
+}
+
+int ChromiumProcess::ListenToRestarts(RestartListener listener) {
+    m_restartListeners[m_nextListener] = std::move(listener);
+    return m_nextListener++;
+}
+
+void ChromiumProcess::StopListeningToRestarts(int id) {
+    m_restartListeners.erase(id);
 }
 
 } // namespace websaver

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,7 +20,9 @@ namespace websaver {
 
 // The system's Chromium as the show's one browser process: headless, with no connection to any display,
 // spoken to over its DevTools pipe. Its page targets are the screens' browsers'; each hears the events of its
-// own sessions, and every browser the events of the browser itself.
+// own sessions, and every browser the events of the browser itself. A browser process that ends, breaks the
+// protocol or stops answering is started anew (a few times a minute at most), and the browsers hear when it
+// has gone and when it is back.
 class ChromiumProcess final : public QObject {
 public:
     using Json = DevToolsConnection::Json;
@@ -30,39 +35,53 @@ public:
                                                   std::string& whyNot);
     ~ChromiumProcess() override;
 
-    DevToolsConnection& Connection() { return m_connection; }
+    DevToolsConnection& Connection() { return *m_connection; }
     // The user agent of an ordinary Chromium of this version, which pages see instead of the headless one's.
     const std::string& UserAgent() const { return m_userAgent; }
-    const std::string& Version() const { return m_version; }
-    bool Gone() const { return m_gone; }
+    bool Running() const { return m_running; }
 
     void Listen(const std::string& session, Listener listener);
     void StopListening(const std::string& session);
     int ListenToTheBrowser(Listener listener);
     void StopListeningToTheBrowser(int id);
-    // Called once when the browser has gone (ended, crashed, or broke the protocol).
-    void OnGone(std::function<void()> gone) { m_onGone = std::move(gone); }
+    // Each browser hears when the process has gone (its pages with it) and when a new one answers.
+    struct RestartListener {
+        std::function<void()> gone;
+        std::function<void()> back;
+    };
+    int ListenToRestarts(RestartListener listener);
+    void StopListeningToRestarts(int id);
 
 private:
-    ChromiumProcess(BrowserPipe pipe, int64_t processId);
+    ChromiumProcess(std::string program, std::string dataFolder);
+    bool Launch();
+    void AskForVersion(std::function<void(bool answered)> then);
     bool WaitForVersion(std::string& whyNot);
     void ReadInTheEventLoop();
     void ReadWhatCame();
     void Dispatch(const std::string& method, const Json& params, const std::string& session);
     void Lose();
+    void StartAnew();
+    void Ping();
 
-    BrowserPipe m_pipe;
-    int64_t m_processId;
+    std::string m_program;
+    std::string m_dataFolder;
     std::unique_ptr<QTemporaryDir> m_ownData;
-    DevToolsConnection m_connection;
+    std::optional<BrowserPipe> m_pipe;
+    int64_t m_processId { -1 };
+    std::unique_ptr<DevToolsConnection> m_connection;
     QSocketNotifier* m_notifier { nullptr };
     std::map<std::string, Listener> m_sessions;
     std::map<int, Listener> m_browserListeners;
+    std::map<int, RestartListener> m_restartListeners;
     int m_nextListener { 1 };
-    std::function<void()> m_onGone;
     std::string m_userAgent;
-    std::string m_version;
-    bool m_gone { false };
+    bool m_running { false };
+    // The watch for a browser that stops answering, and the starts of the last minute.
+    QTimer m_pinger;
+    QElapsedTimer m_unanswered;
+    std::deque<qint64> m_starts;
+    QElapsedTimer m_clock;
 };
 
 } // namespace websaver
