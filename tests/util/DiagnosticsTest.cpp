@@ -26,7 +26,7 @@ void SwallowAnError(const char* debugSwitch) {
         DiagnoseSwallowedError("the music");
     }
     // A page's address as a hostile list may give it.
-    Diagnose("the page http://a/\x1b]0;owned\x07\n did not load");
+    Diagnose("the page http://a/\x1b\x07\n did not load");
     std::exit(0);
 }
 
@@ -37,7 +37,7 @@ TEST(Diagnostics, TheSwitchMakesEachSwallowedErrorSayWhatHappened) {
     EXPECT_EXIT(SwallowAnError("1"), testing::ExitedWithCode(0),
                 "websaver: saving the settings: the settings file is read-only \\(ignored\\)\n"
                 "websaver: the music: an error of unknown type \\(ignored\\)\n"
-                "websaver: the page http://a/\\\\x1b]0;owned\\\\x07\\\\x0a did not load\n");
+                "websaver: the page http://a/\\\\x1b\\\\x07\\\\x0a did not load\n");
 }
 
 TEST(Diagnostics, WithoutTheSwitchSwallowedErrorsStayQuiet) {
