@@ -89,10 +89,10 @@ fail() {
     status=1
 }
 
-# The saver's settings: its page on the screens as the mode given says.
+# The saver's settings: its page on the screens as the mode given says, on the engine given (auto by default).
 write_settings() {
-    printf '[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=1\r\nMousePress=1\r\n[Web]\r\n%s=1\r\n[websaver]\r\nScreens=%s\r\n' \
-        "$page" "$1" >"$saver/Saver.002"
+    printf '[Set]\r\nWebShowStatus=0\r\nPlayMusic=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=1\r\nMousePress=1\r\n[Web]\r\n%s=1\r\n[websaver]\r\nScreens=%s\r\nEngine=%s\r\n' \
+        "$page" "$1" "${ENGINE:-auto}" >"$saver/Saver.002"
     chown "$user" "$saver/Saver.002"
 }
 # Starts the show in the mode given, with the environment given after it.
@@ -125,6 +125,16 @@ for mode in separate mirror primary span; do
     stop_show
     quiet "$mode"
 done
+
+# On the system's Chromium, run with its sandbox as the session's user, the show draws the frames in its native
+# windows on each output.
+if command -v chromium >/dev/null; then
+    ENGINE=chromium start_show separate WEBSAVER_DEBUG=1
+    shows HEADLESS-1 "$red" || fail "chromium: no page on the first output ($(colour HEADLESS-1))"
+    shows HEADLESS-2 "$red" || fail "chromium: no page on the second output ($(colour HEADLESS-2))"
+    grep -q "runs on QtWebEngine" "$work/stderr" && fail "chromium: the show fell back: $(cat "$work/stderr")"
+    stop_show
+fi
 
 # An output made during the show gets its page; one disabled leaves the show going; a key ends it.
 start_show separate

@@ -1308,6 +1308,26 @@ TEST_F(ChromiumShowTest, ABrowserProcessThatDiesOrHangsIsReplaced) {
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
 
+// A saver that keeps its login keeps Chromium's cookies, session cookies included, from one show to the next;
+// without the option, every show starts afresh.
+TEST_F(ChromiumShowTest, AKeptLoginReachesTheNextShow) {
+    const auto showOnce = [&](const std::string& ownLines, const std::vector<std::string>& pages) {
+        ForgetRequests();
+        Settings("WebRandom=0\r\nWebInterval=1\r\n", pages, Chromium() + ownLines);
+        StartShow();
+        EXPECT_TRUE(WaitForRequests(pages.size(), 30s));
+        XDoTool("key space");
+        EXPECT_TRUE(ShowEndsWithin(15s));
+        for (const std::string& path : RequestedPaths())
+            if (path.rfind("/who?cookie=", 0) == 0)
+                return path.substr(12);
+        return std::string("no request");
+    };
+    EXPECT_EQ(showOnce("KeepLogin=1\r\n", { Page("/login"), Page("/who") }), "session=signed-in");
+    EXPECT_EQ(showOnce("KeepLogin=1\r\n", { Page("/who") }), "session=signed-in");
+    EXPECT_EQ(showOnce("", { Page("/who") }), "none");
+}
+
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.
 TEST_F(ChromiumShowTest, ALockedShowDrawsTheFramesItself) {
     RequirePassword();

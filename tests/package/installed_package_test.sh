@@ -18,6 +18,7 @@ trap 'dpkg -r websaver >/dev/null 2>&1 || true' EXIT
 test -x /usr/bin/websaver
 # Qt's Wayland plug-in, which no library of the program names.
 dpkg-query -W -f='${Depends}' websaver | grep -q "qt6-wayland"
+dpkg-deb -f "$deb" Recommends | grep -q "chromium"
 test -x /usr/bin/websaver-inspect
 test -x /usr/bin/websaver-make
 test -x /usr/bin/websaver-idle

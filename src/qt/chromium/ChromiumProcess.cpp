@@ -6,8 +6,12 @@
 #include <poll.h>
 #include <sys/wait.h>
 
+#include "platform/AtomicFileWrite.h"
+#include "platform/PathConventions.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/RegularFile.h"
+#include "platform/UserFolders.h"
 #include "util/Diagnostics.h"
 #include "util/TextReplace.h"
 
@@ -49,6 +53,11 @@ std::vector<std::string> Arguments(const std::string& dataFolder) {
     return arguments;
 }
 
+// Chromium forgets session cookies as it ends; a saver that keeps its login keeps them here, in its profile.
+constexpr const char* SessionCookiesFile = "websaver-session-cookies.json";
+constexpr size_t LargestCookiesFile = 4u << 20;
+constexpr std::chrono::milliseconds LongestClose { 3000 };
+
 std::string TextOf(const nlohmann::json& object, const char* key) {
     const auto member = object.find(key);
     return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
@@ -59,13 +68,14 @@ std::string TextOf(const nlohmann::json& object, const char* key) {
 std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& program, const std::string& profileFolder,
                                                         std::string& whyNot) {
     auto ownData = profileFolder.empty() ? std::make_unique<QTemporaryDir>() : nullptr;
-    if (ownData && !ownData->isValid()) {
+    if ((ownData && !ownData->isValid()) || (!ownData && !MakePrivateFolder(profileFolder))) {
         whyNot = "no folder could be made for its data";
         return nullptr;
     }
     const std::string dataFolder = ownData ? ownData->path().toStdString() : profileFolder;
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(program, dataFolder));
     process->m_ownData = std::move(ownData);
+    process->m_keepsLogin = !profileFolder.empty();
     if (!process->Launch()) {
         whyNot = "it could not be started";
         return nullptr;
@@ -74,6 +84,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& progr
         std::fputs("websaver: running as root, so Chromium runs without its sandbox\n", stderr);
     if (!process->WaitForVersion(whyNot))
         return nullptr;
+    process->RestoreSessionCookies();
     return process;
 }
 
@@ -86,6 +97,8 @@ ChromiumProcess::ChromiumProcess(std::string program, std::string dataFolder)
 
 ChromiumProcess::~ChromiumProcess() {
     delete m_notifier;
+    m_notifier = nullptr;
+    Close();
     KillProcess(m_processId);
     if (m_processId > 0)
         ::waitpid(static_cast<pid_t>(m_processId), nullptr, 0);
@@ -125,6 +138,20 @@ void ChromiumProcess::AskForVersion(std::function<void(bool answered)> then) {
                        });
 }
 
+bool ChromiumProcess::ReadUntil(const bool& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done && std::chrono::steady_clock::now() < end) {
+        pollfd readable { m_pipe->ReadableDescriptor(), POLLIN, 0 };
+        if (::poll(&readable, 1, 100) <= 0)
+            continue;
+        char buffer[1 << 16];
+        const auto got = m_pipe->Read(buffer, sizeof buffer);
+        if (got && (*got == 0 || !m_connection->Receive(std::string_view(buffer, *got))))
+            return false;
+    }
+    return true;
+}
+
 // Before the show's event loop runs, the first answer is waited for here; after it, the event loop reads.
 bool ChromiumProcess::WaitForVersion(std::string& whyNot) {
     bool answered = false;
@@ -133,16 +160,7 @@ bool ChromiumProcess::WaitForVersion(std::string& whyNot) {
         answered = ok;
         ended = !ok;
     });
-    const auto end = std::chrono::steady_clock::now() + LongestStart;
-    while (!answered && !ended && std::chrono::steady_clock::now() < end) {
-        pollfd readable { m_pipe->ReadableDescriptor(), POLLIN, 0 };
-        if (::poll(&readable, 1, 100) <= 0)
-            continue;
-        char buffer[1 << 16];
-        const auto got = m_pipe->Read(buffer, sizeof buffer);
-        if (got && (*got == 0 || !m_connection->Receive(std::string_view(buffer, *got))))
-            ended = true;
-    }
+    ended = !ReadUntil(answered, LongestStart) || ended;
     if (!answered) {
         whyNot = ended ? "it ended at once (run it with WEBSAVER_DEBUG=2 to see why)"
                        : "it did not answer within " + std::to_string(LongestStart.count()) + " seconds";
@@ -283,6 +301,62 @@ int ChromiumProcess::ListenToRestarts(RestartListener listener) {
 
 void ChromiumProcess::StopListeningToRestarts(int id) {
     m_restartListeners.erase(id);
+}
+
+void ChromiumProcess::RestoreSessionCookies() {
+    if (!m_keepsLogin)
+        return;
+    const RegularFileContents kept = ReadRegularFile(JoinPath(m_dataFolder, SessionCookiesFile), LargestCookiesFile);
+    const Json cookies = Json::parse(kept.bytes, nullptr, false);
+    if (kept.state == FileRead::Whole && cookies.is_array() && !cookies.empty())
+        m_connection->Send("Storage.setCookies", { { "cookies", cookies } });
+}
+
+// The cookies of the session, as the next show gives them back: the members that a cookie is set by.
+void ChromiumProcess::SaveSessionCookies() {
+    if (!m_keepsLogin || !m_running)
+        return;
+    bool answered = false;
+    Json session = Json::array();
+    m_connection->Send("Storage.getCookies", Json::object(), {}, [&](const Json& result, const std::string& error) {
+        answered = true;
+        const auto cookies = result.find("cookies");
+        if (!error.empty() || cookies == result.end() || !cookies->is_array())
+            return;
+        for (const Json& cookie : *cookies) {
+            if (!cookie.is_object() || !cookie.value("session", false))
+                continue;
+            Json kept = Json::object();
+            for (const char* key : { "name", "value", "domain", "path", "secure", "httpOnly", "sameSite", "priority",
+                                     "sourceScheme", "sourcePort" }) {
+                if (const auto member = cookie.find(key); member != cookie.end())
+                    kept[key] = *member;
+            }
+            session.push_back(kept);
+        }
+    });
+    ReadUntil(answered, LongestClose);
+    if (answered &&
+        WriteFileAtomically(JoinPath(m_dataFolder, SessionCookiesFile), session.dump()) != AtomicWriteResult::Written)
+        Diagnose("the session's cookies could not be kept in " + m_dataFolder);
+}
+
+// A browser that closes itself puts what it keeps on disk first; one that does not in time is ended.
+void ChromiumProcess::Close() {
+    if (!m_running || !m_keepsLogin)
+        return;
+    SaveSessionCookies();
+    bool closed = false;
+    m_connection->Send("Browser.close", Json::object(), {}, [&](const Json&, const std::string&) { closed = true; });
+    ReadUntil(closed, LongestClose);
+    const auto end = std::chrono::steady_clock::now() + LongestClose;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(static_cast<pid_t>(m_processId), nullptr, WNOHANG) != 0) {
+            m_processId = -1;
+            return;
+        }
+        ::poll(nullptr, 0, 20);
+    }
 }
 
 } // namespace websaver

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -57,6 +58,11 @@ private:
     bool Launch();
     void AskForVersion(std::function<void(bool answered)> then);
     bool WaitForVersion(std::string& whyNot);
+    // Reads the pipe outside the event loop until done is set or the time is up; false when the browser went.
+    bool ReadUntil(const bool& done, std::chrono::milliseconds limit);
+    void RestoreSessionCookies();
+    void SaveSessionCookies();
+    void Close();
     void ReadInTheEventLoop();
     void ReadWhatCame();
     void Dispatch(const std::string& method, const Json& params, const std::string& session);
@@ -66,6 +72,8 @@ private:
 
     std::string m_program;
     std::string m_dataFolder;
+    // Whether the data folder is the saver's profile, which keeps its sign-ins from one show to the next.
+    bool m_keepsLogin { false };
     std::unique_ptr<QTemporaryDir> m_ownData;
     std::optional<BrowserPipe> m_pipe;
     int64_t m_processId { -1 };
