@@ -17,11 +17,13 @@
 #include "core/make/IdleAutostart.h"
 #include "core/make/SaverMaking.h"
 #include "core/make/XscreensaverPrograms.h"
+#include "core/settings/BrowserEngine.h"
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/MediaLists.h"
 #include "core/settings/PageOptions.h"
 #include "core/settings/SaverPaths.h"
 #include "core/settings/SaverSettingsFile.h"
+#include "core/show/ChromiumSearch.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/FileQueries.h"
 #include "platform/InstanceLock.h"
@@ -31,6 +33,7 @@
 #include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 #include "qt/web/LoginBrowser.h"
+#include "tools/ChromiumLogin.h"
 #include "util/PathText.h"
 #include "util/TextEncoding.h"
 
@@ -513,6 +516,11 @@ int Login(const SaverPaths& paths, const std::vector<std::string>& args, int arg
         std::printf("note: the saver's shows use this sign-in only with KeepLogin=1 (websaver-make set %s "
                     "KeepLogin=1)\n",
                     (paths.ExeFolder + paths.SaverName).c_str());
+    // A saver shown on the system's Chromium signs in with it, on the profile that its shows use.
+    if (EngineChoiceOf(*ini) == EngineChoice::Chromium) {
+        if (const auto chromium = FindInstalledChromium())
+            return RunChromiumLogin(*chromium, ChromiumProfileFolder(folder), address);
+    }
     return RunLoginBrowser(argc, argv, folder, address);
 }
 

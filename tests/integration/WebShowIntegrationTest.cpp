@@ -1328,6 +1328,32 @@ TEST_F(ChromiumShowTest, AKeptLoginReachesTheNextShow) {
     EXPECT_EQ(showOnce("", { Page("/who") }), "none");
 }
 
+// websaver-make login opens the system's Chromium on the profile of the saver's Chromium shows: a session
+// cookie that the sign-in set reaches the next show, and a show does not run while the window is open.
+TEST_F(ChromiumShowTest, ASignInInChromiumServesTheShows) {
+    Settings("WebRandom=0\r\nWebInterval=1\r\n", { Page("/who") }, Chromium() + "KeepLogin=1\r\n");
+    ForgetRequests();
+    support::ChildProcess login({ WEBSAVER_MAKE_PROGRAM, "login", m_root / "Show.scr", Page("/login-with-mark") },
+                                EnvironmentOn(DisplayName()), true);
+    EXPECT_EQ(login.ReadLine().find("Sign in"), 0u);
+    ASSERT_TRUE(WaitForRequests(2, 30s)) << "the sign-in page did not come";
+    const std::string window = WaitForWindow("Signed in", 15s);
+    ASSERT_FALSE(window.empty()) << "no window of Chromium's";
+    // A show started meanwhile would share the profile: it ends at once.
+    support::ChildProcess early({ m_root / "Show.scr", "/s" }, Environment());
+    EXPECT_EQ(early.Wait(10s), 0);
+    support::OtherClient other(DisplayName());
+    other.SendCloseRequest(std::stoul(window));
+    EXPECT_EQ(login.Wait(15s), 0);
+
+    ForgetRequests();
+    StartShow();
+    ASSERT_TRUE(WaitForRequests(1, 30s));
+    StopShow();
+    const std::vector<std::string> paths = RequestedPaths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/who?cookie=session=signed-in"), paths.end()) << paths.front();
+}
+
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.
 TEST_F(ChromiumShowTest, ALockedShowDrawsTheFramesItself) {
     RequirePassword();

@@ -60,6 +60,10 @@ std::string SaverProfileSubfolder(const SaverPaths& paths) {
     return JoinPath(JoinPath("websaver", "profiles"), SaverIdentity(paths));
 }
 
+std::string ChromiumProfileFolder(std::string_view saverProfileFolder) {
+    return JoinPath(saverProfileFolder, "chromium");
+}
+
 std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder) {
     return JoinPath(userDataFolder, SaverProfileSubfolder(paths));
 }

@@ -42,5 +42,8 @@ std::string SpelledSaverIdentity(const SaverPaths& paths);
 // that two savers never share one; and its path within that folder.
 std::string SaverProfileFolder(const SaverPaths& paths, std::string_view userDataFolder);
 std::string SaverProfileSubfolder(const SaverPaths& paths);
+// The folder within a saver's profile that the system's Chromium keeps its data in: the rest is QtWebEngine's,
+// of an older Chromium, whose files a newer one would convert for good.
+std::string ChromiumProfileFolder(std::string_view saverProfileFolder);
 
 } // namespace websaver

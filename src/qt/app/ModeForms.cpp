@@ -10,11 +10,11 @@
 
 #include "core/app/Readme.h"
 #include "core/app/ShowGuards.h"
+#include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/show/ChromiumSearch.h"
 #include "platform/DisplayServer.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/PathConventions.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "qt/chromium/ChromiumBrowser.h"
@@ -98,10 +98,8 @@ std::shared_ptr<ChromiumProcess> StartChromium(const LoadedSaver& saver) {
         return nullptr;
     }
     std::string whyNot;
-    // QtWebEngine's profile is of an older Chromium, which a newer one would convert for good: Chromium keeps
-    // its own within the saver's.
     const std::string profile =
-        saver.BrowserProfileFolder.empty() ? std::string() : JoinPath(saver.BrowserProfileFolder, "chromium");
+        saver.BrowserProfileFolder.empty() ? std::string() : ChromiumProfileFolder(saver.BrowserProfileFolder);
     auto chromium = ChromiumProcess::Start(*program, profile, whyNot);
     if (!chromium)
         Diagnose("the system's Chromium " + *program + " did not start: " + whyNot + "; the show runs on QtWebEngine");

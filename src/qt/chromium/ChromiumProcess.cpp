@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 
+#include "core/show/ChromiumCookies.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/PathConventions.h"
 #include "platform/ProcessControl.h"
@@ -53,8 +54,6 @@ std::vector<std::string> Arguments(const std::string& dataFolder) {
     return arguments;
 }
 
-// Chromium forgets session cookies as it ends; a saver that keeps its login keeps them here, in its profile.
-constexpr const char* SessionCookiesFile = "websaver-session-cookies.json";
 constexpr size_t LargestCookiesFile = 4u << 20;
 constexpr std::chrono::milliseconds LongestClose { 3000 };
 
@@ -312,30 +311,18 @@ void ChromiumProcess::RestoreSessionCookies() {
         m_connection->Send("Storage.setCookies", { { "cookies", cookies } });
 }
 
-// The cookies of the session, as the next show gives them back: the members that a cookie is set by.
 void ChromiumProcess::SaveSessionCookies() {
     if (!m_keepsLogin || !m_running)
         return;
+    bool done = false;
     bool answered = false;
     Json session = Json::array();
     m_connection->Send("Storage.getCookies", Json::object(), {}, [&](const Json& result, const std::string& error) {
-        answered = true;
-        const auto cookies = result.find("cookies");
-        if (!error.empty() || cookies == result.end() || !cookies->is_array())
-            return;
-        for (const Json& cookie : *cookies) {
-            if (!cookie.is_object() || !cookie.value("session", false))
-                continue;
-            Json kept = Json::object();
-            for (const char* key : { "name", "value", "domain", "path", "secure", "httpOnly", "sameSite", "priority",
-                                     "sourceScheme", "sourcePort" }) {
-                if (const auto member = cookie.find(key); member != cookie.end())
-                    kept[key] = *member;
-            }
-            session.push_back(kept);
-        }
+        done = true;
+        answered = error.empty();
+        session = SessionCookiesOf(result);
     });
-    ReadUntil(answered, LongestClose);
+    ReadUntil(done, LongestClose);
     if (answered &&
         WriteFileAtomically(JoinPath(m_dataFolder, SessionCookiesFile), session.dump()) != AtomicWriteResult::Written)
         Diagnose("the session's cookies could not be kept in " + m_dataFolder);
