@@ -15,8 +15,12 @@ each monitor (Screens=separate) against the page on the primary monitor alone, w
 against the same page in [Web]; and the process tree's memory over reloads: a page with Reload=5 for a few
 minutes, and one page asked again as soon as it has loaded 1,000 times (100 with --quick), which takes the same
 way through the page change as a reload does.
+--chromium, the show on the system's Chromium (Engine=chromium) against the show on QtWebEngine, side by side:
+start to the first page on the screen (its colour in the middle of the screen), the process tree's memory
+(PSS) then, CPU while a still page shows, frames a second on the screen and CPU while a page animates every
+frame, and the Chromium show's memory over 1,000 page changes (100 with --quick).
 Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)] [--sound]
-[--lock] [--seamless] [--screens] [--pages-from]"""
+[--lock] [--seamless] [--screens] [--pages-from] [--chromium]"""
 import http.server
 import os
 import shutil
@@ -38,6 +42,7 @@ LOCK = "--lock" in sys.argv
 SEAMLESS = "--seamless" in sys.argv
 SCREENS = "--screens" in sys.argv
 PAGES_FROM = "--pages-from" in sys.argv
+CHROMIUM = "--chromium" in sys.argv
 # How the server answers for the list of pages: "ok" with the list, "hang" never.
 LIST_ANSWER = {"mode": "ok"}
 DUMMY_XORG = os.path.join(ROOT, "tests", "support", "dummy-xorg.conf")
@@ -55,6 +60,10 @@ EVENTS_LOCK = threading.Lock()
 PAGE = ("<title>Static</title><body style='background:#246;color:#fff;font:40px sans-serif'"
         " onload=\"fetch('/loaded')\">A static page</body>")
 PAGE_COLOUR = "224466"
+# A page whose colour changes at every frame it draws, so that each frame on the screen is a change.
+ANIMATION = ("<title>Animation</title><body style='margin:0;height:100vh'><script>let i = 0;"
+             "function frame() { i = (i + 1) % 200; document.body.style.background = 'rgb(' + i + ',' + (200 - i) +"
+             " ',90)'; requestAnimationFrame(frame); } frame(); fetch('/loaded');</script></body>")
 SCREEN = (1280, 720)
 
 
@@ -89,7 +98,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(body.encode())
             return
-        if self.path.startswith("/night-"):
+        if self.path.startswith("/animation"):
+            body = ANIMATION
+        elif self.path.startswith("/night-"):
             body = NIGHT_PAGE % (self.path[7:], self.path[7:])
         elif self.path.startswith("/image-"):
             body, kind = IMAGE % ("%06x" % (hash(self.path) & 0xFFFFFF)), "image/svg+xml"
@@ -247,6 +258,64 @@ def seamless_figures(work, env, saver, settings, start, stop):
         print("seamless %-3s: %.0f MB on average (%.0f MB at the start, %.0f MB at the end: %+.1f %%), %.0f s"
               % (mode, average, first, last, 100 * (last / first - 1), took))
     print("seamless on against off: %.2f times the memory" % (results["on"] / results["off"]))
+
+
+def chromium_figures(env, saver, settings, start, stop):
+    """The show on the system's Chromium against the show on QtWebEngine."""
+    runs = 3 if QUICK else 7
+    sampler = os.path.join(BIN, "pixel_sampler")
+    engines = {"qtwebengine": "[websaver]\r\nEngine=qtwebengine\r\n", "chromium": "[websaver]\r\nEngine=chromium\r\n"}
+    print("== Start to the first page on the screen, and the process tree's memory (PSS) 3 s later "
+          "(median of %d, side by side)" % runs)
+    shown = {engine: [] for engine in engines}
+    memory = {engine: [] for engine in engines}
+    for _ in range(runs):
+        for engine, own in engines.items():
+            settings("WebInterval=600\r\n", ["/page-start"], own)
+            watch = subprocess.Popen([sampler, "20"], env=env, stdout=subprocess.PIPE, text=True)
+            process = start([saver, "/s"])
+            for line in watch.stdout:
+                at, colour = line.split()
+                if colour == PAGE_COLOUR:
+                    shown[engine].append(int(at) / 1000)
+                    break
+            watch.kill()
+            watch.wait()
+            time.sleep(3)
+            memory[engine].append(proportional_megabytes(process.pid))
+            stop(process)
+            time.sleep(0.5)
+    base_time, base_memory = statistics.median(shown["qtwebengine"]), statistics.median(memory["qtwebengine"])
+    for engine in engines:
+        took, held = statistics.median(shown[engine]), statistics.median(memory[engine])
+        print("%-12s %.3f s (x%.2f), %.0f MB (x%.2f)" % (engine, took, took / base_time, held, held / base_memory))
+
+    window = 10 if QUICK else 30
+    print("== A still page, then a page that changes its colour at every frame: CPU of the process tree, and "
+          "frames a second on the screen (%d s each)" % window)
+    for engine, own in engines.items():
+        figures = []
+        for page in ("/page-still", "/animation"):
+            settings("WebInterval=600\r\n", [page], own)
+            begin = time.monotonic()
+            process = start([saver, "/s"])
+            wait_for(begin, "/loaded")
+            time.sleep(3)
+            before = cpu_seconds(process.pid)
+            changes = subprocess.run([sampler, str(window)], env=env, capture_output=True, text=True).stdout
+            used = cpu_seconds(process.pid) - before
+            stop(process)
+            figures.append((100 * used / window, (len(changes.split()) // 2) / window))
+        print("%-12s still page %.1f %% of a core; animation %.0f frames a second at %.0f %% of a core"
+              % (engine, figures[0][0], figures[1][1], figures[1][0]))
+
+    changes = 100 if QUICK else 1000
+    print("== The Chromium show's memory over %d page changes, sampled every %d changes after the first tenth"
+          % (changes, changes // 100))
+    settings("WebInterval=0\r\nWebRandom=0\r\n", ["/page-1", "/page-2", "/page-3"], engines["chromium"])
+    average, first, last, took = memory_over_loads(saver, "/page", changes, start, stop)
+    print("%.0f MB on average (%.0f MB at the start, %.0f MB at the end: %+.1f %%), %.0f s"
+          % (average, first, last, 100 * (last / first - 1), took))
 
 
 def pages_from_figures(saver, settings, port, start, stop):
@@ -433,6 +502,9 @@ def main():
             return
         if PAGES_FROM:
             pages_from_figures(saver, settings, port, start, stop)
+            return
+        if CHROMIUM:
+            chromium_figures(env, saver, settings, start, stop)
             return
         if SCREENS:
             for index, left in enumerate((0, SCREEN[0])):
