@@ -46,6 +46,28 @@ constexpr unsigned long PageGreen = 0x00CC00;
 constexpr unsigned long PageBlue = 0x0000CC;
 constexpr unsigned long Black = 0x000000;
 
+// Every core spins while it lives, as on a machine that builds and tests beside the show.
+class BusyCores {
+public:
+    BusyCores() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            m_spinners.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (m_busy)
+                    spin = spin + 1;
+            });
+    }
+    ~BusyCores() {
+        m_busy = false;
+        for (std::thread& spinner : m_spinners)
+            spinner.join();
+    }
+
+private:
+    std::atomic<bool> m_busy { true };
+    std::vector<std::thread> m_spinners;
+};
+
 class WebShowIntegrationTest : public support::XvfbTestSuite, protected ShowHarness {
 protected:
     // Waits until the centre of the screen has the colour; the last colour seen.
@@ -53,6 +75,14 @@ protected:
         support::OtherClient other(DisplayName());
         return other.Connected() ? other.WaitForPixel(other.ScreenWidth() / 2, other.ScreenHeight() / 2, colour, limit)
                                  : 0xFFFFFFFF;
+    }
+
+    // The colours that the middle of the screen shows over the time given, sampled every few milliseconds while
+    // every core is busy.
+    std::vector<unsigned long> ColoursAtCentreOnABusyMachine(std::chrono::milliseconds duration) const {
+        BusyCores busy;
+        support::OtherClient other(DisplayName());
+        return other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, duration);
     }
 
     // Waits until the show's page /a is on the screen, where the show takes input.
@@ -94,28 +124,6 @@ int ClosedPort() {
     ::close(listener);
     return ntohs(address.sin_port);
 }
-
-// Every core spins while it lives, as on a machine that builds and tests beside the show.
-class BusyCores {
-public:
-    BusyCores() {
-        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-            m_spinners.emplace_back([this] {
-                volatile unsigned long spin = 0;
-                while (m_busy)
-                    spin = spin + 1;
-            });
-    }
-    ~BusyCores() {
-        m_busy = false;
-        for (std::thread& spinner : m_spinners)
-            spinner.join();
-    }
-
-private:
-    std::atomic<bool> m_busy { true };
-    std::vector<std::thread> m_spinners;
-};
 
 int Luminance(unsigned long colour) {
     return static_cast<int>((((colour >> 16) & 0xFF) * 299 + ((colour >> 8) & 0xFF) * 587 + (colour & 0xFF) * 114) /
@@ -913,10 +921,7 @@ TEST_F(WebShowIntegrationTest, PagesChangeCleanlyOnABusyMachine) {
     Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/a"), Page("/b"), Page("/c"), Page("/slow/a") });
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
-    std::optional<BusyCores> busy(std::in_place);
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 10s);
-    busy.reset();
+    const auto colours = ColoursAtCentreOnABusyMachine(10s);
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
@@ -937,10 +942,7 @@ TEST_F(WebShowIntegrationTest, AnErrorPageNeverShowsOnABusyMachineWithASlowServe
     support::WriteBytes(m_root / "requests.log.delay", "0.2");
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
-    std::optional<BusyCores> busy(std::in_place);
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 16s);
-    busy.reset();
+    const auto colours = ColoursAtCentreOnABusyMachine(16s);
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen })) << ColourList(colours);
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
@@ -955,10 +957,7 @@ TEST_F(WebShowIntegrationTest, ATallPageChangesToItselfWithoutAFlashOnABusyMachi
     support::WriteBytes(m_root / "requests.log.delay", "0.2");
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the top of the page did not show";
-    std::optional<BusyCores> busy(std::in_place);
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 12s);
-    busy.reset();
+    const auto colours = ColoursAtCentreOnABusyMachine(12s);
     for (const unsigned long colour : colours)
         EXPECT_TRUE(colour == PageRed || colour == PageGreen || colour == PageBlue) << ColourList(colours);
     EXPECT_GE(Requests().size(), 2u) << "the page did not change to itself";
@@ -1081,10 +1080,7 @@ TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlash) {
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
     // On a busy machine, as reloads flashed white on one.
-    std::optional<BusyCores> busy(std::in_place);
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 16s);
-    busy.reset();
+    const auto colours = ColoursAtCentreOnABusyMachine(16s);
     EXPECT_EQ(colours, std::vector<unsigned long> { PageRed }) << ColourList(colours);
     const std::vector<Request> requests = Requests();
     ASSERT_GE(requests.size(), 4u) << "the page was not loaded again every 5 seconds";
@@ -1199,10 +1195,7 @@ TEST_F(ChromiumShowTest, OnlyLoadedPagesReachTheScreenOnABusyMachine) {
     support::WriteBytes(m_root / "requests.log.delay", "0.2");
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
-    std::optional<BusyCores> busy(std::in_place);
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 14s);
-    busy.reset();
+    const auto colours = ColoursAtCentreOnABusyMachine(14s);
     EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
     XDoTool("key a");
     EXPECT_TRUE(ShowEndsWithin(10s));
@@ -1214,10 +1207,7 @@ TEST_F(ChromiumShowTest, APageAndItselfChangeWithoutAFlash) {
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
     ForgetRequests();
-    std::optional<BusyCores> busy(std::in_place);
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 6s);
-    busy.reset();
+    const auto colours = ColoursAtCentreOnABusyMachine(6s);
     EXPECT_EQ(colours, std::vector<unsigned long> { PageRed }) << ColourList(colours);
     EXPECT_GE(Requests().size(), 2u) << "the page was not asked for again";
     XDoTool("key a");
