@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
-#include <optional>
 #include <span>
 #include <sstream>
 #include <sys/socket.h>
