@@ -84,6 +84,43 @@ protected:
         return other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, duration);
     }
 
+    // Pages whose scripts never end, as they load or as they are left: the show moves on on time, and an
+    // ordinary page comes on the screen after each.
+    void PagesThatHangAreLeftOnTime(const std::string& ownLines) {
+        constexpr unsigned long Red = 0xCC0000;   // page /a
+        constexpr unsigned long Green = 0x00CC00; // page /b
+        struct Case {
+            const char* page;
+            // What must come on screen next: a page that hangs while it loads never shows, so the one after it
+            // must; one that hangs as it is left has shown, and any ordinary page after it will do.
+            std::vector<unsigned long> next;
+        };
+        const Case cases[] = { { "/hang", { Green } }, { "/alerts", { Green } }, { "/unload", { Red, Green } } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.page);
+            ForgetRequests();
+            Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\n", { Page("/a"), Page(c.page), Page("/b") },
+                     ownLines);
+            StartShow();
+            ASSERT_TRUE(WaitForRequests(2, 30s));
+            EXPECT_EQ(Requests()[1].path, c.page);
+            if (c.page == std::string("/unload")) {
+                EXPECT_EQ(WaitForPixelAtCentre(0xFFFFFF, 5s), 0xFFFFFFu) << "the page to be left did not show";
+            }
+            const auto hung = std::chrono::steady_clock::now();
+            unsigned long shown = 0;
+            // Well beyond the page's load time of two seconds and the renderer's replacement: the sanitizers' build
+            // runs the engine several times slower.
+            while (std::find(c.next.begin(), c.next.end(), shown) == c.next.end() &&
+                   std::chrono::steady_clock::now() - hung < 15s)
+                shown = WaitForPixelAtCentre(c.next.back(), 200ms);
+            EXPECT_NE(std::find(c.next.begin(), c.next.end(), shown), c.next.end())
+                << "no ordinary page came after it; the screen shows " << std::hex << shown;
+            EXPECT_TRUE(WaitForRequests(5, 15s)) << "the show did not go on";
+            m_show->Kill();
+        }
+    }
+
     // Waits until the show's page /a is on the screen, where the show takes input.
     bool PageAShows() const { return WaitForPixelAtCentre(PageRed, 20s) == PageRed; }
 
@@ -349,37 +386,7 @@ TEST_F(WebShowIntegrationTest, APagesChoosersNeverShow) {
 // A page that hangs its renderer (an endless loop, endless dialogs, a loop as it is left) is left on time:
 // the ordinary pages after it still come on screen.
 TEST_F(WebShowIntegrationTest, APageThatHangsItsRendererIsLeftOnTime) {
-    constexpr unsigned long Red = 0xCC0000;   // page /a
-    constexpr unsigned long Green = 0x00CC00; // page /b
-    struct Case {
-        const char* page;
-        // What must come on screen next: a page that hangs while it loads never shows, so the one after it
-        // must; one that hangs as it is left has shown, and any ordinary page after it will do.
-        std::vector<unsigned long> next;
-    };
-    const Case cases[] = { { "/hang", { Green } }, { "/alerts", { Green } }, { "/unload", { Red, Green } } };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        ForgetRequests();
-        Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\n", { Page("/a"), Page(c.page), Page("/b") });
-        StartShow();
-        ASSERT_TRUE(WaitForRequests(2, 30s));
-        EXPECT_EQ(Requests()[1].path, c.page);
-        if (c.page == std::string("/unload")) {
-            EXPECT_EQ(WaitForPixelAtCentre(0xFFFFFF, 5s), 0xFFFFFFu) << "the page to be left did not show";
-        }
-        const auto hung = std::chrono::steady_clock::now();
-        unsigned long shown = 0;
-        // Well beyond the page's load time of two seconds and the renderer's replacement: the sanitizers' build
-        // runs the engine several times slower.
-        while (std::find(c.next.begin(), c.next.end(), shown) == c.next.end() &&
-               std::chrono::steady_clock::now() - hung < 15s)
-            shown = WaitForPixelAtCentre(c.next.back(), 200ms);
-        EXPECT_NE(std::find(c.next.begin(), c.next.end(), shown), c.next.end())
-            << "no ordinary page came after it; the screen shows " << std::hex << shown;
-        EXPECT_TRUE(WaitForRequests(5, 15s)) << "the show did not go on";
-        m_show->Kill();
-    }
+    PagesThatHangAreLeftOnTime("");
 }
 
 // A sound output that never returns (OpenAL without a sound server) does not keep the screen: the show
@@ -1341,6 +1348,11 @@ TEST_F(ChromiumShowTest, ASignInInChromiumServesTheShows) {
     StopShow();
     const std::vector<std::string> paths = RequestedPaths();
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/who?cookie=session=signed-in"), paths.end()) << paths.front();
+}
+
+// A renderer stuck in a page's script is left with its target, and the next pages come.
+TEST_F(ChromiumShowTest, APageThatHangsItsRendererIsLeftOnTime) {
+    PagesThatHangAreLeftOnTime(Chromium());
 }
 
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.

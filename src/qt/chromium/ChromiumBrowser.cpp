@@ -133,6 +133,20 @@ void ChromiumBrowser::MakeTarget(int index) {
                                   });
 }
 
+// A renderer stuck in a page's script takes no other page: the target goes, with its renderer, and a new one
+// takes its place.
+void ChromiumBrowser::ReplaceTarget(int index) {
+    Target& target = m_targets[index];
+    m_chromium->StopListening(target.session);
+    m_chromium->Connection().Send("Target.closeTarget", { { "targetId", target.targetId } });
+    target.session.clear();
+    target.targetId.clear();
+    target.frame = QImage();
+    target.hidingScriptId.clear();
+    target.doubtful = false;
+    MakeTarget(index);
+}
+
 void ChromiumBrowser::Attached(int index, const std::string& session) {
     Target& target = m_targets[index];
     target.session = session;
@@ -220,6 +234,7 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
         Send(index, "Page.handleJavaScriptDialog", { { "accept", false } });
     } else if (method == "Inspector.targetCrashed") {
         Diagnose("the renderer of a page of the show's Chromium ended");
+        target.doubtful = true;
         Do(m_change.RendererGone(index, false));
     }
 }
@@ -255,11 +270,13 @@ void ChromiumBrowser::Settle(int index) {
     switch (target.watch.Outcome()) {
     case PageLoadOutcome::Loaded:
         target.settled = true;
+        target.doubtful = false;
         Do(m_change.PageLoaded(index));
         Do(m_change.FrameDrawn(index));
         return;
     case PageLoadOutcome::Failed:
         target.settled = true;
+        target.doubtful = false;
         Diagnose("the page " + target.address + " did not load");
         Do(m_change.PageFailed(index));
         return;
@@ -321,8 +338,11 @@ void ChromiumBrowser::Load(int index) {
     Target& target = m_targets[index];
     target.settled = false;
     target.watch.Asked();
+    if (target.doubtful && !target.session.empty())
+        ReplaceTarget(index);
     if (target.session.empty())
         return;
+    target.doubtful = true;
     SizeTarget(index);
     if (!target.hidingScriptId.empty())
         Send(index, "Page.removeScriptToEvaluateOnNewDocument", { { "identifier", target.hidingScriptId } });

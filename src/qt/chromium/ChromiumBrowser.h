@@ -59,6 +59,9 @@ private:
         PageLoadWatch watch;
         // Whether the page asked for last has been reported to the machine, as loaded or failed.
         bool settled { true };
+        // Whether the target's renderer may be stuck: a page was sent to it and never settled, or it crashed.
+        // Such a target is replaced before it takes another page.
+        bool doubtful { false };
         // The page's address as asked for and how it looks, for a load asked for again.
         std::string address;
         double zoom { 1.0 };
@@ -70,6 +73,7 @@ private:
     };
 
     void MakeTarget(int index);
+    void ReplaceTarget(int index);
     void Attached(int index, const std::string& session);
     void Event(int index, const std::string& method, const ChromiumProcess::Json& params);
     void BrowserEvent(const std::string& method, const ChromiumProcess::Json& params);
