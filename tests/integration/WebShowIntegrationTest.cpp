@@ -45,6 +45,19 @@ constexpr unsigned long PageGreen = 0x00CC00;
 constexpr unsigned long PageBlue = 0x0000CC;
 constexpr unsigned long Black = 0x000000;
 
+// A port of 127.0.0.1 on which nobody listens: connections to it are refused.
+int ClosedPort() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(listener);
+    return ntohs(address.sin_port);
+}
+
 // Every core spins while it lives, as on a machine that builds and tests beside the show.
 class BusyCores {
 public:
@@ -121,6 +134,22 @@ protected:
         }
     }
 
+    // With the diagnostics switch, each page that could not be had is named with the reason, and the engine's
+    // own reports stay off.
+    void EachPageThatDidNotLoadIsNamed(const std::string& ownLines) {
+        const std::vector<std::string> failing { "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/refused",
+                                                 "http://no-such-host.invalid/", Page("/missing") };
+        Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=3\r\nKeyboardPress=1\r\n", failing, ownLines);
+        auto environment = Environment();
+        environment["WEBSAVER_DEBUG"] = "1";
+        const std::string errors = ErrorsOfAShow(environment, 6s);
+        for (const std::string& page : failing)
+            EXPECT_NE(errors.find("websaver: the page " + page + " did not load: "), std::string::npos) << page << "\n"
+                                                                                                        << errors;
+        EXPECT_NE(errors.find("did not load: HTTP status 404"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("GL Type"), std::string::npos) << "the engine's set-up is reported at the first level";
+    }
+
     // Waits until the show's page /a is on the screen, where the show takes input.
     bool PageAShows() const { return WaitForPixelAtCentre(PageRed, 20s) == PageRed; }
 
@@ -147,19 +176,6 @@ protected:
 };
 
 using Paths = std::vector<std::string>;
-
-// A port of 127.0.0.1 on which nobody listens: connections to it are refused.
-int ClosedPort() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(listener);
-    return ntohs(address.sin_port);
-}
 
 int Luminance(unsigned long colour) {
     return static_cast<int>((((colour >> 16) & 0xFF) * 299 + ((colour >> 8) & 0xFF) * 587 + (colour & 0xFF) * 114) /
@@ -865,17 +881,7 @@ TEST_F(WebShowIntegrationTest, WithoutASoundServerTheMusicKeepsQuiet) {
 // With the diagnostics switch, each page that does not load says which and why, in a line of its own, and
 // the engine's own reports of its set-up wait for the switch's second level.
 TEST_F(WebShowIntegrationTest, DiagnosticsNameEachPageThatDidNotLoad) {
-    const std::vector<std::string> failing { "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/refused",
-                                             "http://no-such-host.invalid/", Page("/missing") };
-    Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=3\r\nKeyboardPress=1\r\n", failing);
-    auto environment = Environment();
-    environment["WEBSAVER_DEBUG"] = "1";
-    const std::string errors = ErrorsOfAShow(environment, 6s);
-    for (const std::string& page : failing)
-        EXPECT_NE(errors.find("websaver: the page " + page + " did not load: "), std::string::npos) << page << "\n"
-                                                                                                    << errors;
-    EXPECT_NE(errors.find("did not load: HTTP status 404"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("GL Type"), std::string::npos) << "the engine's set-up is reported at the first level";
+    EachPageThatDidNotLoadIsNamed("");
 }
 
 namespace {
@@ -1353,6 +1359,10 @@ TEST_F(ChromiumShowTest, ASignInInChromiumServesTheShows) {
 // A renderer stuck in a page's script is left with its target, and the next pages come.
 TEST_F(ChromiumShowTest, APageThatHangsItsRendererIsLeftOnTime) {
     PagesThatHangAreLeftOnTime(Chromium());
+}
+
+TEST_F(ChromiumShowTest, DiagnosticsNameEachPageThatDidNotLoad) {
+    EachPageThatDidNotLoadIsNamed(Chromium());
 }
 
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.

@@ -14,6 +14,7 @@ void PageLoadWatch::NavigationAnswered(std::string_view frameId, std::string_vie
     m_frameId = frameId;
     m_loaderId = loaderId;
     m_navigationFailed = !errorText.empty();
+    m_errorText = errorText;
     // A navigation within the document (to another fragment) starts no loader: the page is there already.
     m_sameDocument = !m_navigationFailed && loaderId.empty();
 }
@@ -31,6 +32,13 @@ void PageLoadWatch::Lifecycle(std::string_view frameId, std::string_view loaderI
 void PageLoadWatch::FrameDrawn() {
     if (LoadEventCame() || m_sameDocument)
         m_drawnAfterLoad = true;
+}
+
+std::string PageLoadWatch::WhyFailed() const {
+    if (m_navigationFailed)
+        return m_errorText;
+    const auto status = m_statuses.find(m_loaderId);
+    return status != m_statuses.end() ? "HTTP status " + std::to_string(status->second) : std::string();
 }
 
 PageLoadOutcome PageLoadWatch::Outcome() const {

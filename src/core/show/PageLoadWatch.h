@@ -26,6 +26,8 @@ public:
     void FrameDrawn();
 
     PageLoadOutcome Outcome() const;
+    // Why the page failed, as the diagnostics name it: the network error, or the HTTP status.
+    std::string WhyFailed() const;
     const std::string& FrameId() const { return m_frameId; }
 
 private:
@@ -33,6 +35,7 @@ private:
 
     bool m_asked { false };
     bool m_navigationFailed { false };
+    std::string m_errorText;
     bool m_sameDocument { false };
     std::string m_frameId;
     std::string m_loaderId;

@@ -192,24 +192,12 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
         target.frame = frame;
         if (m_change.Shown() == index)
             m_area->Show(frame);
-        target.watch.FrameDrawn();
-        Settle(index);
     } else if (method == "Page.lifecycleEvent") {
         if (TextOf(params, "frameId") != target.targetId)
             return;
         target.watch.Lifecycle(TextOf(params, "frameId"), TextOf(params, "loaderId"), TextOf(params, "name"));
-        // A still page may draw nothing after its load event; a picture taken then is its frame after it.
         if (TextOf(params, "name") == "load" && !target.settled)
-            Send(index, "Page.captureScreenshot", { { "format", "png" } },
-                 [this, index](const Json& result, const std::string& error) {
-                     Target& shot = m_targets[index];
-                     const QImage frame = error.empty() ? FrameFromPng(TextOf(result, "data")) : QImage();
-                     if (frame.isNull() || shot.settled)
-                         return;
-                     shot.frame = frame;
-                     shot.watch.FrameDrawn();
-                     Settle(index);
-                 });
+            TakeTheFrameAfterTheLoad(index);
         Settle(index);
     } else if (method == "Network.responseReceived") {
         // The document's answer may come before the navigation's own, which names the main frame; a page
@@ -237,6 +225,22 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
         target.doubtful = true;
         Do(m_change.RendererGone(index, false));
     }
+}
+
+// The frame that a page takes the screen with is a picture taken after its load event: a frame of the screencast
+// that arrives then may have been drawn before the page came (of the page that the target showed before), and
+// a still page may draw nothing more.
+void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
+    Send(index, "Page.captureScreenshot", { { "format", "png" } },
+         [this, index](const Json& result, const std::string& error) {
+             Target& target = m_targets[index];
+             const QImage frame = error.empty() ? FrameFromPng(TextOf(result, "data")) : QImage();
+             if (frame.isNull() || target.settled)
+                 return;
+             target.frame = frame;
+             target.watch.FrameDrawn();
+             Settle(index);
+         });
 }
 
 void ChromiumBrowser::BrowserEvent(const std::string& method, const Json& params) {
@@ -277,7 +281,7 @@ void ChromiumBrowser::Settle(int index) {
     case PageLoadOutcome::Failed:
         target.settled = true;
         target.doubtful = false;
-        Diagnose("the page " + target.address + " did not load");
+        Diagnose("the page " + target.address + " did not load: " + target.watch.WhyFailed());
         Do(m_change.PageFailed(index));
         return;
     case PageLoadOutcome::Pending:
@@ -355,12 +359,16 @@ void ChromiumBrowser::Load(int index) {
                  m_targets[index].hidingScriptId = TextOf(result, "identifier");
              });
     const std::string url = AddressOfEntry(target.address).toString(QUrl::FullyEncoded).toStdString();
-    Send(index, "Page.navigate", { { "url", url } }, [this, index](const Json& result, const std::string& error) {
+    const int load = ++target.loads;
+    Send(index, "Page.navigate", { { "url", url } }, [this, index, load](const Json& result, const std::string& error) {
         Target& asked = m_targets[index];
-        if (asked.settled)
+        if (asked.settled || asked.loads != load)
             return;
-        asked.watch.NavigationAnswered(TextOf(result, "frameId"), TextOf(result, "loaderId"),
-                                       error.empty() ? TextOf(result, "errorText") : error);
+        const std::string errorText = error.empty() ? TextOf(result, "errorText") : error;
+        asked.watch.NavigationAnswered(TextOf(result, "frameId"), TextOf(result, "loaderId"), errorText);
+        // A navigation within the document has no load event to wait for.
+        if (errorText.empty() && TextOf(result, "loaderId").empty())
+            TakeTheFrameAfterTheLoad(index);
         Settle(index);
     });
 }

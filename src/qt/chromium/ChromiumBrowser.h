@@ -62,6 +62,8 @@ private:
         // Whether the target's renderer may be stuck: a page was sent to it and never settled, or it crashed.
         // Such a target is replaced before it takes another page.
         bool doubtful { false };
+        // The loads asked of the target, so that the answer to an earlier one is told apart.
+        int loads { 0 };
         // The page's address as asked for and how it looks, for a load asked for again.
         std::string address;
         double zoom { 1.0 };
@@ -79,6 +81,7 @@ private:
     void BrowserEvent(const std::string& method, const ChromiumProcess::Json& params);
     void Send(int index, std::string_view method, ChromiumProcess::Json params = ChromiumProcess::Json::object(),
               DevToolsConnection::Reply reply = {});
+    void TakeTheFrameAfterTheLoad(int index);
     void Settle(int index);
     void Do(const PageChangeSteps& steps);
     void Do(const PageChangeStep& step);

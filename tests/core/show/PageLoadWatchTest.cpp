@@ -58,6 +58,18 @@ TEST(PageLoadWatch, APageHasLoadedOnlyWhenItsOwnDocumentAnsweredLoadedAndDrew) {
     }
 }
 
+// The diagnostics name what went wrong: the network's error, or the status.
+TEST(PageLoadWatch, AFailedPageSaysWhy) {
+    PageLoadWatch watch;
+    watch.Asked();
+    watch.NavigationAnswered("F", "", "net::ERR_NAME_NOT_RESOLVED");
+    EXPECT_EQ(watch.WhyFailed(), "net::ERR_NAME_NOT_RESOLVED");
+    watch.Asked();
+    watch.DocumentAnswered("L", 404);
+    watch.NavigationAnswered("F", "L", "");
+    EXPECT_EQ(watch.WhyFailed(), "HTTP status 404");
+}
+
 // A page asked for again starts from nothing; words that come while no page is asked for (a blank page that
 // lets the last one go) are never a page's.
 TEST(PageLoadWatch, EachPageAskedForStartsAfresh) {
