@@ -45,6 +45,16 @@ constexpr unsigned long PageGreen = 0x00CC00;
 constexpr unsigned long PageBlue = 0x0000CC;
 constexpr unsigned long Black = 0x000000;
 
+using Paths = std::vector<std::string>;
+
+std::string ColourList(const std::vector<unsigned long>& colours) {
+    std::ostringstream text;
+    text << std::hex;
+    for (unsigned long colour : colours)
+        text << " #" << colour;
+    return text.str();
+}
+
 // A port of 127.0.0.1 on which nobody listens: connections to it are refused.
 int ClosedPort() {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -150,6 +160,79 @@ protected:
         EXPECT_EQ(errors.find("GL Type"), std::string::npos) << "the engine's set-up is reported at the first level";
     }
 
+    // A page three screens tall, Scroll=fit over six seconds: each of its screens passes the middle of the screen.
+    void ATallPageScrollsToItsBottom(const std::string& ownLines) {
+        Settings("WebInterval=30\r\n", { Page("/tall") }, ownLines);
+        support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
+                                                     Page("/tall") + "]\r\nScroll=fit\r\nTime=6\r\n");
+        StartShow();
+        ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the top of the page did not show";
+        support::OtherClient other(DisplayName());
+        const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
+        EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+        XDoTool("key a");
+        EXPECT_TRUE(ShowEndsWithin(10s));
+    }
+
+    // A list of pages kept at one address: taken, changed, refused when too large, and kept for a show while it does
+    // not come.
+    void AListKeptAtOneAddressReachesTheShow(const std::string& ownLines) {
+        const std::string list = m_root / "requests.log.list";
+        support::WriteBytes(list, "# the office screens\n" + Page("/b") + " Time=2\nfile:///etc/passwd\n");
+        const auto saverWithList = [&](const std::string& mode) {
+            Settings("WebInterval=2\r\nWebRandom=0\r\n", { Page("/a") });
+            support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver]\r\n" +
+                                                         ownLines + "PagesFrom=" + Page("/list") +
+                                                         "\r\nPagesRefresh=10s\r\nPagesMode=" + mode + "\r\n");
+        };
+        saverWithList("replace");
+        std::map<std::string, std::string> environment = Environment();
+        environment["WEBSAVER_DEBUG"] = "1";
+        m_show = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
+            environment);
+        EXPECT_EQ(WaitForPixelAtCentre(PageGreen, 20s), PageGreen) << "the list's page did not show";
+
+        support::WriteBytes(list, Page("/c") + "\n");
+        EXPECT_EQ(WaitForPixelAtCentre(PageBlue, 25s), PageBlue) << "the changed list was not taken";
+
+        support::WriteBytes(list, "BIG\n");
+        ForgetRequests();
+        ASSERT_TRUE(support::WaitUntil(
+            [&] {
+                const Paths paths = RequestedPaths();
+                return std::find(paths.begin(), paths.end(), "/list") != paths.end();
+            },
+            15s));
+        support::OtherClient other(DisplayName());
+        const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
+        EXPECT_EQ(colours, std::vector<unsigned long> { PageBlue })
+            << "the list too large was taken:" << ColourList(colours);
+        XDoTool("key a");
+        ASSERT_TRUE(ShowEndsWithin(10s));
+        const std::string errors = support::ReadBytes(m_root / "errors");
+        EXPECT_NE(errors.find("leaves out file:///etc/passwd: only http and https pages are taken"), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("larger than 1048576 bytes"), std::string::npos) << errors;
+
+        support::WriteBytes(list, "HANG\n");
+        saverWithList("append");
+        ForgetRequests();
+        StartShow();
+        EXPECT_TRUE(support::WaitUntil(
+            [&] {
+                const Paths paths = RequestedPaths();
+                return std::find(paths.begin(), paths.end(), "/c") != paths.end();
+            },
+            20s))
+            << "the kept copy was not used while the list did not come";
+        const Paths paths = RequestedPaths();
+        ASSERT_FALSE(paths.empty());
+        EXPECT_EQ(paths.front() == "/list" ? paths.at(1) : paths.front(), "/a") << "the saver's own page comes first";
+        XDoTool("key a");
+        EXPECT_TRUE(ShowEndsWithin(10s));
+    }
+
     // Waits until the show's page /a is on the screen, where the show takes input.
     bool PageAShows() const { return WaitForPixelAtCentre(PageRed, 20s) == PageRed; }
 
@@ -174,8 +257,6 @@ protected:
         return WaitForWindowOn(DisplayName(), name, limit);
     }
 };
-
-using Paths = std::vector<std::string>;
 
 int Luminance(unsigned long colour) {
     return static_cast<int>((((colour >> 16) & 0xFF) * 299 + ((colour >> 8) & 0xFF) * 587 + (colour & 0xFF) * 114) /
@@ -884,18 +965,6 @@ TEST_F(WebShowIntegrationTest, DiagnosticsNameEachPageThatDidNotLoad) {
     EachPageThatDidNotLoadIsNamed("");
 }
 
-namespace {
-
-std::string ColourList(const std::vector<unsigned long>& colours) {
-    std::ostringstream text;
-    text << std::hex;
-    for (unsigned long colour : colours)
-        text << " #" << colour;
-    return text.str();
-}
-
-} // namespace
-
 // The middle of the screen, sampled every few milliseconds, shows only the pages' own colours from the first
 // page on: no empty background while the next page loads, nothing of a page that fails or is redirected.
 TEST_F(WebShowIntegrationTest, PagesChangeWithoutAFlashAndFailedPagesNeverShow) {
@@ -1071,16 +1140,7 @@ TEST_F(WebShowIntegrationTest, APageHasItsOwnZoomAndHiddenElements) {
 // A page three screens tall that scrolls to fit its time shows its top, its middle and its bottom in that
 // order, the bottom within the five seconds after it came (its time is six).
 TEST_F(WebShowIntegrationTest, ATallPageScrollsToItsBottomWithinItsTime) {
-    Settings("WebInterval=30\r\n", { Page("/tall") });
-    support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
-                                                 Page("/tall") + "]\r\nScroll=fit\r\nTime=6\r\n");
-    StartShow();
-    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the top of the page did not show";
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
-    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
+    ATallPageScrollsToItsBottom("");
 }
 
 // A page that stays is loaded again every reload time, out of sight: the screen shows nothing but the page
@@ -1108,60 +1168,7 @@ TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlash) {
 // list (a local file, a list too large) and keeps the last good copy, from which the next show starts at once
 // even when the list does not come; appended, it follows the saver's own pages.
 TEST_F(WebShowIntegrationTest, AListOfPagesKeptAtOneAddressReachesTheShow) {
-    const std::string list = m_root / "requests.log.list";
-    support::WriteBytes(list, "# the office screens\n" + Page("/b") + " Time=2\nfile:///etc/passwd\n");
-    const auto saverWithList = [&](const std::string& mode) {
-        Settings("WebInterval=2\r\nWebRandom=0\r\n", { Page("/a") });
-        support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") +
-                                                     "[websaver]\r\nPagesFrom=" + Page("/list") +
-                                                     "\r\nPagesRefresh=10s\r\nPagesMode=" + mode + "\r\n");
-    };
-    saverWithList("replace");
-    std::map<std::string, std::string> environment = Environment();
-    environment["WEBSAVER_DEBUG"] = "1";
-    m_show = std::make_unique<ChildProcess>(
-        std::vector<std::string> { "sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
-        environment);
-    EXPECT_EQ(WaitForPixelAtCentre(PageGreen, 20s), PageGreen) << "the list's page did not show";
-
-    support::WriteBytes(list, Page("/c") + "\n");
-    EXPECT_EQ(WaitForPixelAtCentre(PageBlue, 25s), PageBlue) << "the changed list was not taken";
-
-    support::WriteBytes(list, "BIG\n");
-    ForgetRequests();
-    ASSERT_TRUE(support::WaitUntil(
-        [&] {
-            const Paths paths = RequestedPaths();
-            return std::find(paths.begin(), paths.end(), "/list") != paths.end();
-        },
-        15s));
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 5s);
-    EXPECT_EQ(colours, std::vector<unsigned long> { PageBlue })
-        << "the list too large was taken:" << ColourList(colours);
-    XDoTool("key a");
-    ASSERT_TRUE(ShowEndsWithin(10s));
-    const std::string errors = support::ReadBytes(m_root / "errors");
-    EXPECT_NE(errors.find("leaves out file:///etc/passwd: only http and https pages are taken"), std::string::npos)
-        << errors;
-    EXPECT_NE(errors.find("larger than 1048576 bytes"), std::string::npos) << errors;
-
-    support::WriteBytes(list, "HANG\n");
-    saverWithList("append");
-    ForgetRequests();
-    StartShow();
-    EXPECT_TRUE(support::WaitUntil(
-        [&] {
-            const Paths paths = RequestedPaths();
-            return std::find(paths.begin(), paths.end(), "/c") != paths.end();
-        },
-        20s))
-        << "the kept copy was not used while the list did not come";
-    const Paths paths = RequestedPaths();
-    ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.front() == "/list" ? paths.at(1) : paths.front(), "/a") << "the saver's own page comes first";
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
+    AListKeptAtOneAddressReachesTheShow("");
 }
 
 // The show on the system's Chromium, which the saver chooses: pages run in today's engine, in a process of
@@ -1363,6 +1370,14 @@ TEST_F(ChromiumShowTest, APageThatHangsItsRendererIsLeftOnTime) {
 
 TEST_F(ChromiumShowTest, DiagnosticsNameEachPageThatDidNotLoad) {
     EachPageThatDidNotLoadIsNamed(Chromium());
+}
+
+TEST_F(ChromiumShowTest, ATallPageScrollsToItsBottomWithinItsTime) {
+    ATallPageScrollsToItsBottom(Chromium());
+}
+
+TEST_F(ChromiumShowTest, AListOfPagesKeptAtOneAddressReachesTheShow) {
+    AListKeptAtOneAddressReachesTheShow(Chromium());
 }
 
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.

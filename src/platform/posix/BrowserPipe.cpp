@@ -68,6 +68,9 @@ std::optional<int64_t> BrowserPipe::StartBrowser(const std::string& program, con
             const int nothing = ::open("/dev/null", O_WRONLY);
             ::dup2(nothing, 2);
         }
+        // Nothing else of the program's reaches the browser: a pipe that the browser held open would never
+        // end for the program.
+        ::close_range(5, ~0U, 0);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

@@ -117,8 +117,10 @@ ChromiumBrowser::~ChromiumBrowser() {
     delete m_area;
 }
 
+// Each target is a window of its own: a tab behind another would have its frames and its animation frames held
+// back.
 void ChromiumBrowser::MakeTarget(int index) {
-    m_chromium->Connection().Send("Target.createTarget", { { "url", "about:blank" } }, {},
+    m_chromium->Connection().Send("Target.createTarget", { { "url", "about:blank" }, { "newWindow", true } }, {},
                                   [this, index](const Json& result, const std::string& error) {
                                       if (!error.empty())
                                           return Diagnose("Chromium made no page for the show: " + error);
@@ -302,8 +304,14 @@ void ChromiumBrowser::Do(const PageChangeStep& step) {
              { { "frameId", target.watch.FrameId() }, { "worldName", ShowWorld } },
              [this, index = step.view, script = target.scrollScript](const Json& world, const std::string& error) {
                  const auto context = world.find("executionContextId");
-                 if (error.empty() && context != world.end())
-                     Send(index, "Runtime.evaluate", { { "expression", script }, { "contextId", *context } });
+                 if (!error.empty() || context == world.end())
+                     return Diagnose("the page's scroll could not start: " + error);
+                 Send(index, "Runtime.evaluate", { { "expression", script }, { "contextId", *context } },
+                      [](const Json& result, const std::string& failed) {
+                          if (!failed.empty() || result.contains("exceptionDetails"))
+                              Diagnose("the page's scroll could not start: " +
+                                       (failed.empty() ? result.dump() : failed));
+                      });
              });
     }
     if (ReportToTheShow(step.step, m_events, [&target] { return target.title; }))
