@@ -289,6 +289,8 @@ def chromium_figures(env, saver, settings, start, stop):
     for engine in engines:
         took, held = statistics.median(shown[engine]), statistics.median(memory[engine])
         print("%-12s %.3f s (x%.2f), %.0f MB (x%.2f)" % (engine, took, took / base_time, held, held / base_memory))
+    if START_ONLY:
+        return
 
     window = 10 if QUICK else 30
     print("== A still page, then a page that changes its colour at every frame: CPU of the process tree, and "

@@ -1,6 +1,8 @@
 #include "platform/BrowserPipe.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -14,6 +16,34 @@ void CloseIfOpen(int& descriptor) {
         ::close(descriptor);
     descriptor = -1;
 }
+
+// A write to a browser that has ended must fail, not end the program by SIGPIPE: the signal is held back for
+// the thread while it writes, and one that the write raised is taken before it is let through again.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigpending(&m_pendingBefore);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~PipeSignalHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGPIPE) && !sigismember(&m_pendingBefore, SIGPIPE)) {
+            const timespec now {};
+            sigtimedwait(&m_pipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t m_pipe {};
+    sigset_t m_old {};
+    sigset_t m_pendingBefore {};
+};
 
 } // namespace
 
@@ -100,6 +130,7 @@ std::optional<size_t> BrowserPipe::Read(char* buffer, size_t size) {
 // same thread: after a few seconds without room in the pipe, the write fails and the browser counts as gone.
 bool BrowserPipe::Write(std::string_view bytes) {
     constexpr int WaitMilliseconds = 3000;
+    const PipeSignalHeld held;
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_toBrowser, bytes.data(), bytes.size());
         if (written > 0) {

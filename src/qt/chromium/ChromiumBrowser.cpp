@@ -86,12 +86,14 @@ ChromiumBrowser::ChromiumBrowser(QWidget* parent, BrowserEvents events, std::sha
         { [this] { ChromiumGone(); },
           [this] {
               m_chromium->Connection().Send("Target.setDiscoverTargets", { { "discover", true } });
-              MakeTarget(0);
-              MakeTarget(1);
+              for (int index = 0; index < 2; ++index) {
+                  if (index == 0 || !m_targets[index].settled)
+                      MakeTarget(index);
+              }
           } });
     m_chromium->Connection().Send("Target.setDiscoverTargets", { { "discover", true } });
+    // The second target comes with the second page, so that the first page comes as soon as it would without.
     MakeTarget(0);
-    MakeTarget(1);
 }
 
 // The pages went with the browser process: what was on the screen leaves it, and the show asks for the next
@@ -100,6 +102,7 @@ void ChromiumBrowser::ChromiumGone() {
     for (Target& target : m_targets) {
         target.session.clear();
         target.targetId.clear();
+        target.making = false;
     }
     for (int index = 0; index < 2; ++index)
         Do(m_change.RendererGone(index, false));
@@ -120,10 +123,13 @@ ChromiumBrowser::~ChromiumBrowser() {
 // Each target is a window of its own: a tab behind another would have its frames and its animation frames held
 // back.
 void ChromiumBrowser::MakeTarget(int index) {
+    m_targets[index].making = true;
     m_chromium->Connection().Send("Target.createTarget", { { "url", "about:blank" }, { "newWindow", true } }, {},
                                   [this, index](const Json& result, const std::string& error) {
-                                      if (!error.empty())
+                                      if (!error.empty()) {
+                                          ForgetTarget(index);
                                           return Diagnose("Chromium made no page for the show: " + error);
+                                      }
                                       m_targets[index].targetId = TextOf(result, "targetId");
                                       m_chromium->Connection().Send(
                                           "Target.attachToTarget",
@@ -131,8 +137,16 @@ void ChromiumBrowser::MakeTarget(int index) {
                                           [this, index](const Json& attached, const std::string& failed) {
                                               if (failed.empty())
                                                   Attached(index, TextOf(attached, "sessionId"));
+                                              else
+                                                  ForgetTarget(index);
                                           });
                                   });
+}
+
+// A target that could not be made is asked for again with the next page.
+void ChromiumBrowser::ForgetTarget(int index) {
+    m_targets[index].targetId.clear();
+    m_targets[index].making = false;
 }
 
 // A renderer stuck in a page's script takes no other page: the target goes, with its renderer, and a new one
@@ -152,6 +166,7 @@ void ChromiumBrowser::ReplaceTarget(int index) {
 void ChromiumBrowser::Attached(int index, const std::string& session) {
     Target& target = m_targets[index];
     target.session = session;
+    target.making = false;
     m_chromium->Listen(session,
                        [this, index](const std::string& method, const Json& params) { Event(index, method, params); });
     Send(index, "Page.enable");
@@ -352,6 +367,8 @@ void ChromiumBrowser::Load(int index) {
     target.watch.Asked();
     if (target.doubtful && !target.session.empty())
         ReplaceTarget(index);
+    if (target.targetId.empty() && !target.making)
+        MakeTarget(index);
     if (target.session.empty())
         return;
     target.doubtful = true;

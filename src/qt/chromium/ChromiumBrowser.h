@@ -64,6 +64,8 @@ private:
         bool doubtful { false };
         // The loads asked of the target, so that the answer to an earlier one is told apart.
         int loads { 0 };
+        // Whether the target is being made: the second is made when its first page comes.
+        bool making { false };
         // The page's address as asked for and how it looks, for a load asked for again.
         std::string address;
         double zoom { 1.0 };
@@ -76,6 +78,7 @@ private:
 
     void MakeTarget(int index);
     void ReplaceTarget(int index);
+    void ForgetTarget(int index);
     void Attached(int index, const std::string& session);
     void Event(int index, const std::string& method, const ChromiumProcess::Json& params);
     void BrowserEvent(const std::string& method, const ChromiumProcess::Json& params);
