@@ -69,8 +69,7 @@ private:
     }
 
     void Event(const std::string& method, const Json& params) {
-        const auto info = params.find("targetInfo");
-        const bool page = info != params.end() && info->is_object() && info->value("type", "") == "page";
+        const bool page = TextOf(ObjectOf(params, "targetInfo"), "type") == "page";
         if (method == "Target.targetCreated" && page)
             ++m_pages;
         // A page that came or changed may have signed in; a window closed at once leaves no time for more.

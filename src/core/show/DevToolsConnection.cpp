@@ -4,15 +4,16 @@
 
 namespace websaver {
 
-namespace {
-
-// A member that should be text, or "" where it is missing or of another type.
 std::string TextOf(const nlohmann::json& object, const char* key) {
     const auto member = object.find(key);
     return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
 }
 
-} // namespace
+const nlohmann::json& ObjectOf(const nlohmann::json& object, const char* key) {
+    static const nlohmann::json none = nlohmann::json::object();
+    const auto member = object.find(key);
+    return member != object.end() && member->is_object() ? *member : none;
+}
 
 DevToolsConnection::DevToolsConnection(Writer write, EventHandler onEvent)
     : m_write(std::move(write)), m_onEvent(std::move(onEvent)) {}

@@ -12,6 +12,12 @@ namespace websaver {
 // One connection to a browser over the DevTools protocol, as Chromium speaks it on --remote-debugging-pipe: each
 // message one JSON object followed by a NUL byte. The connection frames, numbers and matches messages; whoever
 // owns the pipe carries the bytes both ways.
+// A member of a message that should be text, or "" where it is missing or of another type: what the browser
+// sends is read without trusting its shape.
+std::string TextOf(const nlohmann::json& object, const char* key);
+// A member that should be an object, or an empty object.
+const nlohmann::json& ObjectOf(const nlohmann::json& object, const char* key);
+
 class DevToolsConnection {
 public:
     using Json = nlohmann::json;

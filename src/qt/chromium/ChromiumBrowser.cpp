@@ -21,17 +21,6 @@ using Json = ChromiumProcess::Json;
 // scripts may or not.
 constexpr const char* ShowWorld = "websaver";
 
-std::string TextOf(const Json& object, const char* key) {
-    const auto member = object.find(key);
-    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
-}
-
-const Json& MemberOf(const Json& object, const char* key) {
-    static const Json none = Json::object();
-    const auto member = object.find(key);
-    return member != object.end() && member->is_object() ? *member : none;
-}
-
 RequestKind KindOf(const std::string& resourceType) {
     if (resourceType == "Document")
         return RequestKind::Document;
@@ -220,14 +209,14 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
         // The document's answer may come before the navigation's own, which names the main frame; a page
         // target's main frame has the target's id.
         if (TextOf(params, "type") == "Document" && TextOf(params, "frameId") == target.targetId) {
-            const Json& response = MemberOf(params, "response");
+            const Json& response = ObjectOf(params, "response");
             const auto status = response.find("status");
             target.watch.DocumentAnswered(TextOf(params, "loaderId"),
                                           status != response.end() && status->is_number() ? status->get<int>() : 0);
             Settle(index);
         }
     } else if (method == "Fetch.requestPaused") {
-        const std::string url = TextOf(MemberOf(params, "request"), "url");
+        const std::string url = TextOf(ObjectOf(params, "request"), "url");
         const bool blocked = BlockedRequest(KindOf(TextOf(params, "resourceType")), m_downloadControl, SchemeOf(url));
         if (blocked)
             Send(index, "Fetch.failRequest",
@@ -261,7 +250,7 @@ void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
 }
 
 void ChromiumBrowser::BrowserEvent(const std::string& method, const Json& params) {
-    const Json& info = MemberOf(params, "targetInfo");
+    const Json& info = ObjectOf(params, "targetInfo");
     const std::string targetId = TextOf(info, "targetId");
     if (method == "Target.targetCreated") {
         // A window that a page of this browser opens never shows: the show is the only window.

@@ -57,11 +57,6 @@ std::vector<std::string> Arguments(const std::string& dataFolder) {
 constexpr size_t LargestCookiesFile = 4u << 20;
 constexpr std::chrono::milliseconds LongestClose { 3000 };
 
-std::string TextOf(const nlohmann::json& object, const char* key) {
-    const auto member = object.find(key);
-    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
-}
-
 } // namespace
 
 std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& program, const std::string& profileFolder,
