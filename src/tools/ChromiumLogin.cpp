@@ -8,13 +8,10 @@
 #include "core/make/SaverMaking.h"
 #include "core/show/ChromiumCookies.h"
 #include "core/show/DevToolsConnection.h"
-#include "platform/AtomicFileWrite.h"
 #include "platform/BrowserPipe.h"
 #include "platform/InstanceLock.h"
-#include "platform/PathConventions.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessIdentity.h"
-#include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 
 namespace websaver {
@@ -35,9 +32,7 @@ public:
 
     // Until the browser has gone: its last page closed, or it ended.
     void Run() {
-        const RegularFileContents kept = ReadRegularFile(CookiesFile(), 4u << 20);
-        const Json cookies = Json::parse(kept.bytes, nullptr, false);
-        if (kept.state == FileRead::Whole && cookies.is_array() && !cookies.empty())
+        if (const Json cookies = KeptSessionCookies(m_profileFolder); !cookies.empty())
             m_connection.Send("Storage.setCookies", { { "cookies", cookies } });
         m_connection.Send("Target.setDiscoverTargets", { { "discover", true } });
         auto lastKept = std::chrono::steady_clock::now();
@@ -46,15 +41,13 @@ public:
             if (::poll(&readable, 1, 200) > 0)
                 ReadWhatCame();
             if (std::chrono::steady_clock::now() - lastKept >= KeepEvery) {
-                KeepSessionCookies();
+                KeepTheSessionsCookies();
                 lastKept = std::chrono::steady_clock::now();
             }
         }
     }
 
 private:
-    std::string CookiesFile() const { return JoinPath(m_profileFolder, SessionCookiesFile); }
-
     void ReadWhatCame() {
         char buffer[1 << 16];
         for (;;) {
@@ -74,14 +67,14 @@ private:
             ++m_pages;
         // A page that came or changed may have signed in; a window closed at once leaves no time for more.
         if (method == "Target.targetInfoChanged" && page)
-            KeepSessionCookies();
+            KeepTheSessionsCookies();
         // Once the last page has closed, the browser is ending and its cookies are no longer the session's:
         // what was kept while a page was open stays.
         if (method == "Target.targetDestroyed" && m_pages > 0 && --m_pages == 0)
             m_connection.Send("Browser.close");
     }
 
-    void KeepSessionCookies() {
+    void KeepTheSessionsCookies() {
         if (m_pages == 0)
             return;
         m_connection.Send("Storage.getCookies", Json::object(), {},
@@ -91,7 +84,7 @@ private:
                               const std::string session = cookies.dump();
                               if (!error.empty() || session == m_kept || (m_pages == 0 && cookies.empty()))
                                   return;
-                              if (WriteFileAtomically(CookiesFile(), session) == AtomicWriteResult::Written)
+                              if (KeepSessionCookies(m_profileFolder, cookies))
                                   m_kept = session;
                           });
     }

@@ -12,4 +12,10 @@ constexpr const char* SessionCookiesFile = "websaver-session-cookies.json";
 // The session cookies of an answer to Storage.getCookies, each with the members that Storage.setCookies takes.
 nlohmann::json SessionCookiesOf(const nlohmann::json& answer);
 
+// The session cookies kept in the profile folder, as Storage.setCookies takes them: an empty array where none
+// are kept or the file is not such a list.
+nlohmann::json KeptSessionCookies(const std::string& profileFolder);
+// Keeps the cookies in the profile folder, replacing the file whole; false when it could not be written.
+bool KeepSessionCookies(const std::string& profileFolder, const nlohmann::json& cookies);
+
 } // namespace websaver

@@ -7,11 +7,8 @@
 #include <sys/wait.h>
 
 #include "core/show/ChromiumCookies.h"
-#include "platform/AtomicFileWrite.h"
-#include "platform/PathConventions.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessIdentity.h"
-#include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 #include "util/Diagnostics.h"
 #include "util/TextReplace.h"
@@ -54,7 +51,6 @@ std::vector<std::string> Arguments(const std::string& dataFolder) {
     return arguments;
 }
 
-constexpr size_t LargestCookiesFile = 4u << 20;
 constexpr std::chrono::milliseconds LongestClose { 3000 };
 
 } // namespace
@@ -300,9 +296,7 @@ void ChromiumProcess::StopListeningToRestarts(int id) {
 void ChromiumProcess::RestoreSessionCookies() {
     if (!m_keepsLogin)
         return;
-    const RegularFileContents kept = ReadRegularFile(JoinPath(m_dataFolder, SessionCookiesFile), LargestCookiesFile);
-    const Json cookies = Json::parse(kept.bytes, nullptr, false);
-    if (kept.state == FileRead::Whole && cookies.is_array() && !cookies.empty())
+    if (const Json cookies = KeptSessionCookies(m_dataFolder); !cookies.empty())
         m_connection->Send("Storage.setCookies", { { "cookies", cookies } });
 }
 
@@ -318,8 +312,7 @@ void ChromiumProcess::SaveSessionCookies() {
         session = SessionCookiesOf(result);
     });
     ReadUntil(done, LongestClose);
-    if (answered &&
-        WriteFileAtomically(JoinPath(m_dataFolder, SessionCookiesFile), session.dump()) != AtomicWriteResult::Written)
+    if (answered && !KeepSessionCookies(m_dataFolder, session))
         Diagnose("the session's cookies could not be kept in " + m_dataFolder);
 }
 
