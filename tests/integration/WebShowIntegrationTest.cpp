@@ -107,6 +107,26 @@ protected:
         return other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, duration);
     }
 
+    // Error pages with bodies of their own between good pages, over many changes: nothing but the good pages'
+    // colours reaches the screen, also right after a failed page. Busy: every core spins, and every answer comes
+    // 0.2 s late.
+    enum class Load { Quiet, Busy };
+    void OnlyGoodPagesShowAmongErrorPages(const std::string& ownLines, Load load) {
+        const bool busy = load == Load::Busy;
+        Settings(std::string("WebInterval=1\r\nWebMaxInterval=") + (busy ? "3" : "2") + "\r\nWebRandom=0\r\n",
+                 { Page("/slow/a"), Page("/error/500"), Page("/slow/b"), Page("/error/404"), Page("/c") }, ownLines);
+        if (busy)
+            support::WriteBytes(m_root / "requests.log.delay", "0.2");
+        StartShow();
+        ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
+        support::OtherClient other(DisplayName());
+        const auto colours = busy ? ColoursAtCentreOnABusyMachine(14s)
+                                  : other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 12s);
+        EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
+        XDoTool("key a");
+        EXPECT_TRUE(ShowEndsWithin(10s));
+    }
+
     // Pages whose scripts never end, as they load or as they are left: the show moves on on time, and an
     // ordinary page comes on the screen after each.
     void PagesThatHangAreLeftOnTime(const std::string& ownLines) {
@@ -986,15 +1006,7 @@ TEST_F(WebShowIntegrationTest, PagesChangeWithoutAFlashAndFailedPagesNeverShow) 
 // Error pages with bodies of their own between good pages: over many changes, neither the error pages'
 // colours nor any other colour but the good pages' ever shows, also right after a failed page.
 TEST_F(WebShowIntegrationTest, ErrorPagesNeverShowAndTheChangeAfterThemIsClean) {
-    Settings("WebInterval=1\r\nWebMaxInterval=2\r\nWebRandom=0\r\n",
-             { Page("/slow/a"), Page("/error/500"), Page("/slow/b"), Page("/error/404"), Page("/c") });
-    StartShow();
-    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
-    support::OtherClient other(DisplayName());
-    const auto colours = other.ColoursOver(other.ScreenWidth() / 2, other.ScreenHeight() / 2, 12s);
-    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
+    OnlyGoodPagesShowAmongErrorPages("", Load::Quiet);
 }
 
 // With both cores busy, the page change still shows nothing between two pages.
@@ -1209,15 +1221,7 @@ TEST_F(ChromiumShowTest, PagesComeFromTheSystemsChromium) {
 // Error pages with bodies between good pages, every core busy and every answer late: only the good pages'
 // colours ever reach the screen, also right after a failed page.
 TEST_F(ChromiumShowTest, OnlyLoadedPagesReachTheScreenOnABusyMachine) {
-    Settings("WebInterval=1\r\nWebMaxInterval=3\r\nWebRandom=0\r\n",
-             { Page("/slow/a"), Page("/error/500"), Page("/slow/b"), Page("/error/404"), Page("/c") }, Chromium());
-    support::WriteBytes(m_root / "requests.log.delay", "0.2");
-    StartShow();
-    ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the first page did not show";
-    const auto colours = ColoursAtCentreOnABusyMachine(14s);
-    EXPECT_EQ(colours, (std::vector<unsigned long> { PageRed, PageGreen, PageBlue })) << ColourList(colours);
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
+    OnlyGoodPagesShowAmongErrorPages(Chromium(), Load::Busy);
 }
 
 // A page of its own saver changes to itself, and a page reloads, with nothing between.

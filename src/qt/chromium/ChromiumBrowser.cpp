@@ -9,6 +9,7 @@
 #include "core/show/PageScroll.h"
 #include "core/show/RequestRules.h"
 #include "qt/toolkit/EntryAddress.h"
+#include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 
 namespace websaver {
@@ -372,7 +373,7 @@ void ChromiumBrowser::Load(int index) {
              [this, index](const Json& result, const std::string&) {
                  m_targets[index].hidingScriptId = TextOf(result, "identifier");
              });
-    const std::string url = AddressOfEntry(target.address).toString(QUrl::FullyEncoded).toStdString();
+    const std::string url = ToStdString(AddressOfEntry(target.address).toString(QUrl::FullyEncoded));
     const int load = ++target.loads;
     Send(index, "Page.navigate", { { "url", url } }, [this, index, load](const Json& result, const std::string& error) {
         Target& asked = m_targets[index];

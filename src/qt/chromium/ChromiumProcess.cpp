@@ -10,6 +10,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/UserFolders.h"
+#include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
 #include "util/TextReplace.h"
 
@@ -62,7 +63,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& progr
         whyNot = "no folder could be made for its data";
         return nullptr;
     }
-    const std::string dataFolder = ownData ? ownData->path().toStdString() : profileFolder;
+    const std::string dataFolder = ownData ? FileNameOf(ownData->path()) : profileFolder;
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(program, dataFolder));
     process->m_ownData = std::move(ownData);
     process->m_keepsLogin = !profileFolder.empty();

@@ -28,4 +28,9 @@ inline QString FileNameToQString(std::string_view path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+// A path as Qt names it, in the bytes of the file system.
+inline std::string FileNameOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 } // namespace websaver
