@@ -27,6 +27,8 @@ public:
 
     // The descriptor whose readiness says that the browser wrote.
     int ReadableDescriptor() const { return m_fromBrowser; }
+    // Waits up to the limit for the browser to write (or to close its end); false when the time ran out.
+    bool WaitUntilReadable(int milliseconds) const;
     // What the browser wrote and is there now: the bytes read, 0 when it has closed its end, nothing when there
     // is nothing yet.
     std::optional<size_t> Read(char* buffer, size_t size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,12 @@ namespace websaver {
 
 // Ends a process of the program's own at once (a helper that no longer answers); it gets no say.
 void KillProcess(int64_t processId);
+
+// Ends a child of the program's at once and waits until it has gone, so that it leaves nothing behind. Linux only:
+// the show's browser's.
+void EndChildProcess(int64_t processId);
+// Waits up to the limit for a child of the program's to end by itself; true when it has (and is gone). Linux only.
+bool AwaitChildProcessEnd(int64_t processId, std::chrono::milliseconds limit);
 
 // Runs the program with the arguments given, no shell between, and waits for it to end; its exit code, or
 // nothing when it could not be started or did not exit of itself. Linux only: the idle watcher's.

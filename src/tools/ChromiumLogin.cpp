@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
 
 #include "core/app/SaverStartup.h"
 #include "core/make/SaverMaking.h"
@@ -37,8 +36,7 @@ public:
         m_connection.Send("Target.setDiscoverTargets", { { "discover", true } });
         auto lastKept = std::chrono::steady_clock::now();
         while (!m_gone) {
-            pollfd readable { m_pipe.ReadableDescriptor(), POLLIN, 0 };
-            if (::poll(&readable, 1, 200) > 0)
+            if (m_pipe.WaitUntilReadable(200))
                 ReadWhatCame();
             if (std::chrono::steady_clock::now() - lastKept >= KeepEvery) {
                 KeepTheSessionsCookies();
@@ -120,7 +118,7 @@ int RunChromiumLogin(const std::string& program, const std::string& profileFolde
     std::puts("Sign in in the browser window, then close it: the saver's shows keep the sign-in.");
     std::fflush(stdout);
     LoginWindow(std::move(*pipe), profileFolder).Run();
-    KillProcess(*processId);
+    EndChildProcess(*processId);
     return 0;
 }
 

@@ -90,7 +90,7 @@ std::string PageEntryOf(const std::string& argument) {
         return argument;
     }
     std::string folder = AbsolutePath(argument);
-    if (std::any_of(folder.begin(), folder.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+    if (HasControlCharacters(folder))
         throw MakeError("the folder's path has control characters, which the list cannot hold: " + Printable(folder));
     if (!EndsWithSeparator(folder))
         folder += FolderSeparator;
@@ -567,7 +567,7 @@ int Autostart(const SaverPaths& paths, const std::vector<std::string>& values) {
     const std::string program = CanonicalProgram(paths);
     if (!FileExists(program))
         throw MakeError("there is no saver " + program);
-    if (std::any_of(program.begin(), program.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+    if (HasControlCharacters(program))
         throw MakeError("the saver's path has control characters, which an autostart entry cannot hold: " +
                         Printable(program));
     // Desktop entries are UTF-8: the session's reader refuses an entry whose Exec line is not.

@@ -96,6 +96,13 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+bool HasControlCharacters(std::string_view text, Tabs tabs) {
+    return std::any_of(text.begin(), text.end(), [tabs](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && !(tabs == Tabs::Allowed && byte == '\t')) || byte == 0x7F;
+    });
+}
+
 std::string Printable(std::string_view text, Newlines newlines) {
     std::string out;
     out.reserve(text.size());

@@ -11,6 +11,11 @@ std::string TextAsUtf8(std::string_view text);
 
 bool IsUtf8(std::string_view text);
 
+// Whether the text holds a control character of C0 (the tab too, unless allowed) or DEL: text that no line of a
+// settings file, a list or a desktop entry can hold.
+enum class Tabs { Refused, Allowed };
+bool HasControlCharacters(std::string_view text, Tabs tabs = Tabs::Refused);
+
 // Text from outside (a page list from the network, a path) as a terminal may be given it: control characters
 // (but the tab) and bytes that are not UTF-8 written as \xNN, so that none can move the cursor, retitle the
 // window or clear the screen. Newlines are escaped too unless the text is lines that are to stay lines.

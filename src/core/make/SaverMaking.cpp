@@ -14,6 +14,7 @@
 #include "platform/PathConventions.h"
 #include "util/PathText.h"
 #include "util/TextCase.h"
+#include "util/TextEncoding.h"
 #include "util/TextReplace.h"
 
 namespace websaver {
@@ -32,14 +33,6 @@ constexpr OptionLimits Limits[] = {
     { "WebMaxInterval", 1, 10000 },
     { "Position", 0, 5 },
 };
-
-// A control character would end the line or the value in the settings file, or hide in it unseen.
-bool IsOneLine(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
 
 // What the players take: MP3 and its relatives through the decoder, the rest through the system's media
 // player.
@@ -67,7 +60,7 @@ void CheckInteger(std::string_view key, std::string_view value, int32_t least, i
 void CheckPageAddress(std::string_view address) {
     if (address.empty())
         throw MakeError("an empty address is no page");
-    if (!IsOneLine(address) || address.find(']') == 0 || address.front() == '[' || address.front() == ';')
+    if (HasControlCharacters(address) || address.find(']') == 0 || address.front() == '[' || address.front() == ';')
         throw MakeError("\"" + std::string(address) + "\" cannot be written as an entry of the list");
     const size_t colon = address.find("://");
     const std::string scheme = colon == std::string_view::npos ? "" : AsciiLowered(address.substr(0, colon));
@@ -91,7 +84,7 @@ std::string EntryOfKey(std::string_view key) {
 }
 
 std::string MusicEntryOf(const std::string& path) {
-    if (!IsOneLine(path) || path.find('=') != std::string::npos || path.find("**") != std::string::npos)
+    if (HasControlCharacters(path) || path.find('=') != std::string::npos || path.find("**") != std::string::npos)
         throw MakeError("\"" + path + "\" cannot be written as an entry of the list");
     const std::string absolute = AbsolutePath(path);
     if (FolderExists(absolute))
@@ -226,7 +219,7 @@ OptionAssignment ParseOptionAssignment(std::string_view assignment) {
         throw MakeError("\"" + std::string(assignment) + "\" is not KEY=VALUE");
     const std::string_view key = assignment.substr(0, equals);
     const std::string_view value = assignment.substr(equals + 1);
-    if (!IsOneLine(value))
+    if (HasControlCharacters(value))
         throw MakeError(std::string(key) + " takes one line of text");
     for (std::string_view own : OwnOptionKeys) {
         if (EqualsIgnoringAsciiCase(key, own))

@@ -45,13 +45,6 @@ OptionsOfLine(std::string_view rest, std::vector<std::string>& leftOut, std::str
     return options;
 }
 
-bool HasControlCharacters(std::string_view line) {
-    return std::any_of(line.begin(), line.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-    });
-}
-
 } // namespace
 
 bool IsPageListAddress(std::string_view address) {
@@ -105,7 +98,7 @@ ParsedPageList ParseRemotePageList(std::string_view text) {
         if (line.empty() || line.front() == '#')
             continue;
         // Such a line could only be an attack on whatever prints it, as an address cannot hold one.
-        if (HasControlCharacters(line)) {
+        if (HasControlCharacters(line, Tabs::Allowed)) {
             parsed.leftOut.push_back(Printable(line) + ": a line with control characters is not taken");
             continue;
         }

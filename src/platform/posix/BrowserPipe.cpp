@@ -113,6 +113,11 @@ void BrowserPipe::CloseBrowserEnds() {
     CloseIfOpen(m_browserWrites);
 }
 
+bool BrowserPipe::WaitUntilReadable(int milliseconds) const {
+    pollfd readable { m_fromBrowser, POLLIN, 0 };
+    return ::poll(&readable, 1, milliseconds) > 0;
+}
+
 std::optional<size_t> BrowserPipe::Read(char* buffer, size_t size) {
     for (;;) {
         const ssize_t got = ::read(m_fromBrowser, buffer, size);

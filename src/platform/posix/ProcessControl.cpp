@@ -17,6 +17,26 @@ void KillProcess(int64_t processId) {
         ::kill(static_cast<pid_t>(processId), SIGKILL);
 }
 
+void EndChildProcess(int64_t processId) {
+    if (processId <= 0)
+        return;
+    ::kill(static_cast<pid_t>(processId), SIGKILL);
+    while (::waitpid(static_cast<pid_t>(processId), nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool AwaitChildProcessEnd(int64_t processId, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (processId > 0) {
+        if (::waitpid(static_cast<pid_t>(processId), nullptr, WNOHANG) != 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        ::usleep(20000);
+    }
+    return false;
+}
+
 std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv { const_cast<char*>(program.c_str()) };
     for (const std::string& argument : arguments)

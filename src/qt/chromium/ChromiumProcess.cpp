@@ -3,8 +3,6 @@
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
-#include <sys/wait.h>
 
 #include "core/show/ChromiumCookies.h"
 #include "platform/ProcessControl.h"
@@ -90,9 +88,7 @@ ChromiumProcess::~ChromiumProcess() {
     delete m_notifier;
     m_notifier = nullptr;
     Close();
-    KillProcess(m_processId);
-    if (m_processId > 0)
-        ::waitpid(static_cast<pid_t>(m_processId), nullptr, 0);
+    EndChildProcess(m_processId);
 }
 
 bool ChromiumProcess::Launch() {
@@ -132,8 +128,7 @@ void ChromiumProcess::AskForVersion(std::function<void(bool answered)> then) {
 bool ChromiumProcess::ReadUntil(const bool& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done && std::chrono::steady_clock::now() < end) {
-        pollfd readable { m_pipe->ReadableDescriptor(), POLLIN, 0 };
-        if (::poll(&readable, 1, 100) <= 0)
+        if (!m_pipe->WaitUntilReadable(100))
             continue;
         char buffer[1 << 16];
         const auto got = m_pipe->Read(buffer, sizeof buffer);
@@ -227,8 +222,7 @@ void ChromiumProcess::Lose() {
         m_notifier->deleteLater();
         m_notifier = nullptr;
     }
-    KillProcess(m_processId);
-    ::waitpid(static_cast<pid_t>(m_processId), nullptr, 0);
+    EndChildProcess(m_processId);
     m_processId = -1;
     Diagnose("the show's Chromium has gone");
     m_sessions.clear();
@@ -325,14 +319,8 @@ void ChromiumProcess::Close() {
     bool closed = false;
     m_connection->Send("Browser.close", Json::object(), {}, [&](const Json&, const std::string&) { closed = true; });
     ReadUntil(closed, LongestClose);
-    const auto end = std::chrono::steady_clock::now() + LongestClose;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(static_cast<pid_t>(m_processId), nullptr, WNOHANG) != 0) {
-            m_processId = -1;
-            return;
-        }
-        ::poll(nullptr, 0, 20);
-    }
+    if (AwaitChildProcessEnd(m_processId, LongestClose))
+        m_processId = -1;
 }
 
 } // namespace websaver
