@@ -166,9 +166,13 @@ void ChromiumBrowser::Attached(int index, const std::string& session) {
     Send(index, "Fetch.enable", { { "patterns", Json::array({ { { "urlPattern", "*" } } }) } });
     Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (m_downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
     SizeTarget(index);
-    Send(index, "Page.startScreencast", { { "format", "png" }, { "everyNthFrame", 1 } });
-    if (!target.settled)
-        Load(index);
+    // The first page waits until the browser has answered the set-up, so that it loads with all of it (the user
+    // agent once came too late for a page otherwise).
+    Send(index, "Page.startScreencast", { { "format", "png" }, { "everyNthFrame", 1 } },
+         [this, index, session](const Json&, const std::string&) {
+             if (m_targets[index].session == session && !m_targets[index].settled)
+                 Load(index);
+         });
 }
 
 void ChromiumBrowser::Send(int index, std::string_view method, Json params, DevToolsConnection::Reply reply) {

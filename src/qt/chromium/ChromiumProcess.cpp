@@ -28,7 +28,19 @@ std::string OrdinaryUserAgent(const std::string& headless) {
     return ReplaceEvery(headless, "HeadlessChrome/", "Chrome/");
 }
 
-std::vector<std::string> Arguments(const std::string& dataFolder) {
+// The user agent that an ordinary Chromium of the program's major version gives on Linux (its reduced form), for
+// its command line: an override sent over the protocol once reached a page too late.
+std::string CommandLineUserAgent(const std::string& program) {
+    const std::string version = FirstLineOfProgram(program, { "--version" }).value_or("");
+    const size_t digits = version.find_first_of("0123456789");
+    if (digits == std::string::npos)
+        return {};
+    const std::string major = version.substr(digits, version.find_first_not_of("0123456789", digits) - digits);
+    return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/" + major +
+           ".0.0.0 Safari/537.36";
+}
+
+std::vector<std::string> Arguments(const std::string& dataFolder, const std::string& userAgent) {
     std::vector<std::string> arguments { "--headless=new",
                                          "--remote-debugging-pipe",
                                          "--user-data-dir=" + dataFolder,
@@ -44,6 +56,8 @@ std::vector<std::string> Arguments(const std::string& dataFolder) {
                                          "--password-store=basic",
                                          "--use-mock-keychain",
                                          "about:blank" };
+    if (!userAgent.empty())
+        arguments.insert(arguments.begin(), "--user-agent=" + userAgent);
     // Chromium refuses its sandbox to root; only there does it run without.
     if (RunsAsSuperuser())
         arguments.insert(arguments.begin(), "--no-sandbox");
@@ -65,6 +79,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& progr
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(program, dataFolder));
     process->m_ownData = std::move(ownData);
     process->m_keepsLogin = !profileFolder.empty();
+    process->m_commandLineAgent = CommandLineUserAgent(program);
     if (!process->Launch()) {
         whyNot = "it could not be started";
         return nullptr;
@@ -97,7 +112,8 @@ bool ChromiumProcess::Launch() {
     if (!pipe)
         return false;
     m_pipe.emplace(std::move(*pipe));
-    const auto processId = m_pipe->StartBrowser(m_program, Arguments(m_dataFolder), !ToolkitReportsEnabled());
+    const auto processId =
+        m_pipe->StartBrowser(m_program, Arguments(m_dataFolder, m_commandLineAgent), !ToolkitReportsEnabled());
     if (!processId)
         return false;
     m_processId = *processId;

@@ -84,6 +84,7 @@ private:
     std::map<int, RestartListener> m_restartListeners;
     int m_nextListener { 1 };
     std::string m_userAgent;
+    std::string m_commandLineAgent;
     bool m_running { false };
     // The watch for a browser that stops answering, and the starts of the last minute.
     QTimer m_pinger;
