@@ -517,7 +517,7 @@ int Login(const SaverPaths& paths, const std::vector<std::string>& args, int arg
                     "KeepLogin=1)\n",
                     (paths.ExeFolder + paths.SaverName).c_str());
     // A saver shown on the system's Chromium signs in with it, on the profile that its shows use.
-    if (EngineChoiceOf(*ini) == EngineChoice::Chromium) {
+    if (LooksForChromium(EngineChoiceOf(*ini))) {
         if (const auto chromium = FindInstalledChromium())
             return RunChromiumLogin(*chromium, ChromiumProfileFolder(folder), address);
     }

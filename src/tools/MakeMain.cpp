@@ -88,9 +88,9 @@ const Command Commands[] = {
       "  (less memory; by default a page stays until the next has loaded, and pages that fail are\n"
       "  passed over), or Screens=separate, mirror or span for a page of its own on each monitor,\n"
       "  the same page on each, or one page across all (primary, the default: the page on the\n"
-      "  primary monitor, the others black), or Engine=chromium on Linux for the system's Chromium\n"
-      "  (auto, the default: QtWebEngine), or on Windows Engine=webview2 or webbrowser (auto, the\n"
-      "  default: WebView2 where its runtime is installed).\n",
+      "  primary monitor, the others black), or Engine=qtwebengine on Linux for QtWebEngine (auto,\n"
+      "  the default: the system's Chromium where one is found), or on Windows Engine=webview2 or\n"
+      "  webbrowser (auto, the default: WebView2 where its runtime is installed).\n",
       SettingKeys },
     { "set-page", Arguments::NameAndMore, [](const Call& call) { return SetPageOptions(call.paths, call.args); },
       "set-page NAME ADDRESS KEY=VALUE...\n"

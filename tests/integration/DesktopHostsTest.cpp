@@ -5,16 +5,21 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 #include "integration/OtherClient.h"
 #include "integration/ShowHarness.h"
 #include "support/DummyXorgDisplay.h"
 #include "support/Polling.h"
 #include "support/RunCommand.h"
+#include "support/TempFolder.h"
 #include "support/XvfbDisplay.h"
 
 using namespace websaver;
@@ -145,6 +150,93 @@ TEST(SeveralMonitors, EveryMonitorIsCoveredAlsoOneAddedDuringTheShow) {
 
 namespace {
 
+// A sink of the sound server's own for one test, which nothing else plays into, and what it plays.
+class TestSink {
+public:
+    TestSink() {
+        m_module =
+            support::RunCommand("pactl load-module module-null-sink sink_name=" + Name() + " 2>/dev/null").output;
+    }
+    ~TestSink() {
+        if (!m_module.empty())
+            support::RunCommand("pactl unload-module " + m_module);
+    }
+    bool Made() const { return !m_module.empty(); }
+    std::string Name() const { return "websaver_test_" + std::to_string(getpid()); }
+
+    // What the sink plays over the seconds, as 16-bit samples of one channel at Rate.
+    std::vector<int16_t> Record(int seconds) const {
+        support::TempFolder folder;
+        support::RunCommand("timeout " + std::to_string(seconds) + " parec -d " + Name() +
+                            ".monitor --raw --format=s16le --channels=1 --rate=" + std::to_string(Rate) + " > '" +
+                            folder.Path() + "sound'");
+        const std::string bytes = support::ReadBytes(folder / "sound");
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+
+    static constexpr int Rate = 16000;
+
+private:
+    std::string m_module;
+};
+
+// The amplitude of one pitch in the samples (Goertzel's filter).
+double AmplitudeOf(const std::vector<int16_t>& samples, double hertz) {
+    const double coefficient = 2 * std::cos(2 * M_PI * hertz / TestSink::Rate);
+    double before = 0;
+    double last = 0;
+    for (const int16_t sample : samples) {
+        const double next = sample + coefficient * last - before;
+        before = last;
+        last = next;
+    }
+    const double power = before * before + last * last - coefficient * before * last;
+    return samples.empty() ? 0 : 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size());
+}
+
+} // namespace
+
+// A page's own sound comes from the primary monitor only, on either engine. The page plays two tones (Web Audio
+// and an audio element) whose pitches tell its monitor's width: those of the primary monitor are heard, those of
+// the other never, though its page plays them.
+TEST(SeveralMonitors, APagesSoundComesFromThePrimaryMonitorOnly) {
+    const auto server = support::RunCommand("pactl info 2>/dev/null | sed -n 's/^Server String: //p'").output;
+    if (server.empty())
+        GTEST_SKIP() << "no sound server (scripts/test starts one)";
+    support::DummyXorgDisplay xorg(1824, 768);
+    if (!xorg.Available())
+        GTEST_SKIP() << "Xorg with the dummy driver runs as root only";
+    ASSERT_TRUE(xorg.SetMonitor(0, 1024, 768, 0, 0));
+    ASSERT_TRUE(xorg.SetMonitor(1, 800, 600, 1024, 0));
+    const TestSink sink;
+    ASSERT_TRUE(sink.Made());
+    for (const char* engine : { "chromium", "qtwebengine" }) {
+        SCOPED_TRACE(engine);
+        ShowHarness show;
+        ASSERT_TRUE(show.ServerStarted());
+        show.Settings("WebInterval=60\r\n", { show.Page("/tones") },
+                      std::string("Screens=mirror\r\nEngine=") + engine + "\r\n");
+        show.StartShowOn(xorg.Name(),
+                         { { "PULSE_SERVER", server.substr(0, server.find('\n')) }, { "PULSE_SINK", sink.Name() } });
+        const auto played = [&](const std::string& width) {
+            const auto paths = show.RequestedPaths();
+            return std::ranges::count(paths, "/tones-playing?width=" + width + "&context=running&element=true") > 0;
+        };
+        ASSERT_TRUE(support::WaitUntil([&] { return played("1024") && played("800"); }, 30s))
+            << "the page did not play on both monitors: " << testing::PrintToString(show.RequestedPaths());
+        const auto samples = sink.Record(2);
+        const double primary = std::min(AmplitudeOf(samples, 512), AmplitudeOf(samples, 662));
+        EXPECT_GT(primary, 500) << "the primary monitor's page is not heard";
+        EXPECT_LT(AmplitudeOf(samples, 400), primary / 100) << "the other monitor's Web Audio is heard";
+        EXPECT_LT(AmplitudeOf(samples, 550), primary / 100) << "the other monitor's audio element is heard";
+        show.StopShow();
+    }
+}
+
+namespace {
+
 constexpr const char* LockUser = "websaver-lock-test";
 // Unlike any page of the test's web server.
 constexpr unsigned long DesktopMagenta = 0xCC00CC;
@@ -154,7 +246,9 @@ const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } 
 
 // A locked show as a user made for the test, with a password of its own, on two monitors of a real X
 // server; a second client is the attacker.
-class LockedShow : public ::testing::Test {
+// Each lock test runs on both engines of the Linux show: the system's Chromium, whose pages run in its own
+// processes with no connection to the display, and QtWebEngine in a browser process of the show's.
+class LockedShow : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (!m_xorg.Available())
@@ -171,10 +265,12 @@ protected:
         RunOn(Display(), "xsetroot -solid '#cc00cc'");
         m_show.RequirePassword();
         m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n",
-                        { m_show.Page("/a"), m_show.Page("/b"), m_show.Page("/c") }, m_ownLines);
+                        { m_show.Page("/a"), m_show.Page("/b"), m_show.Page("/c") },
+                        m_ownLines + "Engine=" + GetParam() + "\r\n");
         ASSERT_TRUE(m_other.Connected());
-        if (m_keyboardHeldAtStart)
+        if (m_keyboardHeldAtStart) {
             ASSERT_EQ(m_other.HoldKeyboard(), GrabSuccess);
+        }
         m_show.StartShowAs(LockUser, Display());
         ASSERT_TRUE(m_show.WaitForRequests(1, 30s));
         ASSERT_TRUE(m_other.Connected());
@@ -189,6 +285,18 @@ protected:
     }
 
     const std::string& Display() const { return m_xorg.Name(); }
+
+    // The shell words that list the process id of the process that holds the pages: Chromium's browser process,
+    // or the show's own page browser (their children have a type on their command lines).
+    std::string PagesProcess() const {
+        return std::string("pgrep -a -u ") + LockUser + " -f -- " +
+               (GetParam() == "chromium" ? "--remote-debugging-pipe" : "--page-browser") +
+               " | grep -v -- ' --type=' | cut -d' ' -f1";
+    }
+    int SignalPagesProcess(const std::string& signal) const {
+        return support::RunCommand("ids=$(" + PagesProcess() + ") && [ -n \"$ids\" ] && kill -" + signal + " $ids")
+            .exitCode;
+    }
 
     // The lock as an attacker finds it: the show runs, no other client gets the keyboard or the pointer,
     // and no pixel of the desktop shows at the middle of any monitor.
@@ -263,18 +371,21 @@ protected:
     LockedSeparateShow() { m_ownLines = "Screens=separate\r\n"; }
 };
 
+const auto Engines = ::testing::Values("chromium", "qtwebengine");
+std::string EngineName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
 } // namespace
 
 // Whatever ends the process that shows the pages, and whatever happens to the monitors, the screens stay
 // covered, the input stays held, and only the user's password ends the show.
-TEST_F(LockedShow, NoCrashAndNoMonitorChangeOpensTheLock) {
+TEST_P(LockedShow, NoCrashAndNoMonitorChangeOpensTheLock) {
     ExpectLocked(TwoMiddles);
     for (const char* signal : { "SEGV", "KILL" }) {
         SCOPED_TRACE(signal);
         m_show.ForgetRequests();
-        ASSERT_EQ(
-            support::RunCommand(std::string("pkill -") + signal + " -u " + LockUser + " -f -- --page-browser").exitCode,
-            0);
+        ASSERT_EQ(SignalPagesProcess(signal), 0);
         std::this_thread::sleep_for(1s);
         ExpectLocked(TwoMiddles);
         EXPECT_TRUE(m_show.WaitForRequests(1, 20s)) << "no page after the browser process ended";
@@ -314,7 +425,7 @@ TEST_F(LockedShow, NoCrashAndNoMonitorChangeOpensTheLock) {
 // Another client that unmaps, moves, resizes, lowers or reparents a window of the lock, or puts a window of
 // its own above it, finds the lock back in place, above the desktop and holding the input, at once: the lock
 // answers the server's report of the change, not a timer, and no input is needed to wake it.
-TEST_F(LockedShow, AnotherClientCannotUncoverTheLock) {
+TEST_P(LockedShow, AnotherClientCannotUncoverTheLock) {
     // The show's form, its cover and the black backdrop beneath them are the windows on the screen.
     const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
     ASSERT_EQ(windows.size(), 3u);
@@ -353,7 +464,7 @@ TEST_F(LockedShow, AnotherClientCannotUncoverTheLock) {
 // A window of the lock destroyed with the window that another client reparented it into, or destroyed
 // outright, is made anew: the screen stays covered meanwhile, the input comes back to the lock, the pages go on
 // and the password still ends the show.
-TEST_F(LockedShow, AWindowOfTheLockThatIsDestroyedIsMadeAnew) {
+TEST_P(LockedShow, AWindowOfTheLockThatIsDestroyedIsMadeAnew) {
     for (const char* how : { "its new parent destroyed", "destroyed itself" }) {
         SCOPED_TRACE(how);
         const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
@@ -377,7 +488,7 @@ TEST_F(LockedShow, AWindowOfTheLockThatIsDestroyedIsMadeAnew) {
 }
 
 // A client that unmaps, moves or resizes the windows of the lock again and again sees the desktop hardly ever.
-TEST_F(LockedShow, RepeatedAttacksShowTheDesktopHardlyEver) {
+TEST_P(LockedShow, RepeatedAttacksShowTheDesktopHardlyEver) {
     const std::vector<unsigned long> windows = m_other.ViewableTopLevelWindows();
     ASSERT_EQ(windows.size(), 3u);
     for (const char* what : { "unmapped", "moved", "resized" }) {
@@ -410,7 +521,7 @@ TEST_F(LockedShow, RepeatedAttacksShowTheDesktopHardlyEver) {
 
 // The prompt lies inside the lock's own window: the keyboard and the pointer stay with the lock while it is
 // up, while a password is checked and after Escape, and a prompt that another client unmaps comes back.
-TEST_F(LockedShow, TheInputStaysWithTheLockThroughThePasswordPrompt) {
+TEST_P(LockedShow, TheInputStaysWithTheLockThroughThePasswordPrompt) {
     const std::string prompt = OpenPrompt();
     ASSERT_FALSE(prompt.empty()) << "no password prompt";
     EXPECT_EQ(m_other.ViewableTopLevelWindows().size(), 3u) << "the prompt is a window of its own";
@@ -438,7 +549,7 @@ TEST_F(LockedShow, TheInputStaysWithTheLockThroughThePasswordPrompt) {
 }
 
 // A keyboard that another program holds as the lock starts is taken as soon as that program lets go.
-TEST_F(LockedShowAfterAGrab, TheLockTakesTheKeyboardOnceItIsLetGo) {
+TEST_P(LockedShowAfterAGrab, TheLockTakesTheKeyboardOnceItIsLetGo) {
     EXPECT_NE(m_other.PixelAt(512, 384), DesktopMagenta) << "the screen is not covered";
     m_other.ReleaseKeyboard();
     std::this_thread::sleep_for(300ms);
@@ -449,7 +560,7 @@ TEST_F(LockedShowAfterAGrab, TheLockTakesTheKeyboardOnceItIsLetGo) {
 
 // Monitors are what any client may declare: a tiny one, one beyond the screen and a huge one neither uncover
 // the desktop, nor hide the prompt, nor grow the lock's memory.
-TEST_F(LockedShow, DeclaredMonitorsNeitherUncoverNorGrowTheLock) {
+TEST_P(LockedShow, DeclaredMonitorsNeitherUncoverNorGrowTheLock) {
     const char* monitors[] = { "tiny 100/10x100/10+0+0", "far 1024/10x768/10+3000+3000", "huge 32767/10x32767/10+0+0" };
     for (const char* monitor : monitors) {
         SCOPED_TRACE(monitor);
@@ -478,19 +589,19 @@ TEST_F(LockedShow, DeclaredMonitorsNeitherUncoverNorGrowTheLock) {
 }
 
 // A browser process that stops answering (stopped, or hanging) is replaced, as one that crashed is.
-TEST_F(LockedShow, AStoppedBrowserProcessIsReplaced) {
+TEST_P(LockedShow, AStoppedBrowserProcessIsReplaced) {
     m_show.ForgetRequests();
-    ASSERT_EQ(support::RunCommand("pkill -STOP -u " + std::string(LockUser) + " -f -- --page-browser").exitCode, 0);
+    ASSERT_EQ(SignalPagesProcess("STOP"), 0);
     EXPECT_TRUE(m_show.WaitForRequests(1, 40s)) << "no page after the browser process stopped";
     EXPECT_TRUE(WaitForAPageAt(512, 15s)) << "no page came back";
     ExpectLocked(TwoMiddles);
-    support::RunCommand("pkill -CONT -u " + std::string(LockUser) + " -f -- --page-browser");
+    SignalPagesProcess("CONT");
     TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s));
 }
 
 // With a window manager running, the prompt shows on the screen, inside the lock, where the user types.
-TEST_F(LockedShow, ThePromptShowsUnderAWindowManager) {
+TEST_P(LockedShow, ThePromptShowsUnderAWindowManager) {
     if (support::RunCommand("command -v openbox").exitCode != 0)
         GTEST_SKIP() << "openbox is needed";
     ChildProcess windowManager({ "openbox" }, m_show.EnvironmentOn(Display()));
@@ -514,15 +625,14 @@ TEST_F(LockedShow, ThePromptShowsUnderAWindowManager) {
 
 // Each monitor has its page, and the lock holds as it does with one page: the pages' process ends and comes
 // back for all monitors at once, a monitor added gets a page of its own, and only the password ends the show.
-TEST_F(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
+TEST_P(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
     EXPECT_EQ(m_other.WaitForPixel(1536, 384, PageGreen, 10s), PageGreen) << "the second monitor has no page";
     ExpectLocked(TwoMiddles);
-    const std::string browserProcesses =
-        "pgrep -c -u " + std::string(LockUser) + " -f -- '--page-browser' 2>/dev/null | tr -d '\\n'";
+    const std::string browserProcesses = PagesProcess() + " | wc -l | tr -d '\\n'";
     EXPECT_EQ(support::RunCommand(browserProcesses).output, "1") << "one browser process for both monitors";
 
     m_show.ForgetRequests();
-    ASSERT_EQ(support::RunCommand("pkill -KILL -u " + std::string(LockUser) + " -f -- --page-browser").exitCode, 0);
+    ASSERT_EQ(SignalPagesProcess("KILL"), 0);
     std::this_thread::sleep_for(1s);
     ExpectLocked(TwoMiddles);
     EXPECT_TRUE(m_show.WaitForRequests(2, 20s)) << "the monitors' pages did not come back";
@@ -544,3 +654,7 @@ TEST_F(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
     TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockedShow, Engines, EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LockedShowAfterAGrab, Engines, EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LockedSeparateShow, Engines, EngineName);

@@ -50,9 +50,12 @@ std::map<std::string, std::string> ShowHarness::EnvironmentOn(const std::string&
              { "WEBSAVER_AUDIO_OUTPUT", "dummy" } };
 }
 
-void ShowHarness::StartShowOn(const std::string& display) {
-    m_show = std::make_unique<support::ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" },
-                                                     EnvironmentOn(display));
+void ShowHarness::StartShowOn(const std::string& display, const std::map<std::string, std::string>& moreEnvironment) {
+    auto environment = EnvironmentOn(display);
+    for (const auto& [name, value] : moreEnvironment)
+        environment[name] = value;
+    m_show =
+        std::make_unique<support::ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" }, environment);
 }
 
 void ShowHarness::StartShowAs(const std::string& user, const std::string& display) {

@@ -35,7 +35,7 @@ public:
     void RequirePassword();
 
     std::map<std::string, std::string> EnvironmentOn(const std::string& display) const;
-    void StartShowOn(const std::string& display);
+    void StartShowOn(const std::string& display, const std::map<std::string, std::string>& moreEnvironment = {});
     // The show as another user of the machine (root only), whose password the lock then asks for; the
     // saver's folder becomes that user's.
     void StartShowAs(const std::string& user, const std::string& display);

@@ -860,7 +860,7 @@ TEST_F(WebShowIntegrationTest, AKeptLoginReachesTheNextShowOnlyWithTheOptionOn) 
 // Signing in once in websaver-make's login window, which fits the screen and says how to finish, serves every
 // later show of the saver.
 TEST_F(WebShowIntegrationTest, ASignInInTheLoginWindowServesTheShows) {
-    Settings("WebRandom=0\r\nWebInterval=1\r\n[websaver]\r\nKeepLogin=1\r\n", { Page("/who") });
+    Settings("WebRandom=0\r\nWebInterval=1\r\n[websaver]\r\nKeepLogin=1\r\nEngine=qtwebengine\r\n", { Page("/who") });
     ForgetRequests();
     support::ChildProcess login({ WEBSAVER_MAKE_PROGRAM, "login", m_root / "Show.scr", Page("/login-with-mark") },
                                 EnvironmentOn(DisplayName()), true);

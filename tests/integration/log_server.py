@@ -44,6 +44,28 @@ PAGES = {
     # Tells the server the engine that shows it.
     "/agent": "<title>Agent</title><body style='background:#c00'>"
               "<script>fetch('/agent-seen?' + encodeURIComponent(navigator.userAgent))</script></body>",
+    # Two tones for as long as it shows, each of a pitch that tells the width of the page's screen: one from Web
+    # Audio at half the width in hertz, one from an audio element at that plus 150, each at a quarter of full
+    # scale so that together they never clip. It tells the server what it plays.
+    "/tones": "<title>Tones</title><body style='background:#c00'><script>"
+              "const pitch = innerWidth / 2;"
+              "const context = new AudioContext(); const oscillator = context.createOscillator();"
+              "const gain = context.createGain(); gain.gain.value = 0.25; gain.connect(context.destination);"
+              "oscillator.frequency.value = pitch; oscillator.connect(gain); oscillator.start();"
+              "const rate = 16000, length = 30 * rate, samples = new Int16Array(length);"
+              "for (let i = 0; i < length; i++) samples[i] = 8000 * Math.sin(2 * Math.PI * (pitch + 150) * i / rate);"
+              "const header = new DataView(new ArrayBuffer(44)); const text = (at, s) => [...s].forEach("
+              "(c, i) => header.setUint8(at + i, c.charCodeAt(0)));"
+              "text(0, 'RIFF'); header.setUint32(4, 36 + 2 * length, true); text(8, 'WAVEfmt ');"
+              "header.setUint32(16, 16, true); header.setUint16(20, 1, true); header.setUint16(22, 1, true);"
+              "header.setUint32(24, rate, true); header.setUint32(28, 2 * rate, true); header.setUint16(32, 2, true);"
+              "header.setUint16(34, 16, true); text(36, 'data'); header.setUint32(40, 2 * length, true);"
+              "const audio = document.createElement('audio'); audio.loop = true; audio.autoplay = true;"
+              "audio.src = URL.createObjectURL(new Blob([header, samples], { type: 'audio/wav' }));"
+              "document.body.appendChild(audio);"
+              "setTimeout(() => fetch('/tones-playing?width=' + innerWidth + '&context=' + context.state +"
+              " '&element=' + !audio.paused), 1000);"
+              "</script></body>",
     "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
     "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
     "/unload": "<title>Unload</title><body>unload<script>"

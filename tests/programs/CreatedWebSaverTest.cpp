@@ -77,9 +77,11 @@ TEST_F(CreatedWebSaverTest, ASecondStartEndsAtOnceWithoutReadingAnything) {
 
 TEST_F(CreatedWebSaverTest, AShowWhoseModuleIsMissingSaysWhyAndWhereItLooked) {
     // A copy of the program and its core library where no show module lies: the module is looked for beside
-    // the core, beside the program and in the library folders.
+    // the core, beside the program and in the library folders. The module is QtWebEngine's, which the saver
+    // chooses.
     const std::string copy = m_savers / "Lonely.scr";
     std::filesystem::copy_file(WEBSAVER_PROGRAM, copy);
+    support::WriteBytes(m_savers / "Lonely.002", "[websaver]\r\nEngine=qtwebengine\r\n");
     const std::filesystem::path libraries = std::filesystem::path(WEBSAVER_PROGRAM).parent_path();
     for (const char* library : { "libwebsaver-core.so", "libmpegdll.so" })
         std::filesystem::copy_file(libraries / library, m_savers / library);

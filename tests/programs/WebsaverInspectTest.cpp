@@ -198,22 +198,26 @@ TEST(WebsaverInspect, EverySpellingOfTheSaversPathFindsTheSameKeptList) {
 }
 
 // The engine that the show would use, with the Chromium it would start and that Chromium's own word of its
-// version; QtWebEngine, and why, where none is found.
+// version; QtWebEngine, and why, where none is found or the saver chooses it.
 TEST(WebsaverInspect, TellsTheEngineAndTheChromiumItWouldStart) {
     TempFolder root;
-    WriteBytes(root / "Sea.002", "[websaver]\r\nEngine=chromium\r\n");
     WriteBytes(root / "bin/chromium", "#!/bin/sh\necho 'Chromium 999.0.1.2 built for the test'\n");
     std::filesystem::permissions(root / "bin/chromium", std::filesystem::perms::owner_all);
-    const auto inspect = [&](const std::string& environment) {
+    const auto inspect = [&](const std::string& ownSection, const std::string& environment) {
+        WriteBytes(root / "Sea.002", "[websaver]\r\n" + ownSection);
         return Lines(support::RunCommand("env -i " + environment + " XDG_CONFIG_DIRS='" + root.Path() + "none' '" +
                                          WEBSAVER_INSPECT_PROGRAM "' '" + root.Path() + "Sea'")
                          .output);
     };
-    const auto found = inspect("PATH='" + root.Path() + "bin'");
-    EXPECT_EQ(found.back(),
-              "EngineUsed=chromium (" + root.Path() + "bin/chromium, Chromium 999.0.1.2 built for the test)");
-    const auto named = inspect("PATH=/nowhere WEBSAVER_CHROMIUM='" + root.Path() + "bin/chromium'");
-    EXPECT_EQ(named.back(), found.back());
-    const auto none = inspect("PATH=/nowhere");
+    const std::string chromium =
+        "EngineUsed=chromium (" + root.Path() + "bin/chromium, Chromium 999.0.1.2 built for the test)";
+    const std::string onPath = "PATH='" + root.Path() + "bin'";
+    EXPECT_EQ(inspect("Engine=chromium\r\n", onPath).back(), chromium);
+    EXPECT_EQ(inspect("", onPath).back(), chromium) << "auto, the default, did not take Chromium";
+    EXPECT_EQ(inspect("Engine=qtwebengine\r\n", onPath).back(), "EngineUsed=qtwebengine");
+    EXPECT_EQ(
+        inspect("Engine=chromium\r\n", "PATH=/nowhere WEBSAVER_CHROMIUM='" + root.Path() + "bin/chromium'").back(),
+        chromium);
+    const auto none = inspect("Engine=auto\r\n", "PATH=/nowhere");
     EXPECT_EQ(none.back().rfind("EngineUsed=qtwebengine (no Chromium was found", 0), 0u) << none.back();
 }

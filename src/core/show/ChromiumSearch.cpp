@@ -37,4 +37,8 @@ std::optional<std::string> FindInstalledChromium() {
                           [](const std::string& path) { return ExecutableFileExists(path); } });
 }
 
+bool LooksForChromium(EngineChoice choice) {
+    return choice == EngineChoice::Chromium || choice == EngineChoice::Auto;
+}
+
 } // namespace websaver

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/settings/BrowserEngine.h"
+
 namespace websaver {
 
 // Where the Linux show looks for the system's Chromium: the program that WEBSAVER_CHROMIUM names, then the
@@ -18,5 +20,9 @@ constexpr const char* ChromiumVariable = "WEBSAVER_CHROMIUM";
 std::optional<std::string> FindChromium(const ChromiumSearch& search);
 // The search as the running system answers it.
 std::optional<std::string> FindInstalledChromium();
+
+// Whether the Linux show looks for the system's Chromium before it takes QtWebEngine: asked for by name, and by
+// auto, the default, since QtWebEngine's Chromium is years behind and gets no security updates.
+bool LooksForChromium(EngineChoice choice);
 
 } // namespace websaver

@@ -86,10 +86,10 @@ void* ShowModuleEntry(const char* symbol) {
     return entry;
 }
 
-// The system's Chromium where the saver chooses it and one starts here; nothing (the show then runs on
+// The system's Chromium unless the saver chooses QtWebEngine, where one starts here; nothing (the show then runs on
 // QtWebEngine), with the reason under the diagnostics switch.
 std::shared_ptr<ChromiumProcess> StartChromium(const LoadedSaver& saver) {
-    if (saver.Engine != EngineChoice::Chromium)
+    if (!LooksForChromium(saver.Engine))
         return nullptr;
     const auto program = FindInstalledChromium();
     if (!program) {

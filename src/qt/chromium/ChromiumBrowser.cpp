@@ -7,6 +7,7 @@
 #include "core/show/BrowserOptions.h"
 #include "core/show/HiddenElements.h"
 #include "core/show/PageScroll.h"
+#include "core/show/PageSound.h"
 #include "core/show/RequestRules.h"
 #include "qt/toolkit/EntryAddress.h"
 #include "qt/toolkit/QtText.h"
@@ -93,6 +94,8 @@ void ChromiumBrowser::ChromiumGone() {
         target.session.clear();
         target.targetId.clear();
         target.making = false;
+        target.hidingScriptId.clear();
+        target.mutingScriptIds.clear();
     }
     for (int index = 0; index < 2; ++index)
         Do(m_change.RendererGone(index, false));
@@ -149,6 +152,7 @@ void ChromiumBrowser::ReplaceTarget(int index) {
     target.targetId.clear();
     target.frame = QImage();
     target.hidingScriptId.clear();
+    target.mutingScriptIds.clear();
     target.doubtful = false;
     MakeTarget(index);
 }
@@ -166,6 +170,7 @@ void ChromiumBrowser::Attached(int index, const std::string& session) {
     Send(index, "Fetch.enable", { { "patterns", Json::array({ { { "urlPattern", "*" } } }) } });
     Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (m_downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
     SizeTarget(index);
+    MuteTarget(index);
     // The first page waits until the browser has answered the set-up, so that it loads with all of it (the user
     // agent once came too late for a page otherwise).
     Send(index, "Page.startScreencast", { { "format", "png" }, { "everyNthFrame", 1 } },
@@ -173,6 +178,35 @@ void ChromiumBrowser::Attached(int index, const std::string& session) {
              if (m_targets[index].session == session && !m_targets[index].settled)
                  Load(index);
          });
+}
+
+// Chromium cannot mute one page target over its protocol, so the target's documents keep silent from within,
+// from the next document on.
+void ChromiumBrowser::MuteTarget(int index) {
+    Target& target = m_targets[index];
+    for (const std::string& script : target.mutingScriptIds)
+        Send(index, "Page.removeScriptToEvaluateOnNewDocument", { { "identifier", script } });
+    target.mutingScriptIds.clear();
+    if (!m_soundMuted)
+        return;
+    for (const char* world : { "", ShowWorld }) {
+        Json params { { "source", MutingScriptSource() } };
+        if (*world)
+            params["worldName"] = world;
+        Send(index, "Page.addScriptToEvaluateOnNewDocument", std::move(params),
+             [this, index, session = target.session](const Json& result, const std::string&) {
+                 if (m_targets[index].session == session)
+                     m_targets[index].mutingScriptIds.push_back(TextOf(result, "identifier"));
+             });
+    }
+}
+
+void ChromiumBrowser::SetPageSoundMuted(bool muted) {
+    if (muted == m_soundMuted)
+        return;
+    m_soundMuted = muted;
+    MuteTarget(0);
+    MuteTarget(1);
 }
 
 void ChromiumBrowser::Send(int index, std::string_view method, Json params, DevToolsConnection::Reply reply) {

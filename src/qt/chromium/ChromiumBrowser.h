@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/show/PageChangeMachine.h"
 #include "core/show/PageLoadWatch.h"
@@ -45,6 +46,7 @@ public:
     void SetPageLook(int32_t zoomPercent, const std::string& hiddenElements) override;
     void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override;
     void SetPopupsStopped(bool) override {}
+    void SetPageSoundMuted(bool muted) override;
 
     QWidget* View() const override { return m_area; }
 
@@ -71,6 +73,7 @@ private:
         double zoom { 1.0 };
         std::string hiddenElements;
         std::string hidingScriptId;
+        std::vector<std::string> mutingScriptIds;
         std::string scrollScript;
         std::string title;
         QImage frame;
@@ -90,6 +93,7 @@ private:
     void Do(const PageChangeStep& step);
     void Load(int index);
     void SizeTarget(int index);
+    void MuteTarget(int index);
     void ChromiumGone();
 
     BrowserEvents m_events;
@@ -100,6 +104,7 @@ private:
     int m_browserListener { 0 };
     int m_restartListener { 0 };
     uint32_t m_downloadControl { 0 };
+    bool m_soundMuted { false };
     std::string m_nextAddress;
     double m_nextZoom { 1.0 };
     std::string m_nextHiddenElements;

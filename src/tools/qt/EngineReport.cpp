@@ -5,10 +5,10 @@
 
 namespace websaver {
 
-// The Linux show runs on the system's Chromium where the saver chooses it and one is found, else on
-// QtWebEngine.
+// The Linux show runs on the system's Chromium unless the saver chooses QtWebEngine, where one is found; else
+// on QtWebEngine.
 std::string EngineReport(const LoadedSaver& saver) {
-    if (saver.Engine != EngineChoice::Chromium)
+    if (!LooksForChromium(saver.Engine))
         return "EngineUsed=qtwebengine\n";
     const auto chromium = FindInstalledChromium();
     if (!chromium)

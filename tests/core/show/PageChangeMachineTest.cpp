@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "core/show/PageChangeMachine.h"
@@ -75,6 +76,7 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
         int views;
         std::initializer_list<Happening> events;
         std::string steps;
+        PageChangeState after { PageChangeState::Showing };
     };
     const Case cases[] = {
         { "as loaded, a page", false, 2, { Asked, Loaded(0) }, "load-in-place0 complete0" },
@@ -119,7 +121,8 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
           true,
           2,
           { Asked, Failed(0) },
-          "load-hidden0 blank0 failed0" },
+          "load-hidden0 blank0 failed0",
+          PageChangeState::Dark },
         { "seamless, the end of the left page and a late word of a failed one are nobody's",
           true,
           2,
@@ -130,6 +133,18 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
           2,
           { Asked, Loaded(0), Drawn(0), Asked, Asked, Loaded(1) },
           FirstPageShown + " load-hidden1 load-hidden1 curtain1 show1 hide0 blank0 title1 complete1" },
+        { "seamless, the page on the screen stays while the next loads out of sight",
+          true,
+          2,
+          { Asked, Loaded(0), Drawn(0), Asked },
+          FirstPageShown + " load-hidden1",
+          PageChangeState::LoadingOutOfSight },
+        { "as loaded, the page on the screen gives way to the next as it loads",
+          false,
+          2,
+          { Asked, Loaded(0), Asked },
+          "load-in-place0 complete0 load-in-place0",
+          PageChangeState::LoadingInPlace },
         { "seamless, a hidden page stuck on the one before is asked once more, then fails",
           true,
           2,
@@ -139,12 +154,14 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
           true,
           2,
           { Asked, Loaded(0), Drawn(0), Gone(0), Asked },
-          FirstPageShown + " hide0 renderer-gone0 load-hidden0" },
+          FirstPageShown + " hide0 renderer-gone0 load-hidden0",
+          PageChangeState::DarkWhileLoading },
         { "seamless, a renderer that both views shared ends: black, and the page under way fails",
           true,
           2,
           { Asked, Loaded(0), Drawn(0), Asked, Gone(0), Gone(1) },
-          FirstPageShown + " load-hidden1 hide0 blank1 failed1" },
+          FirstPageShown + " load-hidden1 hide0 blank1 failed1",
+          PageChangeState::Dark },
         { "seamless, the curtain goes at the most after a while, and only once",
           true,
           2,
@@ -154,7 +171,8 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
           true,
           2,
           { Asked, Loaded(0), Gone(0), Drawn(0) },
-          "load-hidden0 curtain0 show0 title0 complete0 drop-curtain0 hide0 renderer-gone0" },
+          "load-hidden0 curtain0 show0 title0 complete0 drop-curtain0 hide0 renderer-gone0",
+          PageChangeState::Dark },
         { "seamless with one view, the pages after the first load in place and a failure stays",
           true,
           1,
@@ -170,6 +188,25 @@ TEST(PageChangeMachine, EachSequenceOfEventsGivesItsSteps) {
             steps.insert(steps.end(), more.begin(), more.end());
         }
         EXPECT_EQ(Describe(steps), c.steps) << c.what;
+        EXPECT_EQ(machine.State(), c.after) << c.what;
+    }
+}
+
+// In each mode the table answers each state and event once at the most, so that a rule added for another host
+// cannot hide one that is there.
+TEST(PageChangeMachine, EachStateAnswersEachEventOnceInEachMode) {
+    for (const bool seamless : { false, true }) {
+        for (const int views : { 1, 2 }) {
+            std::map<std::pair<PageChangeState, PageChangeMachine::Event>, int> answers;
+            for (const PageChangeMachine::Rule& rule : PageChangeMachine::Rules()) {
+                if (PageChangeMachine::Holds(rule.mode, seamless, views))
+                    ++answers[{ rule.from, rule.event }];
+            }
+            for (const auto& [question, count] : answers)
+                EXPECT_EQ(count, 1) << "seamless " << seamless << ", " << views << " views: state "
+                                    << static_cast<int>(question.first) << ", event "
+                                    << static_cast<int>(question.second);
+        }
     }
 }
 
