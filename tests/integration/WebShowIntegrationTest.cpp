@@ -99,6 +99,23 @@ protected:
                                  : 0xFFFFFFFF;
     }
 
+    // How many pixels of each colour the status bar's first 400 columns have.
+    std::map<unsigned long, int> StatusBarColours() const {
+        std::map<unsigned long, int> colours;
+        Display* display = XOpenDisplay(DisplayName().c_str());
+        if (!display)
+            return colours;
+        const int height = DisplayHeight(display, DefaultScreen(display));
+        if (XImage* bar = XGetImage(display, DefaultRootWindow(display), 0, height - 19, 400, 19, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < 19; ++y)
+                for (int x = 0; x < 400; ++x)
+                    ++colours[XGetPixel(bar, x, y) & 0xFFFFFF];
+            XDestroyImage(bar);
+        }
+        XCloseDisplay(display);
+        return colours;
+    }
+
     // The colours that the middle of the screen shows over the time given, sampled every few milliseconds while
     // every core is busy.
     std::vector<unsigned long> ColoursAtCentreOnABusyMachine(std::chrono::milliseconds duration) const {
@@ -565,22 +582,51 @@ TEST_F(WebShowIntegrationTest, TheStatusBarIsReadable) {
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
     std::this_thread::sleep_for(2s);
-    Display* display = XOpenDisplay(DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
-    const int height = DisplayHeight(display, DefaultScreen(display));
-    XImage* bar = XGetImage(display, DefaultRootWindow(display), 0, height - 19, 400, 19, AllPlanes, ZPixmap);
-    ASSERT_NE(bar, nullptr);
-    std::map<unsigned long, int> colours;
-    for (int y = 0; y < 19; ++y)
-        for (int x = 0; x < 400; ++x)
-            ++colours[XGetPixel(bar, x, y) & 0xFFFFFF];
-    XDestroyImage(bar);
-    XCloseDisplay(display);
+    const auto colours = StatusBarColours();
     const auto background = std::max_element(colours.begin(), colours.end(),
                                              [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_NE(background->first, 0x000000u) << "the status bar is black";
     // Its text differs from its background: the page's title is written on it.
     EXPECT_GE(colours.size(), 2u);
+}
+
+// With the mouse's exits off, the pointer reaches the page on either engine: the link under it is named in the
+// status bar, where the page's title of one letter was (many times the text of the title, not of its address),
+// and a click follows it.
+TEST_F(WebShowIntegrationTest, APointerThatDoesNotEndTheShowReachesThePage) {
+    const auto ink = [this] {
+        const auto colours = StatusBarColours();
+        const auto background = std::max_element(colours.begin(), colours.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+        return 400 * 19 - background->second;
+    };
+    for (const char* engine : { "chromium", "qtwebengine" }) {
+        SCOPED_TRACE(engine);
+        ForgetRequests();
+        support::WriteBytes(m_root / "Show.002", "[Set]\r\nWebShowStatus=1\r\nPlayMusic=0\r\nWebInterval=30\r\n"
+                                                 "MouseMove=0\r\nMousePress=0\r\nKeyboardPress=1\r\n[Web]\r\n" +
+                                                     Page("/link") + "=1\r\n[websaver]\r\nEngine=" + engine + "\r\n");
+        StartShow();
+        ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+        std::this_thread::sleep_for(500ms);
+        const int titleInk = ink();
+        EXPECT_GT(titleInk, 0) << "the page's title is not in the status bar";
+        XDoTool("mousemove 300 300");
+        XDoTool("mousemove 320 310");
+        EXPECT_TRUE(support::WaitUntil([&] { return ink() > 10 * titleInk; }, 5s))
+            << "the link under the pointer is not in the status bar: " << ink() << " pixels of text, " << titleInk
+            << " with the title";
+        XDoTool("click 1");
+        EXPECT_TRUE(support::WaitUntil(
+            [&] {
+                const auto paths = RequestedPaths();
+                return std::ranges::count(paths, "/clicked-through-the-show") > 0;
+            },
+            10s))
+            << "the click did not reach the page";
+        XDoTool("key a");
+        EXPECT_TRUE(ShowEndsWithin(10s));
+    }
 }
 
 // Nobody sees a page's dialogs during a show, so nobody said yes to them: each is answered as cancelled.

@@ -66,6 +66,9 @@ PAGES = {
               "setTimeout(() => fetch('/tones-playing?width=' + innerWidth + '&context=' + context.state +"
               " '&element=' + !audio.paused), 1000);"
               "</script></body>",
+    # One link over the whole page, to a page of the tests' own.
+    "/link": "<title>L</title><body style='margin:0'><a href='/clicked-through-the-show' "
+             "style='display:block;width:100vw;height:100vh;background:#c00'>x</a></body>",
     "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
     "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
     "/unload": "<title>Unload</title><body>unload<script>"

@@ -286,8 +286,9 @@ void WebShow::RequestClose() {
     try {
         mayClose = m_guards.VerifySaverPassword(m_view.Handle(), !m_settings.ShowCursor);
     } catch (...) {
+        // A check that breaks must not open a show that asks for the password; one that asks for none lets
+        // the show end before anything can throw.
         DiagnoseSwallowedError("the password check");
-        mayClose = true;
     }
     m_checkingPassword = false;
     if (mayClose)

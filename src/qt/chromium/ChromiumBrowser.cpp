@@ -1,7 +1,9 @@
 #include "qt/chromium/ChromiumBrowser.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <utility>
 
 #include "core/show/BrowserOptions.h"
@@ -39,6 +41,30 @@ QImage FrameFromPng(const std::string& base64) {
     return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(base64)), "PNG");
 }
 
+// The function that the show's world in each page calls with the address of the link under the pointer, or
+// nothing as the pointer leaves it: the status bar's text, as on the other engines.
+constexpr const char* LinkBinding = "websaverLinkUnderThePointer";
+
+std::string LinkWatchSource() {
+    return std::string("(function () { var link = ''; document.addEventListener('mouseover', function (event) {"
+                       " var under = event.target.closest ? event.target.closest('a[href]') : null;"
+                       " var address = under ? under.href : ''; if (address !== link) { link = address; ") +
+           LinkBinding + "(address); } }, true); })();";
+}
+
+const char* ButtonName(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return "left";
+    case Qt::RightButton:
+        return "right";
+    case Qt::MiddleButton:
+        return "middle";
+    default:
+        return "none";
+    }
+}
+
 // A script that Chromium runs as each new document starts, before the document has its elements: the hiding
 // style goes in once they are there.
 std::string OnceTheDocumentIsThere(const std::string& source) {
@@ -51,6 +77,7 @@ std::string OnceTheDocumentIsThere(const std::string& source) {
 
 FrameArea::FrameArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 void FrameArea::Show(const QImage& frame) {
@@ -168,6 +195,10 @@ void ChromiumBrowser::Attached(int index, const std::string& session) {
     Send(index, "Network.enable");
     Send(index, "Network.setUserAgentOverride", { { "userAgent", m_chromium->UserAgent() } });
     Send(index, "Fetch.enable", { { "patterns", Json::array({ { { "urlPattern", "*" } } }) } });
+    Send(index, "Runtime.enable");
+    Send(index, "Runtime.addBinding", { { "name", LinkBinding }, { "executionContextName", ShowWorld } });
+    Send(index, "Page.addScriptToEvaluateOnNewDocument",
+         { { "source", LinkWatchSource() }, { "worldName", ShowWorld } });
     Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (m_downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
     SizeTarget(index);
     MuteTarget(index);
@@ -265,6 +296,9 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
     } else if (method == "Page.javascriptDialogOpening") {
         // Answered as Cancel would be, unseen.
         Send(index, "Page.handleJavaScriptDialog", { { "accept", false } });
+    } else if (method == "Runtime.bindingCalled") {
+        if (TextOf(params, "name") == LinkBinding && m_change.Reports(index) && m_events.OnStatusTextChange)
+            m_events.OnStatusTextChange(TextOf(params, "payload"));
     } else if (method == "Inspector.targetCrashed") {
         Diagnose("the renderer of a page of the show's Chromium ended");
         target.doubtful = true;
@@ -276,6 +310,16 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
 // that arrives then may have been drawn before the page came (of the page that the target showed before), and
 // a still page may draw nothing more.
 void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
+    // The target's title as Chromium tells it by itself stays the address: the page's own is asked for, and
+    // comes before the picture.
+    Send(index, "Page.getNavigationHistory", Json::object(), [this, index](const Json& history, const std::string&) {
+        const auto entries = history.find("entries");
+        const auto current = history.find("currentIndex");
+        if (entries == history.end() || !entries->is_array() || current == history.end() ||
+            !current->is_number_integer() || current->get<int>() < 0 || current->get<size_t>() >= entries->size())
+            return;
+        m_targets[index].title = TextOf((*entries)[current->get<size_t>()], "title");
+    });
     Send(index, "Page.captureScreenshot", { { "format", "png" } },
          [this, index](const Json& result, const std::string& error) {
              Target& target = m_targets[index];
@@ -300,15 +344,6 @@ void ChromiumBrowser::BrowserEvent(const std::string& method, const Json& params
         if (m_events.OnNewWindow2)
             m_events.OnNewWindow2(cancel);
         m_chromium->Connection().Send("Target.closeTarget", { { "targetId", targetId } });
-    } else if (method == "Target.targetInfoChanged") {
-        for (int index = 0; index < 2; ++index) {
-            Target& target = m_targets[index];
-            if (target.targetId != targetId || target.title == TextOf(info, "title"))
-                continue;
-            target.title = TextOf(info, "title");
-            if (m_change.Reports(index) && m_events.OnTitleChange)
-                m_events.OnTitleChange(target.title);
-        }
     }
 }
 
@@ -427,11 +462,51 @@ void ChromiumBrowser::Load(int index) {
 }
 
 bool ChromiumBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_area && event->type() == QEvent::Resize) {
+    if (watched != m_area)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
         SizeTarget(0);
         SizeTarget(1);
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        PassToThePage(*static_cast<QSinglePointEvent*>(event));
+        return true;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// What the show lets through of the pointer (the moves, clicks and wheel that do not end it) reaches the page on
+// the screen, as it would the page of the other engines, at the place where the page is drawn.
+void ChromiumBrowser::PassToThePage(const QSinglePointEvent& event) {
+    const int index = m_change.Shown();
+    if (index < 0)
+        return;
+    const double zoom = m_targets[index].zoom;
+    Json params { { "x", event.position().x() / zoom }, { "y", event.position().y() / zoom } };
+    switch (event.type()) {
+    case QEvent::MouseMove:
+        params["type"] = "mouseMoved";
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        params["type"] = event.type() == QEvent::MouseButtonPress ? "mousePressed" : "mouseReleased";
+        params["button"] = ButtonName(event.button());
+        params["clickCount"] = 1;
+        break;
+    default: {
+        const QPoint delta = static_cast<const QWheelEvent&>(event).angleDelta();
+        params["type"] = "mouseWheel";
+        params["deltaX"] = -delta.x();
+        params["deltaY"] = -delta.y();
+    }
+    }
+    Send(index, "Input.dispatchMouseEvent", std::move(params));
 }
 
 void ChromiumBrowser::SetDownloadOptions(uint32_t downloadControl) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSinglePointEvent>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -94,6 +95,7 @@ private:
     void Load(int index);
     void SizeTarget(int index);
     void MuteTarget(int index);
+    void PassToThePage(const QSinglePointEvent& event);
     void ChromiumGone();
 
     BrowserEvents m_events;

@@ -292,6 +292,20 @@ TEST_F(WebShowTest, TheSeventhMouseMoveWithinABeatEnds) {
     EXPECT_EQ(Closes(), 1u);
 }
 
+// A password check that breaks never opens the show: it stays until a check says yes.
+TEST_F(WebShowTest, APasswordCheckThatThrowsKeepsTheShow) {
+    m_settings.WebList = { "a" };
+    m_show.FormShow();
+    m_guards.duringCheck = [] { throw std::runtime_error("the check broke"); };
+    Key('A');
+    EXPECT_EQ(Closes(), 0u);
+    m_guards.duringCheck = nullptr;
+    for (int i = 0; i < 3; ++i)
+        m_show.Timer1Timer();
+    Key('A');
+    EXPECT_EQ(Closes(), 1u);
+}
+
 TEST_F(WebShowTest, NothingCountsWhileHiddenOrWhileThePasswordIsAsked) {
     m_show.FormShow();
     m_view.visible = false;
