@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/app/ShowGuards.h"
 #include "core/make/IdleAutostart.h"
 #include "platform/IdleWatch.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProcessControl.h"
+#include "platform/Registry.h"
+#include "platform/SessionLocker.h"
 #include "platform/StandardStreams.h"
 #include "util/Diagnostics.h"
 
@@ -29,6 +32,20 @@ std::string_view Variable(const char* name) {
 // One watcher per session: its display names it.
 std::string SessionLockName() {
     return IdleWatcherInstanceName(Variable("WAYLAND_DISPLAY"), Variable("XDG_RUNTIME_DIR"), Variable("DISPLAY"));
+}
+
+// X cannot keep a lock whose locker has gone: a show that asks for the password and did not end of itself
+// (a signal, a crash, or it never started) leaves the session to the session's own locker.
+void LockAfterAShowThatWentAway(const std::string& saver) {
+    Diagnose("the idle watcher: " + saver + " did not run to its end");
+    if (!PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser)))
+        return;
+    std::string whyNot;
+    if (LockTheSession(whyNot) != SessionLockOutcome::Locked)
+        std::fprintf(stderr,
+                     "websaver-idle: the show that asks for the password went away, and the session is not "
+                     "locked: %s\n",
+                     whyNot.c_str());
 }
 
 } // namespace
@@ -61,7 +78,7 @@ int main(int argc, char** argv) {
     // The watch ends with the session, when its display server goes.
     while (watch->AwaitIdle()) {
         if (!RunProgramAndWait(saver, { "/s" }))
-            Diagnose("the idle watcher: " + saver + " did not run to its end");
+            LockAfterAShowThatWentAway(saver);
         if (!watch->AwaitInput())
             break;
     }

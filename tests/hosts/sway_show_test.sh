@@ -212,9 +212,15 @@ runuser -u "$user" -- dbus-daemon --session --address="unix:path=$runtime/system
     >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 1 50); do [ -S "$runtime/system_bus" ] && break; sleep 0.1; done
-runuser -u "$user" -- env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus" "$saver/FakeLogind" >"$work/logind.log" &
-pids+=($!)
-for _ in $(seq 1 50); do grep -q ready "$work/logind.log" 2>/dev/null && break; sleep 0.1; done
+start_logind() {
+    : >"$work/logind.log"
+    runuser -u "$user" -- env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus" "$saver/FakeLogind" "$@" \
+        >"$work/logind.log" &
+    logind=$!
+    pids+=($logind)
+    for _ in $(seq 1 50); do grep -q ready "$work/logind.log" 2>/dev/null && break; sleep 0.1; done
+}
+start_logind
 start_show primary DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus"
 shows HEADLESS-1 "$red" || fail "with the password set, the page did not show ($(colour HEADLESS-1))"
 grep -q Lock "$work/logind.log" && fail "the session was locked before the show ended"
@@ -223,6 +229,18 @@ ended || fail "with the password set, a key did not end the show"
 grep -q Lock "$work/logind.log" || fail "the session's locker was not asked to lock"
 stop_show
 quiet "password"
+# Where no locker takes the session (logind's LockedHint stays false), the show says so plainly as it ends.
+kill "$logind" 2>/dev/null || true
+wait "$logind" 2>/dev/null || true
+start_logind --no-locker
+start_show primary DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus"
+shows HEADLESS-1 "$red" || fail "without a locker, the page did not show ($(colour HEADLESS-1))"
+session wtype x
+ended || fail "without a locker, a key did not end the show"
+grep -q Lock "$work/logind.log" || fail "without a locker, logind was not asked to lock"
+grep -q "the session is not locked" "$work/stderr" ||
+    fail "without a locker, the show did not say that the session is not locked: $(head -3 "$work/stderr")"
+stop_show
 
 # The idle watcher starts the saver once the session has had no input for the time (sway speaks KDE's idle
 # protocol), not while a window inhibits idle, and again after input once the show is over; under an X server
@@ -271,6 +289,25 @@ DISPLAY="$xdisplay" xdotool mousemove 10 10 mousemove 50 50
 for _ in $(seq 1 50); do [ "$(started)" -ge 2 ] && break; sleep 0.1; done
 [ "$(started)" -eq 2 ] || fail "under X the watcher did not start the saver again after input"
 kill "$xwatcher" 2>/dev/null || true
+
+# A show that asks for the password and goes away by a signal leaves the session to the session's locker: the
+# watcher asks logind to lock. The stand-in saver notes its start and kills itself.
+printf '#!/bin/sh\ndate +%%s.%%N >>"%s"\nkill -KILL $$\n' "$work/starts" >"$saver/Crash"
+chmod 755 "$saver/Crash"
+chown "$user" "$saver/Crash"
+: >"$work/starts"
+printf '[Control Panel\\desktop]\nScreenSaveUsePassword=dword:00000001\n' >"$home/.config/orvindale/registry.ini"
+chown "$user" "$home/.config/orvindale/registry.ini"
+kill "$logind" 2>/dev/null || true
+wait "$logind" 2>/dev/null || true
+start_logind
+session env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus" "$bin/websaver-idle" 2 "$saver/Crash" \
+    2>"$work/idle.log" &
+for _ in $(seq 1 50); do [ "$(started)" -ge 1 ] && grep -q Lock "$work/logind.log" && break; sleep 0.1; done
+[ "$(started)" -ge 1 ] || fail "the watcher did not start the saver that crashes"
+grep -q Lock "$work/logind.log" || fail "the watcher did not ask logind to lock after the show went away"
+pkill -u "$user" -f websaver-idle 2>/dev/null || true
+rm -f "$home/.config/orvindale/registry.ini"
 
 # GNOME's idle monitor, as GNOME's compositor offers no idle protocol: input comes as SIGUSR1 to the stand-in,
 # which counts the session as inhibited while a file is there.

@@ -112,15 +112,16 @@ public:
             QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     }
     // A Wayland client cannot hold the input, so there the show never claims to lock: as it ends, the
-    // session's own locker locks the session before the show's windows go.
+    // session's own locker locks the session before the show's windows go. Where no locker is seen to, the
+    // user is told so plainly, not only under the diagnostics switch.
     std::optional<bool> VerifyPassword(WindowHandle owner) override {
         if (!WaylandSession())
             return CheckPasswordBesideTheShow(owner, m_form);
         std::string whyNot;
-        if (LockTheSession(whyNot))
-            Diagnose("the show ends: the session's locker was asked to lock the session");
+        if (LockTheSession(whyNot) == SessionLockOutcome::Locked)
+            Diagnose("the show ends: the session's locker locked the session");
         else
-            Diagnose("the show ends, and no locker could be asked to lock the session: " + whyNot);
+            std::fprintf(stderr, "websaver: the show ends, and the session is not locked: %s\n", whyNot.c_str());
         return true;
     }
 
