@@ -629,6 +629,29 @@ TEST_F(WebShowIntegrationTest, APointerThatDoesNotEndTheShowReachesThePage) {
     }
 }
 
+// With the keyboard's exit off, the keys reach the page on either engine: what is typed lands in its text field.
+TEST_F(WebShowIntegrationTest, KeysThatDoNotEndTheShowReachThePage) {
+    for (const char* engine : { "chromium", "qtwebengine" }) {
+        SCOPED_TRACE(engine);
+        ForgetRequests();
+        Settings("WebInterval=30\r\nKeyboardPress=0\r\nMouseMove=0\r\nMousePress=0\r\n", { Page("/typing") },
+                 std::string("Engine=") + engine + "\r\n");
+        StartShow();
+        ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
+        std::this_thread::sleep_for(500ms);
+        XDoTool("type --delay 50 'Ab 1'");
+        EXPECT_TRUE(support::WaitUntil(
+            [&] {
+                const auto paths = RequestedPaths();
+                return std::ranges::count(paths, "/typed?Ab%201") > 0;
+            },
+            10s))
+            << "the keys did not reach the page: " << testing::PrintToString(RequestedPaths());
+        EXPECT_TRUE(ShowRunning()) << "a key ended the show";
+        m_show->Kill();
+    }
+}
+
 // Nobody sees a page's dialogs during a show, so nobody said yes to them: each is answered as cancelled.
 TEST_F(WebShowIntegrationTest, APagesDialogsAreAnsweredAsCancelled) {
     Settings("WebInterval=30\r\n", { Page("/answers") });

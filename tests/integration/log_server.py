@@ -69,6 +69,9 @@ PAGES = {
     # One link over the whole page, to a page of the tests' own.
     "/link": "<title>L</title><body style='margin:0'><a href='/clicked-through-the-show' "
              "style='display:block;width:100vw;height:100vh;background:#c00'>x</a></body>",
+    # A text field that has the focus and tells the server what it holds.
+    "/typing": "<title>T</title><body style='background:#c00'><input autofocus "
+               "oninput=\"fetch('/typed?' + encodeURIComponent(this.value))\"></body>",
     "/hang": "<title>Hang</title><body>hang<script>while (true) {}</script></body>",
     "/alerts": "<title>Alerts</title><body><script>for (;;) alert('again');</script></body>",
     "/unload": "<title>Unload</title><body>unload<script>"

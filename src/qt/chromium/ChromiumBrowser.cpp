@@ -1,6 +1,7 @@
 #include "qt/chromium/ChromiumBrowser.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -41,15 +42,58 @@ QImage FrameFromPng(const std::string& base64) {
     return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(base64)), "PNG");
 }
 
-// The function that the show's world in each page calls with the address of the link under the pointer, or
-// nothing as the pointer leaves it: the status bar's text, as on the other engines.
-constexpr const char* LinkBinding = "websaverLinkUnderThePointer";
+// The address of the link at a place of the page, or nothing, as the show's world in the page finds it.
+std::string LinkAtSource(double x, double y) {
+    return "(function () { var under = document.elementFromPoint(" + std::to_string(x) + ", " + std::to_string(y) +
+           "); var link = under && under.closest ? under.closest('a[href]') : null; return link ? link.href : ''; "
+           "})()";
+}
 
-std::string LinkWatchSource() {
-    return std::string("(function () { var link = ''; document.addEventListener('mouseover', function (event) {"
-                       " var under = event.target.closest ? event.target.closest('a[href]') : null;"
-                       " var address = under ? under.href : ''; if (address !== link) { link = address; ") +
-           LinkBinding + "(address); } }, true); })();";
+// The DOM's name and Windows' key code of the keys that the page hears by name; the others carry their text.
+struct NamedKey {
+    int qtKey;
+    const char* name;
+    int code;
+    const char* text;
+};
+constexpr NamedKey NamedKeys[] = {
+    { Qt::Key_Return, "Enter", 13, "\r" },   { Qt::Key_Enter, "Enter", 13, "\r" },
+    { Qt::Key_Tab, "Tab", 9, "" },           { Qt::Key_Backspace, "Backspace", 8, "" },
+    { Qt::Key_Escape, "Escape", 27, "" },    { Qt::Key_Delete, "Delete", 46, "" },
+    { Qt::Key_Left, "ArrowLeft", 37, "" },   { Qt::Key_Up, "ArrowUp", 38, "" },
+    { Qt::Key_Right, "ArrowRight", 39, "" }, { Qt::Key_Down, "ArrowDown", 40, "" },
+    { Qt::Key_Home, "Home", 36, "" },        { Qt::Key_End, "End", 35, "" },
+    { Qt::Key_PageUp, "PageUp", 33, "" },    { Qt::Key_PageDown, "PageDown", 34, "" },
+};
+
+int ModifiersOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::AltModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::MetaModifier ? 4 : 0) | (modifiers & Qt::ShiftModifier ? 8 : 0);
+}
+
+// What Chromium's input takes for a key that went down or up.
+ChromiumProcess::Json KeyEventOf(const QKeyEvent& event) {
+    const bool down = event.type() == QEvent::KeyPress;
+    ChromiumProcess::Json params { { "modifiers", ModifiersOf(event.modifiers()) } };
+    for (const NamedKey& named : NamedKeys) {
+        if (named.qtKey != event.key())
+            continue;
+        params["type"] = down ? "keyDown" : "keyUp";
+        params["key"] = named.name;
+        params["windowsVirtualKeyCode"] = named.code;
+        if (down && *named.text)
+            params["text"] = named.text;
+        return params;
+    }
+    const std::string text = ToStdString(event.text());
+    params["key"] = text;
+    if (event.key() >= Qt::Key_Space && event.key() <= Qt::Key_Z)
+        params["windowsVirtualKeyCode"] = event.key();
+    // A key that types text goes down with it; one that types none (a modifier alone) only goes down.
+    params["type"] = down ? (text.empty() ? "rawKeyDown" : "keyDown") : "keyUp";
+    if (down && !text.empty())
+        params["text"] = text;
+    return params;
 }
 
 const char* ButtonName(Qt::MouseButton button) {
@@ -78,6 +122,7 @@ std::string OnceTheDocumentIsThere(const std::string& source) {
 FrameArea::FrameArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void FrameArea::Show(const QImage& frame) {
@@ -195,10 +240,6 @@ void ChromiumBrowser::Attached(int index, const std::string& session) {
     Send(index, "Network.enable");
     Send(index, "Network.setUserAgentOverride", { { "userAgent", m_chromium->UserAgent() } });
     Send(index, "Fetch.enable", { { "patterns", Json::array({ { { "urlPattern", "*" } } }) } });
-    Send(index, "Runtime.enable");
-    Send(index, "Runtime.addBinding", { { "name", LinkBinding }, { "executionContextName", ShowWorld } });
-    Send(index, "Page.addScriptToEvaluateOnNewDocument",
-         { { "source", LinkWatchSource() }, { "worldName", ShowWorld } });
     Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (m_downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
     SizeTarget(index);
     MuteTarget(index);
@@ -296,9 +337,6 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
     } else if (method == "Page.javascriptDialogOpening") {
         // Answered as Cancel would be, unseen.
         Send(index, "Page.handleJavaScriptDialog", { { "accept", false } });
-    } else if (method == "Runtime.bindingCalled") {
-        if (TextOf(params, "name") == LinkBinding && m_change.Reports(index) && m_events.OnStatusTextChange)
-            m_events.OnStatusTextChange(TextOf(params, "payload"));
     } else if (method == "Inspector.targetCrashed") {
         Diagnose("the renderer of a page of the show's Chromium ended");
         target.doubtful = true;
@@ -310,8 +348,29 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
 // that arrives then may have been drawn before the page came (of the page that the target showed before), and
 // a still page may draw nothing more.
 void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
-    // The target's title as Chromium tells it by itself stays the address: the page's own is asked for, and
-    // comes before the picture.
+    Target& target = m_targets[index];
+    target.showContext = 0;
+    const int load = target.loads;
+    Send(index, "Page.createIsolatedWorld", { { "frameId", target.watch.FrameId() }, { "worldName", ShowWorld } },
+         [this, index, load](const Json& world, const std::string& error) {
+             Target& loaded = m_targets[index];
+             if (loaded.settled || loaded.loads != load)
+                 return;
+             const auto context = world.find("executionContextId");
+             if (error.empty() && context != world.end() && context->is_number_integer())
+                 loaded.showContext = context->get<int>();
+             // The style is put in once more before the picture: the new document's script may have come late.
+             if (loaded.showContext && !loaded.hiddenElements.empty())
+                 Send(index, "Runtime.evaluate",
+                      { { "expression", HidingScriptSource(loaded.hiddenElements) },
+                        { "contextId", loaded.showContext } });
+             TakeTheTitleAndThePicture(index);
+         });
+}
+
+// The target's title as Chromium tells it by itself stays the address: the page's own is asked for, and comes
+// before the picture.
+void ChromiumBrowser::TakeTheTitleAndThePicture(int index) {
     Send(index, "Page.getNavigationHistory", Json::object(), [this, index](const Json& history, const std::string&) {
         const auto entries = history.find("entries");
         const auto current = history.find("currentIndex");
@@ -329,6 +388,31 @@ void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
              target.frame = frame;
              target.watch.FrameDrawn();
              Settle(index);
+         });
+}
+
+// The link under the pointer is the status bar's text, as on the other engines. One question is out at a time;
+// a move meanwhile is asked about when it is answered.
+void ChromiumBrowser::AskForTheLinkAt(int index, double x, double y) {
+    m_nextLinkPlace = { x, y };
+    if (m_linkAsked || !m_targets[index].showContext)
+        return;
+    m_linkAsked = true;
+    m_nextLinkPlace.reset();
+    Send(index, "Runtime.evaluate",
+         { { "expression", LinkAtSource(x, y) },
+           { "contextId", m_targets[index].showContext },
+           { "returnByValue", true } },
+         [this, index](const Json& answer, const std::string& error) {
+             m_linkAsked = false;
+             const std::string link = error.empty() ? TextOf(ObjectOf(answer, "result"), "value") : std::string();
+             if (link != m_linkUnderThePointer && m_change.Reports(index)) {
+                 m_linkUnderThePointer = link;
+                 if (m_events.OnStatusTextChange)
+                     m_events.OnStatusTextChange(link);
+             }
+             if (const auto place = m_nextLinkPlace; place && m_change.Shown() == index)
+                 AskForTheLinkAt(index, place->first, place->second);
          });
 }
 
@@ -408,6 +492,7 @@ void ChromiumBrowser::Do(const PageChangeStep& step) {
         return;
     case ViewStep::Show:
         m_area->Show(target.frame);
+        m_linkUnderThePointer.clear();
         return;
     case ViewStep::Hide:
         if (m_change.Shown() < 0)
@@ -427,6 +512,7 @@ void ChromiumBrowser::Do(const PageChangeStep& step) {
 void ChromiumBrowser::Load(int index) {
     Target& target = m_targets[index];
     target.settled = false;
+    target.showContext = 0;
     target.watch.Asked();
     if (target.doubtful && !target.session.empty())
         ReplaceTarget(index);
@@ -475,6 +561,12 @@ bool ChromiumBrowser::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         PassToThePage(*static_cast<QSinglePointEvent*>(event));
         return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Keys that the show lets through reach the page on the screen.
+        if (m_change.Shown() >= 0)
+            Send(m_change.Shown(), "Input.dispatchKeyEvent", KeyEventOf(*static_cast<QKeyEvent*>(event)));
+        return true;
     default:
         break;
     }
@@ -488,10 +580,13 @@ void ChromiumBrowser::PassToThePage(const QSinglePointEvent& event) {
     if (index < 0)
         return;
     const double zoom = m_targets[index].zoom;
-    Json params { { "x", event.position().x() / zoom }, { "y", event.position().y() / zoom } };
+    const double x = event.position().x() / zoom;
+    const double y = event.position().y() / zoom;
+    Json params { { "x", x }, { "y", y } };
     switch (event.type()) {
     case QEvent::MouseMove:
         params["type"] = "mouseMoved";
+        AskForTheLinkAt(index, x, y);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/show/PageChangeMachine.h"
@@ -74,6 +76,8 @@ private:
         double zoom { 1.0 };
         std::string hiddenElements;
         std::string hidingScriptId;
+        // The show's world in the page that loaded last; 0 before it is made.
+        int showContext { 0 };
         std::vector<std::string> mutingScriptIds;
         std::string scrollScript;
         std::string title;
@@ -89,6 +93,8 @@ private:
     void Send(int index, std::string_view method, ChromiumProcess::Json params = ChromiumProcess::Json::object(),
               DevToolsConnection::Reply reply = {});
     void TakeTheFrameAfterTheLoad(int index);
+    void TakeTheTitleAndThePicture(int index);
+    void AskForTheLinkAt(int index, double x, double y);
     void Settle(int index);
     void Do(const PageChangeSteps& steps);
     void Do(const PageChangeStep& step);
@@ -107,6 +113,9 @@ private:
     int m_restartListener { 0 };
     uint32_t m_downloadControl { 0 };
     bool m_soundMuted { false };
+    bool m_linkAsked { false };
+    std::optional<std::pair<double, double>> m_nextLinkPlace;
+    std::string m_linkUnderThePointer;
     std::string m_nextAddress;
     double m_nextZoom { 1.0 };
     std::string m_nextHiddenElements;
