@@ -1,10 +1,7 @@
 #include "qt/chromium/ChromiumBrowser.h"
 
 #include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 #include <utility>
 
 #include "core/show/BrowserOptions.h"
@@ -12,6 +9,7 @@
 #include "core/show/PageScroll.h"
 #include "core/show/PageSound.h"
 #include "core/show/RequestRules.h"
+#include "qt/chromium/PageInput.h"
 #include "qt/toolkit/EntryAddress.h"
 #include "qt/toolkit/QtText.h"
 #include "util/Diagnostics.h"
@@ -42,71 +40,12 @@ QImage FrameFromPng(const std::string& base64) {
     return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(base64)), "PNG");
 }
 
-// The address of the link at a place of the page, or nothing, as the show's world in the page finds it.
-std::string LinkAtSource(double x, double y) {
+// The address of the link at a place of the page, or nothing, as the show's world in the page finds it. The
+// place is in whole pixels: the text of a fraction would follow the user's locale.
+std::string LinkAtSource(int x, int y) {
     return "(function () { var under = document.elementFromPoint(" + std::to_string(x) + ", " + std::to_string(y) +
            "); var link = under && under.closest ? under.closest('a[href]') : null; return link ? link.href : ''; "
            "})()";
-}
-
-// The DOM's name and Windows' key code of the keys that the page hears by name; the others carry their text.
-struct NamedKey {
-    int qtKey;
-    const char* name;
-    int code;
-    const char* text;
-};
-constexpr NamedKey NamedKeys[] = {
-    { Qt::Key_Return, "Enter", 13, "\r" },   { Qt::Key_Enter, "Enter", 13, "\r" },
-    { Qt::Key_Tab, "Tab", 9, "" },           { Qt::Key_Backspace, "Backspace", 8, "" },
-    { Qt::Key_Escape, "Escape", 27, "" },    { Qt::Key_Delete, "Delete", 46, "" },
-    { Qt::Key_Left, "ArrowLeft", 37, "" },   { Qt::Key_Up, "ArrowUp", 38, "" },
-    { Qt::Key_Right, "ArrowRight", 39, "" }, { Qt::Key_Down, "ArrowDown", 40, "" },
-    { Qt::Key_Home, "Home", 36, "" },        { Qt::Key_End, "End", 35, "" },
-    { Qt::Key_PageUp, "PageUp", 33, "" },    { Qt::Key_PageDown, "PageDown", 34, "" },
-};
-
-int ModifiersOf(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::AltModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::MetaModifier ? 4 : 0) | (modifiers & Qt::ShiftModifier ? 8 : 0);
-}
-
-// What Chromium's input takes for a key that went down or up.
-ChromiumProcess::Json KeyEventOf(const QKeyEvent& event) {
-    const bool down = event.type() == QEvent::KeyPress;
-    ChromiumProcess::Json params { { "modifiers", ModifiersOf(event.modifiers()) } };
-    for (const NamedKey& named : NamedKeys) {
-        if (named.qtKey != event.key())
-            continue;
-        params["type"] = down ? "keyDown" : "keyUp";
-        params["key"] = named.name;
-        params["windowsVirtualKeyCode"] = named.code;
-        if (down && *named.text)
-            params["text"] = named.text;
-        return params;
-    }
-    const std::string text = ToStdString(event.text());
-    params["key"] = text;
-    if (event.key() >= Qt::Key_Space && event.key() <= Qt::Key_Z)
-        params["windowsVirtualKeyCode"] = event.key();
-    // A key that types text goes down with it; one that types none (a modifier alone) only goes down.
-    params["type"] = down ? (text.empty() ? "rawKeyDown" : "keyDown") : "keyUp";
-    if (down && !text.empty())
-        params["text"] = text;
-    return params;
-}
-
-const char* ButtonName(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return "left";
-    case Qt::RightButton:
-        return "right";
-    case Qt::MiddleButton:
-        return "middle";
-    default:
-        return "none";
-    }
 }
 
 // A script that Chromium runs as each new document starts, before the document has its elements: the hiding
@@ -393,7 +332,7 @@ void ChromiumBrowser::TakeTheTitleAndThePicture(int index) {
 
 // The link under the pointer is the status bar's text, as on the other engines. One question is out at a time;
 // a move meanwhile is asked about when it is answered.
-void ChromiumBrowser::AskForTheLinkAt(int index, double x, double y) {
+void ChromiumBrowser::AskForTheLinkAt(int index, int x, int y) {
     m_nextLinkPlace = { x, y };
     if (m_linkAsked || !m_targets[index].showContext)
         return;
@@ -579,28 +518,10 @@ void ChromiumBrowser::PassToThePage(const QSinglePointEvent& event) {
     const int index = m_change.Shown();
     if (index < 0)
         return;
-    const double zoom = m_targets[index].zoom;
-    const double x = event.position().x() / zoom;
-    const double y = event.position().y() / zoom;
-    Json params { { "x", x }, { "y", y } };
-    switch (event.type()) {
-    case QEvent::MouseMove:
-        params["type"] = "mouseMoved";
-        AskForTheLinkAt(index, x, y);
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        params["type"] = event.type() == QEvent::MouseButtonPress ? "mousePressed" : "mouseReleased";
-        params["button"] = ButtonName(event.button());
-        params["clickCount"] = 1;
-        break;
-    default: {
-        const QPoint delta = static_cast<const QWheelEvent&>(event).angleDelta();
-        params["type"] = "mouseWheel";
-        params["deltaX"] = -delta.x();
-        params["deltaY"] = -delta.y();
-    }
-    }
+    Json params = PointerEventOf(event, m_targets[index].zoom);
+    if (event.type() == QEvent::MouseMove)
+        AskForTheLinkAt(index, static_cast<int>(params["x"].get<double>()),
+                        static_cast<int>(params["y"].get<double>()));
     Send(index, "Input.dispatchMouseEvent", std::move(params));
 }
 

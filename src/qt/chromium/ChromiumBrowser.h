@@ -94,7 +94,7 @@ private:
               DevToolsConnection::Reply reply = {});
     void TakeTheFrameAfterTheLoad(int index);
     void TakeTheTitleAndThePicture(int index);
-    void AskForTheLinkAt(int index, double x, double y);
+    void AskForTheLinkAt(int index, int x, int y);
     void Settle(int index);
     void Do(const PageChangeSteps& steps);
     void Do(const PageChangeStep& step);
@@ -114,7 +114,7 @@ private:
     uint32_t m_downloadControl { 0 };
     bool m_soundMuted { false };
     bool m_linkAsked { false };
-    std::optional<std::pair<double, double>> m_nextLinkPlace;
+    std::optional<std::pair<int, int>> m_nextLinkPlace;
     std::string m_linkUnderThePointer;
     std::string m_nextAddress;
     double m_nextZoom { 1.0 };
