@@ -113,6 +113,7 @@ void ChromiumBrowser::ChromiumGone() {
 }
 
 ChromiumBrowser::~ChromiumBrowser() {
+    m_alive.reset();
     m_chromium->StopListeningToTheBrowser(m_browserListener);
     m_chromium->StopListeningToRestarts(m_restartListener);
     for (const Target& target : m_targets) {
@@ -128,23 +129,41 @@ ChromiumBrowser::~ChromiumBrowser() {
 // back.
 void ChromiumBrowser::MakeTarget(int index) {
     m_targets[index].making = true;
-    m_chromium->Connection().Send("Target.createTarget", { { "url", "about:blank" }, { "newWindow", true } }, {},
-                                  [this, index](const Json& result, const std::string& error) {
-                                      if (!error.empty()) {
-                                          ForgetTarget(index);
-                                          return Diagnose("Chromium made no page for the show: " + error);
-                                      }
-                                      m_targets[index].targetId = TextOf(result, "targetId");
-                                      m_chromium->Connection().Send(
-                                          "Target.attachToTarget",
+    m_chromium->Connection().Send(
+        "Target.createTarget", { { "url", "about:blank" }, { "newWindow", true } }, {},
+        [this, index, alive = std::weak_ptr<char>(m_alive), chromium = m_chromium](const Json& result,
+                                                                                   const std::string& error) {
+            // A window made for a browser that has gone meanwhile goes too.
+            if (alive.expired()) {
+                if (error.empty())
+                    chromium->Connection().Send("Target.closeTarget", { { "targetId", TextOf(result, "targetId") } });
+                return;
+            }
+            if (!error.empty()) {
+                ForgetTarget(index);
+                return Diagnose("Chromium made no page for the show: " + error);
+            }
+            m_targets[index].targetId = TextOf(result, "targetId");
+            m_chromium->Connection().Send("Target.attachToTarget",
                                           { { "targetId", m_targets[index].targetId }, { "flatten", true } }, {},
-                                          [this, index](const Json& attached, const std::string& failed) {
+                                          WhileAlive([this, index](const Json& attached, const std::string& failed) {
                                               if (failed.empty())
                                                   Attached(index, TextOf(attached, "sessionId"));
                                               else
                                                   ForgetTarget(index);
-                                          });
-                                  });
+                                          }));
+        });
+}
+
+// An answer that comes after the browser has gone (its screen went, or the show ends) is nobody's.
+DevToolsConnection::Reply ChromiumBrowser::WhileAlive(DevToolsConnection::Reply reply) const {
+    if (!reply)
+        return reply;
+    return
+        [alive = std::weak_ptr<char>(m_alive), reply = std::move(reply)](const Json& result, const std::string& error) {
+            if (!alive.expired())
+                reply(result, error);
+        };
 }
 
 // A target that could not be made is asked for again with the next page.
@@ -223,7 +242,7 @@ void ChromiumBrowser::SetPageSoundMuted(bool muted) {
 void ChromiumBrowser::Send(int index, std::string_view method, Json params, DevToolsConnection::Reply reply) {
     const Target& target = m_targets[index];
     if (!target.session.empty())
-        m_chromium->Connection().Send(method, std::move(params), target.session, std::move(reply));
+        m_chromium->Connection().Send(method, std::move(params), target.session, WhileAlive(std::move(reply)));
 }
 
 // The page is laid out at the screen's size divided by its zoom and drawn at the screen's full resolution.

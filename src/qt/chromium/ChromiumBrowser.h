@@ -90,6 +90,7 @@ private:
     void Attached(int index, const std::string& session);
     void Event(int index, const std::string& method, const ChromiumProcess::Json& params);
     void BrowserEvent(const std::string& method, const ChromiumProcess::Json& params);
+    DevToolsConnection::Reply WhileAlive(DevToolsConnection::Reply reply) const;
     void Send(int index, std::string_view method, ChromiumProcess::Json params = ChromiumProcess::Json::object(),
               DevToolsConnection::Reply reply = {});
     void TakeTheFrameAfterTheLoad(int index);
@@ -104,6 +105,8 @@ private:
     void PassToThePage(const QSinglePointEvent& event);
     void ChromiumGone();
 
+    // Gone with the browser, so that answers that come later are let go.
+    std::shared_ptr<char> m_alive { std::make_shared<char>() };
     BrowserEvents m_events;
     std::shared_ptr<ChromiumProcess> m_chromium;
     FrameArea* m_area;
