@@ -221,10 +221,9 @@ TEST(SeveralMonitors, APagesSoundComesFromThePrimaryMonitorOnly) {
         show.StartShowOn(xorg.Name(),
                          { { "PULSE_SERVER", server.substr(0, server.find('\n')) }, { "PULSE_SINK", sink.Name() } });
         const auto played = [&](const std::string& width) {
-            const auto paths = show.RequestedPaths();
-            return std::ranges::count(paths, "/tones-playing?width=" + width + "&context=running&element=true") > 0;
+            return show.WaitForPath("/tones-playing?width=" + width + "&context=running&element=true", 30s);
         };
-        ASSERT_TRUE(support::WaitUntil([&] { return played("1024") && played("800"); }, 30s))
+        ASSERT_TRUE(played("1024") && played("800"))
             << "the page did not play on both monitors: " << testing::PrintToString(show.RequestedPaths());
         const auto samples = sink.Record(2);
         const double primary = std::min(AmplitudeOf(samples, 512), AmplitudeOf(samples, 662));

@@ -1,5 +1,6 @@
 #include "integration/ShowHarness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -117,6 +118,11 @@ std::vector<std::string> ShowHarness::RequestedPaths() const {
 
 bool ShowHarness::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
     return support::WaitUntil([&] { return Requests().size() >= count; }, limit, std::chrono::milliseconds(50));
+}
+
+bool ShowHarness::WaitForPath(const std::string& path, std::chrono::milliseconds limit) const {
+    return support::WaitUntil([&] { return std::ranges::count(RequestedPaths(), path) > 0; }, limit,
+                              std::chrono::milliseconds(50));
 }
 
 } // namespace websaver

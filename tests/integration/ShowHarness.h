@@ -49,6 +49,8 @@ public:
     void ForgetRequests();
     std::vector<std::string> RequestedPaths() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
+    // Waits until the server has been asked for the path, its query included.
+    bool WaitForPath(const std::string& path, std::chrono::milliseconds limit) const;
     bool ShowEndsWithin(std::chrono::milliseconds limit) { return m_show->Wait(limit) == 0; }
     bool ShowRunning() { return m_show && m_show->Running(); }
     // Ends the show and everything it started.

@@ -617,13 +617,7 @@ TEST_F(WebShowIntegrationTest, APointerThatDoesNotEndTheShowReachesThePage) {
             << "the link under the pointer is not in the status bar: " << ink() << " pixels of text, " << titleInk
             << " with the title";
         XDoTool("click 1");
-        EXPECT_TRUE(support::WaitUntil(
-            [&] {
-                const auto paths = RequestedPaths();
-                return std::ranges::count(paths, "/clicked-through-the-show") > 0;
-            },
-            10s))
-            << "the click did not reach the page";
+        EXPECT_TRUE(WaitForPath("/clicked-through-the-show", 10s)) << "the click did not reach the page";
         XDoTool("key a");
         EXPECT_TRUE(ShowEndsWithin(10s));
     }
@@ -640,12 +634,7 @@ TEST_F(WebShowIntegrationTest, KeysThatDoNotEndTheShowReachThePage) {
         ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
         std::this_thread::sleep_for(500ms);
         XDoTool("type --delay 50 'Ab 1'");
-        EXPECT_TRUE(support::WaitUntil(
-            [&] {
-                const auto paths = RequestedPaths();
-                return std::ranges::count(paths, "/typed?Ab%201") > 0;
-            },
-            10s))
+        EXPECT_TRUE(WaitForPath("/typed?Ab%201", 10s))
             << "the keys did not reach the page: " << testing::PrintToString(RequestedPaths());
         EXPECT_TRUE(ShowRunning()) << "a key ended the show";
         m_show->Kill();

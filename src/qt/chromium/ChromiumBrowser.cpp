@@ -309,20 +309,30 @@ void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
     Target& target = m_targets[index];
     target.showContext = 0;
     const int load = target.loads;
+    InTheShowsWorld(index, [this, index, load](int context) {
+        Target& loaded = m_targets[index];
+        if (loaded.settled || loaded.loads != load)
+            return;
+        // The style is put in once more before the picture: the new document's script may have come late.
+        if (context && !loaded.hiddenElements.empty())
+            Send(index, "Runtime.evaluate",
+                 { { "expression", HidingScriptSource(loaded.hiddenElements) }, { "contextId", context } });
+        TakeTheTitleAndThePicture(index);
+    });
+}
+
+// The show's world in the target's document: made once for the document, then kept; 0 where it could not be.
+void ChromiumBrowser::InTheShowsWorld(int index, std::function<void(int context)> then) {
+    Target& target = m_targets[index];
+    if (target.showContext)
+        return then(target.showContext);
     Send(index, "Page.createIsolatedWorld", { { "frameId", target.watch.FrameId() }, { "worldName", ShowWorld } },
-         [this, index, load](const Json& world, const std::string& error) {
-             Target& loaded = m_targets[index];
-             if (loaded.settled || loaded.loads != load)
-                 return;
+         [this, index, load = target.loads, then = std::move(then)](const Json& world, const std::string& error) {
+             Target& made = m_targets[index];
              const auto context = world.find("executionContextId");
-             if (error.empty() && context != world.end() && context->is_number_integer())
-                 loaded.showContext = context->get<int>();
-             // The style is put in once more before the picture: the new document's script may have come late.
-             if (loaded.showContext && !loaded.hiddenElements.empty())
-                 Send(index, "Runtime.evaluate",
-                      { { "expression", HidingScriptSource(loaded.hiddenElements) },
-                        { "contextId", loaded.showContext } });
-             TakeTheTitleAndThePicture(index);
+             if (error.empty() && made.loads == load && context != world.end() && context->is_number_integer())
+                 made.showContext = context->get<int>();
+             then(made.showContext);
          });
 }
 
@@ -420,19 +430,15 @@ void ChromiumBrowser::Do(const PageChangeStep& step) {
     Target& target = m_targets[step.view];
     // The page is on the screen once the show hears it complete: it starts to move from its top.
     if (step.step == ViewStep::ReportComplete && !target.scrollScript.empty()) {
-        Send(step.view, "Page.createIsolatedWorld",
-             { { "frameId", target.watch.FrameId() }, { "worldName", ShowWorld } },
-             [this, index = step.view, script = target.scrollScript](const Json& world, const std::string& error) {
-                 const auto context = world.find("executionContextId");
-                 if (!error.empty() || context == world.end())
-                     return Diagnose("the page's scroll could not start: " + error);
-                 Send(index, "Runtime.evaluate", { { "expression", script }, { "contextId", *context } },
-                      [](const Json& result, const std::string& failed) {
-                          if (!failed.empty() || result.contains("exceptionDetails"))
-                              Diagnose("the page's scroll could not start: " +
-                                       (failed.empty() ? result.dump() : failed));
-                      });
-             });
+        InTheShowsWorld(step.view, [this, index = step.view, script = target.scrollScript](int context) {
+            if (!context)
+                return Diagnose("the page's scroll could not start: the show has no world in the page");
+            Send(index, "Runtime.evaluate", { { "expression", script }, { "contextId", context } },
+                 [](const Json& result, const std::string& failed) {
+                     if (!failed.empty() || result.contains("exceptionDetails"))
+                         Diagnose("the page's scroll could not start: " + (failed.empty() ? result.dump() : failed));
+                 });
+        });
     }
     if (ReportToTheShow(step.step, m_events, [&target] { return target.title; }))
         return;

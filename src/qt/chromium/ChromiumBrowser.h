@@ -4,6 +4,7 @@
 #include <QSinglePointEvent>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,7 @@ private:
         double zoom { 1.0 };
         std::string hiddenElements;
         std::string hidingScriptId;
-        // The show's world in the page that loaded last; 0 before it is made.
+        // The show's world in the target's document; 0 before it is made.
         int showContext { 0 };
         std::vector<std::string> mutingScriptIds;
         std::string scrollScript;
@@ -95,6 +96,7 @@ private:
               DevToolsConnection::Reply reply = {});
     void TakeTheFrameAfterTheLoad(int index);
     void TakeTheTitleAndThePicture(int index);
+    void InTheShowsWorld(int index, std::function<void(int context)> then);
     void AskForTheLinkAt(int index, int x, int y);
     void Settle(int index);
     void Do(const PageChangeSteps& steps);

@@ -40,16 +40,24 @@ std::string CommandLineUserAgent(const std::string& program) {
            ".0.0.0 Safari/537.36";
 }
 
+// Chromium's command line for the show; its pages play without a click, as on QtWebEngine.
 std::vector<std::string> Arguments(const std::string& dataFolder, const std::string& userAgent) {
-    std::vector<std::string> arguments {
-        "--headless=new", "--remote-debugging-pipe", "--user-data-dir=" + dataFolder, "--no-first-run",
-        "--no-default-browser-check", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        "--disable-default-apps", "--disable-breakpad", "--disable-features=Translate,MediaRouter,OptimizationHints",
-        "--hide-scrollbars",
-        // Pages play as they would for a user who had clicked them, as
-        // on QtWebEngine.
-        "--autoplay-policy=no-user-gesture-required", "--password-store=basic", "--use-mock-keychain", "about:blank"
-    };
+    std::vector<std::string> arguments { "--headless=new",
+                                         "--remote-debugging-pipe",
+                                         "--user-data-dir=" + dataFolder,
+                                         "--no-first-run",
+                                         "--no-default-browser-check",
+                                         "--disable-background-networking",
+                                         "--disable-component-update",
+                                         "--disable-sync",
+                                         "--disable-default-apps",
+                                         "--disable-breakpad",
+                                         "--disable-features=Translate,MediaRouter,OptimizationHints",
+                                         "--hide-scrollbars",
+                                         "--autoplay-policy=no-user-gesture-required",
+                                         "--password-store=basic",
+                                         "--use-mock-keychain",
+                                         "about:blank" };
     if (!userAgent.empty())
         arguments.insert(arguments.begin(), "--user-agent=" + userAgent);
     // Chromium refuses its sandbox to root; only there does it run without.
