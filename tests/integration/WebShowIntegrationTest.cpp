@@ -471,8 +471,11 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     const std::string first = WaitForWindow("Password", 5s);
     ASSERT_FALSE(first.empty()) << "no password dialog";
     const int firstHeight = other.WindowHeight(std::stoul(first));
-    EXPECT_EQ(ReadableLinesAboveTheField(other, std::stoul(first)), 1)
-        << "\"Enter your password to end the screensaver:\" cannot be read";
+    // The dialog is found once it is mapped; on a busy machine its first paint may follow a moment later.
+    const auto linesBecome = [&](const std::string& prompt, int lines) {
+        return support::WaitUntil([&] { return ReadableLinesAboveTheField(other, std::stoul(prompt)) == lines; }, 3s);
+    };
+    EXPECT_TRUE(linesBecome(first, 1)) << "\"Enter your password to end the screensaver:\" cannot be read";
     XDoTool("type --delay 20 wrong-password");
     XDoTool("key Return");
     EXPECT_TRUE(support::WaitUntil([&] { return passwordDialog().empty(); }, 10s)) << "the dialog stayed";
@@ -487,7 +490,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     const std::string again = WaitForWindow("Password", 5s);
     ASSERT_FALSE(again.empty()) << "no password dialog the second time";
     EXPECT_GT(other.WindowHeight(std::stoul(again)), firstHeight) << "the dialog does not say the password was wrong";
-    EXPECT_EQ(ReadableLinesAboveTheField(other, std::stoul(again)), 2) << "\"The password was wrong.\" cannot be read";
+    EXPECT_TRUE(linesBecome(again, 2)) << "\"The password was wrong.\" cannot be read";
 }
 
 // A page's file and colour choosers never come up over the show, so nobody at the keyboard can hand a page
