@@ -246,7 +246,8 @@ const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } 
 // A locked show as a user made for the test, with a password of its own, on two monitors of a real X
 // server; a second client is the attacker.
 // Each lock test runs on both engines of the Linux show: the system's Chromium, whose pages run in its own
-// processes with no connection to the display, and QtWebEngine in a browser process of the show's.
+// processes with no connection to the display, and QtWebEngine in a browser process of the show's; and under
+// the locker process, with the show on Chromium as its saver.
 class LockedShow : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -265,7 +266,7 @@ protected:
         m_show.RequirePassword();
         m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n",
                         { m_show.Page("/a"), m_show.Page("/b"), m_show.Page("/c") },
-                        m_ownLines + "Engine=" + GetParam() + "\r\n");
+                        m_ownLines + "Engine=" + Engine() + "\r\n" + (UnderTheLocker() ? "Locker=1\r\n" : ""));
         ASSERT_TRUE(m_other.Connected());
         if (m_keyboardHeldAtStart) {
             ASSERT_EQ(m_other.HoldKeyboard(), GrabSuccess);
@@ -284,12 +285,15 @@ protected:
     }
 
     const std::string& Display() const { return m_xorg.Name(); }
+    // "locker": the locker process holds the lock, with the show on Chromium as its saver child.
+    bool UnderTheLocker() const { return GetParam() == "locker"; }
+    std::string Engine() const { return UnderTheLocker() ? "chromium" : GetParam(); }
 
     // The shell words that list the process id of the process that holds the pages: Chromium's browser process,
     // or the show's own page browser (their children have a type on their command lines).
     std::string PagesProcess() const {
         return std::string("pgrep -a -u ") + LockUser + " -f -- " +
-               (GetParam() == "chromium" ? "--remote-debugging-pipe" : "--page-browser") +
+               (Engine() == "chromium" ? "--remote-debugging-pipe" : "--page-browser") +
                " | grep -v -- ' --type=' | cut -d' ' -f1";
     }
     int SignalPagesProcess(const std::string& signal) const {
@@ -368,6 +372,52 @@ protected:
 class LockedSeparateShow : public LockedShow {
 protected:
     LockedSeparateShow() { m_ownLines = "Screens=separate\r\n"; }
+};
+
+// The lock held by the locker process: its windows in the composite overlay window, its grabs on the root
+// window, the show and the password's check as its children.
+class LockedByTheLocker : public LockedShow {
+protected:
+    // The lock's windows as any client of the server finds them: inside the overlay window, which any client
+    // may ask for.
+    std::vector<unsigned long> LockWindows() {
+        std::vector<unsigned long> found;
+        for (const unsigned long top : m_other.ChildrenOf(m_other.OverlayWindow())) {
+            found.push_back(top);
+            for (const unsigned long child : m_other.ChildrenOf(top))
+                found.push_back(child);
+        }
+        return found;
+    }
+    unsigned long LockWindowNamed(const std::string& name) {
+        for (const unsigned long window : LockWindows())
+            if (m_other.NameOf(window) == name)
+                return window;
+        return 0;
+    }
+    // The prompt, brought up by a key: its window, or 0 when it did not show.
+    unsigned long OpenLockerPrompt() {
+        m_show.XDoToolOn(Display(), "key a");
+        unsigned long prompt = 0;
+        support::WaitUntil(
+            [&] {
+                prompt = LockWindowNamed("Password");
+                return prompt != 0 && m_other.Viewable(prompt);
+            },
+            10s);
+        return prompt != 0 && m_other.Viewable(prompt) ? prompt : 0;
+    }
+    void TypeLockerPassword(const std::string& password) {
+        ASSERT_NE(OpenLockerPrompt(), 0u) << "no password prompt";
+        m_show.XDoToolOn(Display(), "type --delay 20 '" + password + "'");
+        m_show.XDoToolOn(Display(), "key Return");
+    }
+    // The process id of the locker's child whose command line holds the word; "" when there is none.
+    std::string ChildProcess(const std::string& word) const {
+        const std::string ids =
+            support::RunCommand(std::string("pgrep -u ") + LockUser + " -f -- '" + word + "'").output;
+        return ids.substr(0, ids.find('\n'));
+    }
 };
 
 const auto Engines = ::testing::Values("chromium", "qtwebengine");
@@ -655,5 +705,114 @@ TEST_P(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedShow, Engines, EngineName);
+INSTANTIATE_TEST_SUITE_P(Locker, LockedByTheLocker, ::testing::Values("locker"), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LockedShowAfterAGrab, Engines, EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LockedSeparateShow, Engines, EngineName);
+
+// The attacks that open a lock whose grabs hang on a window of its own, or that draw over it: none gets the
+// input, and the desktop hardly ever shows.
+TEST_P(LockedByTheLocker, NoOtherClientGetsTheInputOrComesAboveTheLock) {
+    const std::vector<unsigned long> windows = LockWindows();
+    ASSERT_GE(windows.size(), 2u) << "the lock's windows are not in the overlay window";
+    for (const unsigned long window : windows)
+        EXPECT_FALSE(m_other.UnmapAndGrab(window)) << "another client took the input after unmapping " << window;
+    std::this_thread::sleep_for(500ms);
+    ExpectLocked(TwoMiddles);
+
+    // An override-redirect window raised in a tight loop, and a window made inside each of the lock's and
+    // raised every 20 ms; with anew, such windows are made anew every 20 ms too.
+    const auto attack = [&](bool anew) {
+        std::atomic<bool> attacking { true };
+        std::thread attacker([&] {
+            OtherClient raiser(Display());
+            const unsigned long above = raiser.CreateWindow(0, 0, 3072, 768, DesktopMagenta, true, true);
+            std::vector<unsigned long> inside;
+            for (const unsigned long window : windows)
+                inside.push_back(raiser.CreateChildWindow(window, 0, 0, 3072, 768, DesktopMagenta));
+            for (auto next = std::chrono::steady_clock::now(); attacking;) {
+                raiser.Raise(above);
+                if (std::chrono::steady_clock::now() < next)
+                    continue;
+                next += 20ms;
+                for (const unsigned long window : inside)
+                    raiser.Raise(window);
+                if (anew) {
+                    for (const unsigned long window : windows)
+                        raiser.CreateChildWindow(window, 0, 0, 3072, 768, DesktopMagenta);
+                }
+            }
+        });
+        const double share = DesktopShare(3s);
+        attacking = false;
+        attacker.join();
+        return share;
+    };
+    EXPECT_LE(attack(false), 0.01) << "the attacker's windows showed over the lock";
+    ExpectLocked(TwoMiddles);
+    // Each window made anew shows until the locker has heard of it and destroyed it: a moment each time, which
+    // the closing note of the lock's work measures; the lock holds throughout.
+    const double anew = attack(true);
+    std::fprintf(stderr, "windows made anew inside the lock every 20 ms showed in %.1f %% of the samples\n",
+                 anew * 100);
+    EXPECT_LT(anew, 0.5) << "windows made inside the lock stayed";
+    std::this_thread::sleep_for(500ms);
+    ExpectLocked(TwoMiddles);
+    TypeLockerPassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+}
+
+// Whatever ends or stops the saver or the password's check, the screen stays covered and the input held, each
+// is started anew, and the password still ends the lock.
+TEST_P(LockedByTheLocker, NoFaultOfAChildOpensTheLock) {
+    struct Fault {
+        const char* child;
+        const char* signal;
+    };
+    for (const Fault fault : { Fault { "--websaver-authenticate", "SEGV" }, Fault { "--websaver-authenticate", "KILL" },
+                               Fault { "--websaver-authenticate", "STOP" }, Fault { "--window-id", "SEGV" },
+                               Fault { "--window-id", "KILL" } }) {
+        SCOPED_TRACE(std::string(fault.child) + " " + fault.signal);
+        const std::string before = ChildProcess(fault.child);
+        ASSERT_FALSE(before.empty()) << "no such child";
+        support::RunCommand(std::string("kill -") + fault.signal + " " + before);
+        std::this_thread::sleep_for(500ms);
+        ExpectLocked(TwoMiddles);
+        EXPECT_TRUE(support::WaitUntil(
+            [&] {
+                const std::string after = ChildProcess(fault.child);
+                return !after.empty() && after != before;
+            },
+            10s))
+            << "the child was not started anew";
+        ExpectLocked(TwoMiddles);
+    }
+    EXPECT_TRUE(WaitForAPageAt(512, 30s)) << "the saver shows no page after its restart";
+    // The saver stopped: the lock holds on its last frame, and the password still ends it.
+    support::RunCommand("kill -STOP " + ChildProcess("--window-id"));
+    std::this_thread::sleep_for(1s);
+    ExpectLocked(TwoMiddles);
+    TypeLockerPassword("not-the-password");
+    std::this_thread::sleep_for(5s);
+    ExpectLocked(TwoMiddles);
+    TypeLockerPassword(LockPassword);
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+}
+
+// The prompt as a person at the keyboard reads it, and the lock that loses its display says so by its exit
+// code, so that the idle tool's line asks the session's locker to lock.
+TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndALostDisplayEndsInAFailure) {
+    const unsigned long prompt = OpenLockerPrompt();
+    ASSERT_NE(prompt, 0u);
+    const int firstHeight = m_other.WindowHeight(prompt);
+    m_show.XDoToolOn(Display(), "type --delay 20 not-the-password");
+    m_show.XDoToolOn(Display(), "key Return");
+    EXPECT_TRUE(support::WaitUntil([&] { return !m_other.Viewable(prompt); }, 10s)) << "the prompt stayed";
+    ASSERT_NE(OpenLockerPrompt(), 0u);
+    EXPECT_GT(m_other.WindowHeight(prompt), firstHeight) << "the prompt does not say the password was wrong";
+    ExpectLocked(TwoMiddles);
+
+    const unsigned long cover = LockWindows().front();
+    support::RunCommand("DISPLAY=" + Display() + " xkill -id " + std::to_string(cover) + " >/dev/null 2>&1");
+    EXPECT_FALSE(support::WaitUntil([&] { return !m_show.ShowRunning(); }, 5s) && m_show.ShowEndsWithin(1s))
+        << "a locker without its display ended as if the password had been typed";
+}

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -107,6 +108,66 @@ public:
             XMapRaised(m_display, window);
         XSync(m_display, False);
         return window;
+    }
+
+    // A window of this client's inside another client's window, mapped above its siblings; override-redirect,
+    // so that no client that manages that window's children is asked.
+    unsigned long CreateChildWindow(unsigned long parent, int x, int y, unsigned width, unsigned height,
+                                    unsigned long colour) {
+        XSetWindowAttributes attributes {};
+        attributes.background_pixel = colour;
+        attributes.override_redirect = True;
+        const Window window = XCreateWindow(m_display, parent, x, y, width, height, 0, CopyFromParent, InputOutput,
+                                            CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+        XMapRaised(m_display, window);
+        XSync(m_display, False);
+        return window;
+    }
+    void Raise(unsigned long window) { Sync(XMapRaised(m_display, window)); }
+
+    // The composite overlay window, which any client may ask for and which lies above every other window.
+    unsigned long OverlayWindow() {
+        int event = 0;
+        int error = 0;
+        if (!XCompositeQueryExtension(m_display, &event, &error))
+            return 0;
+        const Window overlay = XCompositeGetOverlayWindow(m_display, DefaultRootWindow(m_display));
+        XSync(m_display, False);
+        return overlay;
+    }
+    std::vector<unsigned long> ChildrenOf(unsigned long window) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<unsigned long> found;
+        if (XQueryTree(m_display, window, &root, &parent, &children, &count))
+            found.assign(children, children + count);
+        if (children)
+            XFree(children);
+        return found;
+    }
+    std::string NameOf(unsigned long window) {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(m_display, window, &name) && name)
+            text = name;
+        if (name)
+            XFree(name);
+        return text;
+    }
+    // The attack on a lock that holds its grabs on a window of its own: that window unmapped, and the keyboard and
+    // pointer asked for in the same batch of requests, before the lock can answer. True when either grab was had.
+    bool UnmapAndGrab(unsigned long window) {
+        XUnmapWindow(m_display, window);
+        const int keyboard =
+            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int pointer = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask, GrabModeAsync,
+                                         GrabModeAsync, None, None, CurrentTime);
+        XUngrabKeyboard(m_display, CurrentTime);
+        XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+        return keyboard == GrabSuccess || pointer == GrabSuccess;
     }
 
     // What another program can do to any window of the screen.

@@ -40,6 +40,10 @@ std::string IdentityOf(std::string_view saverName, std::string_view settingsFile
 
 } // namespace
 
+bool UsesLocker(IniFile& ini) {
+    return ini.ReadBool(OwnSection, LockerKey, false);
+}
+
 bool KeepsLogin(IniFile& ini) {
     return ini.ReadBool(OwnSection, KeepLoginKey, false);
 }

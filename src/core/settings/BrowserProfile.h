@@ -20,12 +20,17 @@ constexpr std::string_view EngineKey = "Engine";
 constexpr std::string_view PagesFromKey = "PagesFrom";
 constexpr std::string_view PagesModeKey = "PagesMode";
 constexpr std::string_view PagesRefreshKey = "PagesRefresh";
-constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey,  ScreensKey,     EngineKey,
-                                               PagesFromKey, PagesModeKey, PagesRefreshKey };
+constexpr std::string_view LockerKey = "Locker";
+constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey,  ScreensKey,      EngineKey,
+                                               PagesFromKey, PagesModeKey, PagesRefreshKey, LockerKey };
 
 // Whether the saver keeps the browser's cookies and storage from one show to the next, so that a page
 // signed into once stays signed in. Off unless its settings file says so.
 bool KeepsLogin(IniFile& ini);
+
+// Whether a show that asks for the password on X runs under the locker process, which holds the screen and
+// the input with the saver and the password's check as its children. Off unless its settings file says so.
+bool UsesLocker(IniFile& ini);
 
 // Whether the show keeps each page on the screen until the next has loaded and passes over pages that fail.
 // On unless its settings file says otherwise: a machine short of memory turns it off.

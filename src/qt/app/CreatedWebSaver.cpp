@@ -3,6 +3,9 @@
 
 #include "core/app/CommandLine.h"
 #include "core/app/SaverStartup.h"
+#include "core/lock/Authenticator.h"
+#include "core/lock/LockerCommands.h"
+#include "platform/PasswordAuthentication.h"
 #include "platform/StandardStreams.h"
 #include "platform/WebFetch.h"
 #include "qt/app/ModeForms.h"
@@ -35,6 +38,12 @@ int main(int argc, char** argv) {
     // A list of pages is fetched apart from the show, which may hold a lock.
     if (!arguments.empty() && arguments[0] == FetchHelperArgument) {
         const int exitCode = RunFetchHelper(arguments);
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    // The locker's password check runs in a process of its own, with no window and no display.
+    if (!arguments.empty() && arguments[0] == AuthenticatorArgument) {
+        const int exitCode = RunAuthenticator(stdin, stdout, AuthenticateCurrentUser);
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

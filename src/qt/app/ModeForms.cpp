@@ -10,11 +10,13 @@
 
 #include "core/app/Readme.h"
 #include "core/app/ShowGuards.h"
+#include "core/lock/LockerCommands.h"
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/show/ChromiumSearch.h"
 #include "platform/DisplayServer.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/ProcessControl.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "qt/chromium/ChromiumBrowser.h"
@@ -113,12 +115,19 @@ std::shared_ptr<ChromiumProcess> StartChromium(const LoadedSaver& saver) {
 // On Wayland the show holds no lock (the session's locker does), so there it is one process too.
 int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
     ShowModuleCall call { &argc, argv, &plan, &saver };
+    const bool locked = plan.guards == ShowGuardKind::System && !WaylandSession() &&
+                        PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser));
+    if (locked && UsesLocker(*saver.SettingsIni)) {
+        // The locker takes this process's place; it starts the saver again as its child.
+        std::fflush(nullptr);
+        if (auto locker = LockerCommand(ProgramPath(argc > 0 ? argv[0] : nullptr)))
+            ReplaceProcess(*locker);
+        Diagnose("the locker could not be started: the show holds the lock itself");
+    }
     if (auto chromium = StartChromium(saver))
         return RunShow(call, ChromiumBrowsers(std::move(chromium)));
-    if (plan.guards == ShowGuardKind::System && !WaylandSession() &&
-        PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser))) {
+    if (locked)
         return RunShow(call, PageProcessBrowsers(!saver.SaverSettings.ShowCursor));
-    }
     auto run = reinterpret_cast<RunWebShowFunction>(ShowModuleEntry(RunWebShowSymbol));
     return run ? run(&call) : ExitShowMissing;
 }

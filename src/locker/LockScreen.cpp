@@ -1,0 +1,478 @@
+#include "locker/LockScreen.h"
+
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace websaver {
+
+namespace {
+
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> Owned<Reply> Own(Reply* reply) {
+    return { reply, &std::free };
+}
+
+constexpr uint32_t Black = 0x000000;
+constexpr uint32_t Panel = 0x303040;
+constexpr uint32_t PanelText = 0xFFFFFF;
+constexpr uint32_t Field = 0xFFFFFF;
+constexpr int PromptWidth = 400;
+constexpr int PromptHeight = 100;
+// The prompt grows by a line when it says that the password was wrong.
+constexpr int WrongLineHeight = 20;
+constexpr int MaxBullets = 28;
+
+constexpr std::string_view AskText = "Enter your password to end the screensaver:";
+constexpr std::string_view WrongText = "The password was wrong.";
+
+// Keysyms of the keys that do something in the prompt.
+constexpr uint32_t KeysymReturn = 0xFF0D;
+constexpr uint32_t KeysymKeypadEnter = 0xFF8D;
+constexpr uint32_t KeysymBackSpace = 0xFF08;
+constexpr uint32_t KeysymEscape = 0xFF1B;
+
+struct Rectangle {
+    int16_t x { 0 };
+    int16_t y { 0 };
+    uint16_t width { 0 };
+    uint16_t height { 0 };
+};
+
+class XcbLockScreen final : public LockScreen {
+public:
+    explicit XcbLockScreen(xcb_connection_t* connection, int screenNumber) : m_connection(connection) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        m_screen = screens.data;
+        m_root = m_screen->root;
+        m_whole = { 0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels };
+        m_parent = OverlayWindow();
+        const xcb_query_extension_reply_t* resources = xcb_get_extension_data(m_connection, &xcb_res_id);
+        m_resources = resources && resources->present;
+        ReadKeyboardMap();
+        MakeWindows();
+        MakeBlankCursor();
+        MakeDrawing();
+    }
+    ~XcbLockScreen() override { xcb_disconnect(m_connection); }
+
+    int Descriptor() const override { return xcb_get_file_descriptor(m_connection); }
+    bool Connected() const override { return xcb_connection_has_error(m_connection) == 0; }
+    uint32_t SaverWindow() const override { return m_saver; }
+    void SetSaverProcess(int64_t process) override { m_saverProcess = process; }
+
+    bool HoldInput() override {
+        const auto keyboard =
+            xcb_grab_keyboard(m_connection, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const auto pointer = xcb_grab_pointer(m_connection, 0, m_root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                              XCB_GRAB_MODE_ASYNC, XCB_NONE, m_blankCursor, XCB_CURRENT_TIME);
+        auto keyboardReply = Own(xcb_grab_keyboard_reply(m_connection, keyboard, nullptr));
+        auto pointerReply = Own(xcb_grab_pointer_reply(m_connection, pointer, nullptr));
+        return keyboardReply && keyboardReply->status == XCB_GRAB_STATUS_SUCCESS && pointerReply &&
+               pointerReply->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
+    LockEvents TakeEvents() override {
+        LockEvents taken;
+        bool raise = false;
+        bool putBack = false;
+        bool remake = false;
+        for (auto event = NextEvent(); event; event = NextEvent()) {
+            switch (event->response_type & 0x7F) {
+            case XCB_KEY_PRESS:
+                taken.inputs.push_back(InputOfKey(*reinterpret_cast<xcb_key_press_event_t*>(event.get())));
+                break;
+            case XCB_BUTTON_PRESS:
+                taken.inputs.push_back({});
+                break;
+            case XCB_EXPOSE:
+                if (reinterpret_cast<xcb_expose_event_t*>(event.get())->window == m_prompt)
+                    DrawPrompt();
+                break;
+            case XCB_CREATE_NOTIFY: {
+                const auto& created = *reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+                RemoveIfForeignChild(created.parent, created.window);
+                break;
+            }
+            case XCB_REPARENT_NOTIFY: {
+                const auto& moved = *reinterpret_cast<xcb_reparent_notify_event_t*>(event.get());
+                RemoveIfForeignChild(moved.parent, moved.window);
+                if (Ours(moved.window) && moved.parent != ParentOf(moved.window)) {
+                    xcb_reparent_window(m_connection, moved.window, ParentOf(moved.window), 0, 0);
+                    putBack = true;
+                }
+                raise = true;
+                break;
+            }
+            case XCB_UNMAP_NOTIFY: {
+                const xcb_window_t window = reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
+                putBack = putBack || window == m_cover || window == m_saver || (window == m_prompt && m_promptShown);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto& changed = *reinterpret_cast<xcb_configure_notify_event_t*>(event.get());
+                if (Ours(changed.window))
+                    putBack = putBack || (changed.window != m_prompt && !Whole(changed));
+                else
+                    raise = true;
+                break;
+            }
+            case XCB_DESTROY_NOTIFY:
+                remake = remake || Ours(reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window);
+                break;
+            case XCB_MAP_NOTIFY:
+                raise = raise || !Ours(reinterpret_cast<xcb_map_notify_event_t*>(event.get())->window);
+                break;
+            case XCB_CIRCULATE_NOTIFY:
+                raise = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (remake) {
+            // Another client destroyed a window of the lock: the lock makes all of them anew, and the saver
+            // starts again in its new window.
+            for (const xcb_window_t window : { m_prompt, m_saver, m_cover })
+                xcb_destroy_window(m_connection, window);
+            MakeWindows();
+            taken.saverWindowMade = true;
+            if (m_promptShown)
+                ShowPrompt(m_characters, m_state);
+        } else if (putBack) {
+            PutWindowsBack();
+        } else if (raise) {
+            const uint32_t above[] = { XCB_STACK_MODE_ABOVE };
+            xcb_configure_window(m_connection, m_cover, XCB_CONFIG_WINDOW_STACK_MODE, above);
+        }
+        xcb_flush(m_connection);
+        return taken;
+    }
+
+    bool EventsQueued() override {
+        if (!m_queued)
+            m_queued.reset(xcb_poll_for_queued_event(m_connection));
+        return m_queued != nullptr;
+    }
+
+    void ShowPrompt(uint32_t characters, PromptState state) override {
+        m_characters = characters;
+        m_state = state;
+        if (state == PromptState::Wrong)
+            m_saysWrong = true;
+        m_promptShown = true;
+        PlacePrompt();
+        xcb_map_window(m_connection, m_prompt);
+        DrawPrompt();
+        xcb_flush(m_connection);
+    }
+
+    void HidePrompt() override {
+        m_promptShown = false;
+        xcb_unmap_window(m_connection, m_prompt);
+        xcb_flush(m_connection);
+    }
+
+    bool PromptShown() const override { return m_promptShown; }
+
+private:
+    // The event kept back by EventsQueued first, then the queue's, then the connection's.
+    Owned<xcb_generic_event_t> NextEvent() {
+        if (m_queued)
+            return std::move(m_queued);
+        return Own(xcb_poll_for_event(m_connection));
+    }
+
+    xcb_window_t OverlayWindow() {
+        const xcb_query_extension_reply_t* composite = xcb_get_extension_data(m_connection, &xcb_composite_id);
+        if (!composite || !composite->present)
+            return m_root;
+        auto version = Own(
+            xcb_composite_query_version_reply(m_connection, xcb_composite_query_version(m_connection, 0, 3), nullptr));
+        if (!version || (version->major_version == 0 && version->minor_version < 3))
+            return m_root;
+        auto overlay = Own(xcb_composite_get_overlay_window_reply(
+            m_connection, xcb_composite_get_overlay_window(m_connection, m_root), nullptr));
+        if (!overlay)
+            return m_root;
+        m_overlay = true;
+        return overlay->overlay_win;
+    }
+
+    void ReadKeyboardMap() {
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        m_firstKeycode = setup->min_keycode;
+        auto mapping = Own(xcb_get_keyboard_mapping_reply(
+            m_connection,
+            xcb_get_keyboard_mapping(m_connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr));
+        if (!mapping)
+            return;
+        m_keysymsPerKeycode = mapping->keysyms_per_keycode;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+    }
+
+    void MakeWindows() {
+        m_cover = xcb_generate_id(m_connection);
+        const uint32_t coverValues[] = { Black, 1,
+                                         XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_cover, m_parent, 0, 0, m_whole.width, m_whole.height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, coverValues);
+        SetName(m_cover, "websaver lock");
+        m_saver = xcb_generate_id(m_connection);
+        const uint32_t saverValues[] = { Black, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_saver, m_cover, 0, 0, m_whole.width, m_whole.height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          saverValues);
+        SetName(m_saver, "websaver saver");
+        m_prompt = xcb_generate_id(m_connection);
+        const uint32_t promptValues[] = { Panel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_prompt, m_cover, 0, 0, PromptWidth, PromptHeight, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          promptValues);
+        SetName(m_prompt, "Password");
+        // Other clients' windows: mapped or raised above the lock, or made inside it.
+        const uint32_t rootEvents[] = { XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, rootEvents);
+        if (m_overlay)
+            xcb_change_window_attributes(m_connection, m_parent, XCB_CW_EVENT_MASK, rootEvents);
+        xcb_map_window(m_connection, m_saver);
+        xcb_map_window(m_connection, m_cover);
+        PutWindowsBack();
+        xcb_flush(m_connection);
+    }
+
+    void SetName(xcb_window_t window, std::string_view name) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<uint32_t>(name.size()), name.data());
+    }
+
+    void MakeBlankCursor() {
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, 1, pixmap, m_root, 1, 1);
+        m_blankCursor = xcb_generate_id(m_connection);
+        xcb_create_cursor(m_connection, m_blankCursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
+        xcb_free_pixmap(m_connection, pixmap);
+    }
+
+    void MakeDrawing() {
+        const xcb_font_t font = xcb_generate_id(m_connection);
+        constexpr std::string_view fontName = "fixed";
+        const bool haveFont = !Own(xcb_request_check(
+            m_connection, xcb_open_font_checked(m_connection, font, fontName.size(), fontName.data())));
+        m_text = xcb_generate_id(m_connection);
+        const uint32_t textValues[] = { PanelText, Panel, font };
+        xcb_create_gc(m_connection, m_text, m_prompt,
+                      XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | (haveFont ? XCB_GC_FONT : 0), textValues);
+        m_field = xcb_generate_id(m_connection);
+        const uint32_t fieldValues[] = { Field };
+        xcb_create_gc(m_connection, m_field, m_prompt, XCB_GC_FOREGROUND, fieldValues);
+        m_blackOverAll = xcb_generate_id(m_connection);
+        const uint32_t overAllValues[] = { Black, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS };
+        xcb_create_gc(m_connection, m_blackOverAll, m_root, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE, overAllValues);
+        m_bullet = xcb_generate_id(m_connection);
+        const uint32_t bulletValues[] = { Black };
+        xcb_create_gc(m_connection, m_bullet, m_prompt, XCB_GC_FOREGROUND, bulletValues);
+    }
+
+    // The primary monitor, where the prompt shows; the whole screen where the server lists none.
+    Rectangle PrimaryMonitor() {
+        auto monitors =
+            Own(xcb_randr_get_monitors_reply(m_connection, xcb_randr_get_monitors(m_connection, m_root, 1), nullptr));
+        if (!monitors)
+            return m_whole;
+        std::optional<Rectangle> first;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
+            const Rectangle monitor { it.data->x, it.data->y, it.data->width, it.data->height };
+            // A monitor that another client declares outside the screen places nothing.
+            if (monitor.width == 0 || monitor.height == 0 || monitor.x < 0 || monitor.y < 0 ||
+                monitor.x + monitor.width > m_whole.width || monitor.y + monitor.height > m_whole.height)
+                continue;
+            if (it.data->primary)
+                return monitor;
+            if (!first)
+                first = monitor;
+        }
+        return first.value_or(m_whole);
+    }
+
+    int PromptHeightNow() const { return PromptHeight + (m_saysWrong ? WrongLineHeight : 0); }
+
+    void PlacePrompt() {
+        const Rectangle monitor = PrimaryMonitor();
+        const uint32_t place[] = { static_cast<uint32_t>(monitor.x + (monitor.width - PromptWidth) / 2),
+                                   static_cast<uint32_t>(monitor.y + (monitor.height - PromptHeightNow()) / 2),
+                                   static_cast<uint32_t>(PromptWidth), static_cast<uint32_t>(PromptHeightNow()),
+                                   XCB_STACK_MODE_ABOVE };
+        xcb_configure_window(m_connection, m_prompt,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                             place);
+    }
+
+    void DrawPrompt() {
+        if (!m_promptShown)
+            return;
+        xcb_clear_area(m_connection, 0, m_prompt, 0, 0, 0, 0);
+        int y = 28;
+        if (m_saysWrong) {
+            xcb_image_text_8(m_connection, static_cast<uint8_t>(WrongText.size()), m_prompt, m_text, 16,
+                             static_cast<int16_t>(y), WrongText.data());
+            y += WrongLineHeight;
+        }
+        xcb_image_text_8(m_connection, static_cast<uint8_t>(AskText.size()), m_prompt, m_text, 16,
+                         static_cast<int16_t>(y), AskText.data());
+        const xcb_rectangle_t field { 16, static_cast<int16_t>(y + 16), PromptWidth - 32, 28 };
+        xcb_poly_fill_rectangle(m_connection, m_prompt, m_field, 1, &field);
+        // While the password is checked the field shows no characters.
+        const uint32_t bullets = m_state == PromptState::Checking ? 0 : std::min<uint32_t>(m_characters, MaxBullets);
+        for (uint32_t i = 0; i < bullets; ++i) {
+            const xcb_rectangle_t bullet { static_cast<int16_t>(24 + i * 12), static_cast<int16_t>(field.y + 10), 8,
+                                           8 };
+            xcb_poly_fill_rectangle(m_connection, m_prompt, m_bullet, 1, &bullet);
+        }
+    }
+
+    LockInput InputOfKey(const xcb_key_press_event_t& key) {
+        if (m_keysymsPerKeycode == 0 || key.detail < m_firstKeycode)
+            return LockInput {};
+        const size_t row = static_cast<size_t>(key.detail - m_firstKeycode) * m_keysymsPerKeycode;
+        if (row + 1 >= m_keysyms.size())
+            return LockInput {};
+        const bool shifted = (key.state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK)) != 0;
+        uint32_t keysym = m_keysyms[row + (shifted && m_keysyms[row + 1] != 0 ? 1 : 0)];
+        switch (keysym) {
+        case KeysymReturn:
+        case KeysymKeypadEnter:
+            return LockInput { PromptKey::Submit, 0 };
+        case KeysymBackSpace:
+            return LockInput { PromptKey::Erase, 0 };
+        case KeysymEscape:
+            return LockInput { PromptKey::Cancel, 0 };
+        default:
+            break;
+        }
+        // Latin-1 keysyms are their characters; Unicode ones carry theirs above 0x1000000.
+        if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+            return LockInput { PromptKey::Character, keysym };
+        if (keysym >= 0x1000100 && keysym <= 0x110FFFF)
+            return LockInput { PromptKey::Character, keysym - 0x1000000 };
+        // A modifier or a function key wakes the prompt and types nothing.
+        return LockInput {};
+    }
+
+    bool Whole(const xcb_configure_notify_event_t& changed) const {
+        return changed.x == 0 && changed.y == 0 && changed.width == m_whole.width && changed.height == m_whole.height;
+    }
+
+    xcb_window_t ParentOf(xcb_window_t window) const { return window == m_cover ? m_parent : m_cover; }
+
+    bool Ours(xcb_window_t window) const { return window == m_cover || window == m_saver || window == m_prompt; }
+
+    // A window that another client makes inside the lock, or moves into it, is destroyed: nothing but the
+    // lock's own windows and the saver's may lie over the pages.
+    // Inside the saver's window only the saver's process, whose client the server names, makes windows. A window
+    // of another client's is destroyed, and its place painted black at once, before the saver has drawn there
+    // again.
+    void RemoveIfForeignChild(xcb_window_t parent, xcb_window_t window) {
+        const bool foreign = ((parent == m_cover || parent == m_prompt) && !Ours(window)) ||
+                             (parent == m_saver && ProcessOf(window) != m_saverProcess);
+        if (!foreign)
+            return;
+        auto geometry = Own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+        xcb_destroy_window(m_connection, window);
+        if (geometry && parent != m_prompt) {
+            const xcb_rectangle_t place { geometry->x, geometry->y, geometry->width, geometry->height };
+            xcb_poly_fill_rectangle(m_connection, m_saver, m_blackOverAll, 1, &place);
+        }
+    }
+
+    // The process of the client that made the window, as the server knows it; 0 where it does not.
+    int64_t ProcessOf(xcb_window_t window) {
+        if (!m_resources)
+            return 0;
+        const xcb_res_client_id_spec_t spec { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+        auto reply = Own(
+            xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr));
+        if (!reply)
+            return 0;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                xcb_res_client_id_value_value_length(it.data) >= 1)
+                return *xcb_res_client_id_value_value(it.data);
+        }
+        return 0;
+    }
+
+    // Every window of the lock back at its place, mapped and above its siblings, the prompt over the saver's
+    // window. Asking first what changed would take a round trip per window: setting
+    // everything again costs the server less than the lock a moment's gap.
+    void PutWindowsBack() {
+        const uint32_t whole[] = { 0, 0, m_whole.width, m_whole.height, XCB_STACK_MODE_ABOVE };
+        const uint16_t placeMask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                   XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE;
+        xcb_configure_window(m_connection, m_cover, placeMask, whole);
+        const uint32_t saverPlace[] = { 0, 0, m_whole.width, m_whole.height, XCB_STACK_MODE_BELOW };
+        xcb_configure_window(m_connection, m_saver, placeMask, saverPlace);
+        xcb_map_window(m_connection, m_saver);
+        xcb_map_window(m_connection, m_cover);
+        if (m_promptShown) {
+            PlacePrompt();
+            xcb_map_window(m_connection, m_prompt);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    Owned<xcb_generic_event_t> m_queued { nullptr, &std::free };
+    xcb_screen_t* m_screen { nullptr };
+    xcb_window_t m_root { 0 };
+    xcb_window_t m_parent { 0 };
+    bool m_overlay { false };
+    // Whether the server says which process made a window (X-Resource).
+    bool m_resources { false };
+    int64_t m_saverProcess { 0 };
+    Rectangle m_whole;
+    xcb_window_t m_cover { 0 };
+    xcb_window_t m_saver { 0 };
+    xcb_window_t m_prompt { 0 };
+    xcb_cursor_t m_blankCursor { 0 };
+    xcb_gcontext_t m_text { 0 };
+    xcb_gcontext_t m_field { 0 };
+    xcb_gcontext_t m_bullet { 0 };
+    xcb_gcontext_t m_blackOverAll { 0 };
+    std::vector<xcb_keysym_t> m_keysyms;
+    uint8_t m_keysymsPerKeycode { 0 };
+    uint8_t m_firstKeycode { 0 };
+    bool m_promptShown { false };
+    bool m_saysWrong { false };
+    uint32_t m_characters { 0 };
+    PromptState m_state { PromptState::Asking };
+};
+
+} // namespace
+
+std::unique_ptr<LockScreen> LockScreen::Open(std::string& whyNot) {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        whyNot = "the X display cannot be reached";
+        return nullptr;
+    }
+    return std::make_unique<XcbLockScreen>(connection, screenNumber);
+}
+
+} // namespace websaver
