@@ -46,9 +46,17 @@ struct Rectangle {
     uint16_t height { 0 };
 };
 
+// A window that a saver draws into, where it lies, and the process of the saver that draws there.
+struct SaverWindow {
+    xcb_window_t window { 0 };
+    Rectangle place;
+    int64_t process { 0 };
+};
+
 class XcbLockScreen final : public LockScreen {
 public:
-    explicit XcbLockScreen(xcb_connection_t* connection, int screenNumber) : m_connection(connection) {
+    XcbLockScreen(xcb_connection_t* connection, int screenNumber, LockLayout layout)
+        : m_connection(connection), m_layout(layout) {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screens.rem; ++i)
             xcb_screen_next(&screens);
@@ -67,8 +75,16 @@ public:
 
     int Descriptor() const override { return xcb_get_file_descriptor(m_connection); }
     bool Connected() const override { return xcb_connection_has_error(m_connection) == 0; }
-    uint32_t SaverWindow() const override { return m_saver; }
-    void SetSaverProcess(int64_t process) override { m_saverProcess = process; }
+    std::vector<uint32_t> SaverWindows() const override {
+        std::vector<uint32_t> windows;
+        for (const SaverWindow& saver : m_savers)
+            windows.push_back(saver.window);
+        return windows;
+    }
+    void SetSaverProcess(size_t screen, int64_t process) override {
+        if (screen < m_savers.size())
+            m_savers[screen].process = process;
+    }
 
     bool HoldInput() override {
         const auto keyboard =
@@ -115,13 +131,13 @@ public:
             }
             case XCB_UNMAP_NOTIFY: {
                 const xcb_window_t window = reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
-                putBack = putBack || window == m_cover || window == m_saver || (window == m_prompt && m_promptShown);
+                putBack = putBack || window == m_cover || SaverNamed(window) || (window == m_prompt && m_promptShown);
                 break;
             }
             case XCB_CONFIGURE_NOTIFY: {
                 const auto& changed = *reinterpret_cast<xcb_configure_notify_event_t*>(event.get());
                 if (Ours(changed.window))
-                    putBack = putBack || (changed.window != m_prompt && !Whole(changed));
+                    putBack = putBack || (changed.window != m_prompt && !AtItsPlace(changed));
                 else
                     raise = true;
                 break;
@@ -142,8 +158,8 @@ public:
         if (remake) {
             // Another client destroyed a window of the lock: the lock makes all of them anew, and the saver
             // starts again in its new window.
-            for (const xcb_window_t window : { m_prompt, m_saver, m_cover })
-                xcb_destroy_window(m_connection, window);
+            // The cover takes the saver's windows and the prompt with it.
+            xcb_destroy_window(m_connection, m_cover);
             MakeWindows();
             taken.saverWindowMade = true;
             if (m_promptShown)
@@ -230,12 +246,18 @@ private:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, coverValues);
         SetName(m_cover, "websaver lock");
-        m_saver = xcb_generate_id(m_connection);
-        const uint32_t saverValues[] = { Black, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_saver, m_cover, 0, 0, m_whole.width, m_whole.height, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                          saverValues);
-        SetName(m_saver, "websaver saver");
+        const std::vector<Rectangle> places = SaverPlaces();
+        m_savers.clear();
+        for (const Rectangle& place : places) {
+            SaverWindow saver { xcb_generate_id(m_connection), place, 0 };
+            const uint32_t saverValues[] = { Black,
+                                             XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, saver.window, m_cover, place.x, place.y, place.width,
+                              place.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
+                              XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, saverValues);
+            SetName(saver.window, "websaver saver");
+            m_savers.push_back(saver);
+        }
         m_prompt = xcb_generate_id(m_connection);
         const uint32_t promptValues[] = { Panel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                                      XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
@@ -248,7 +270,7 @@ private:
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, rootEvents);
         if (m_overlay)
             xcb_change_window_attributes(m_connection, m_parent, XCB_CW_EVENT_MASK, rootEvents);
-        xcb_map_window(m_connection, m_saver);
+        xcb_map_subwindows(m_connection, m_cover);
         xcb_map_window(m_connection, m_cover);
         PutWindowsBack();
         xcb_flush(m_connection);
@@ -287,26 +309,29 @@ private:
         xcb_create_gc(m_connection, m_bullet, m_prompt, XCB_GC_FOREGROUND, bulletValues);
     }
 
-    // The primary monitor, where the prompt shows; the whole screen where the server lists none.
-    Rectangle PrimaryMonitor() {
-        auto monitors =
+    // The monitors within the screen, the primary one first; none where the server lists none.
+    std::vector<Rectangle> Monitors() {
+        std::vector<Rectangle> monitors;
+        auto reply =
             Own(xcb_randr_get_monitors_reply(m_connection, xcb_randr_get_monitors(m_connection, m_root, 1), nullptr));
-        if (!monitors)
-            return m_whole;
-        std::optional<Rectangle> first;
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
+        if (!reply)
+            return monitors;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
              xcb_randr_monitor_info_next(&it)) {
             const Rectangle monitor { it.data->x, it.data->y, it.data->width, it.data->height };
             // A monitor that another client declares outside the screen places nothing.
             if (monitor.width == 0 || monitor.height == 0 || monitor.x < 0 || monitor.y < 0 ||
                 monitor.x + monitor.width > m_whole.width || monitor.y + monitor.height > m_whole.height)
                 continue;
-            if (it.data->primary)
-                return monitor;
-            if (!first)
-                first = monitor;
+            monitors.insert(it.data->primary ? monitors.begin() : monitors.end(), monitor);
         }
-        return first.value_or(m_whole);
+        return monitors;
+    }
+
+    // The primary monitor, where the prompt shows.
+    Rectangle PrimaryMonitor() {
+        const std::vector<Rectangle> monitors = Monitors();
+        return monitors.empty() ? m_whole : monitors.front();
     }
 
     int PromptHeightNow() const { return PromptHeight + (m_saysWrong ? WrongLineHeight : 0); }
@@ -374,13 +399,37 @@ private:
         return LockInput {};
     }
 
-    bool Whole(const xcb_configure_notify_event_t& changed) const {
-        return changed.x == 0 && changed.y == 0 && changed.width == m_whole.width && changed.height == m_whole.height;
+    bool AtItsPlace(const xcb_configure_notify_event_t& changed) const {
+        const SaverWindow* saver = SaverNamed(changed.window);
+        const Rectangle place = saver ? saver->place : m_whole;
+        return changed.x == place.x && changed.y == place.y && changed.width == place.width &&
+               changed.height == place.height;
     }
 
     xcb_window_t ParentOf(xcb_window_t window) const { return window == m_cover ? m_parent : m_cover; }
 
-    bool Ours(xcb_window_t window) const { return window == m_cover || window == m_saver || window == m_prompt; }
+    bool Ours(xcb_window_t window) const { return window == m_cover || window == m_prompt || SaverNamed(window); }
+
+    SaverWindow* SaverNamed(xcb_window_t window) {
+        const auto found = std::ranges::find(m_savers, window, &SaverWindow::window);
+        return found == m_savers.end() ? nullptr : &*found;
+    }
+    const SaverWindow* SaverNamed(xcb_window_t window) const {
+        return const_cast<XcbLockScreen*>(this)->SaverNamed(window);
+    }
+
+    // Where the saver's windows lie: over the whole screen, on the primary monitor, or on each monitor with the
+    // primary first.
+    std::vector<Rectangle> SaverPlaces() {
+        if (m_layout == LockLayout::Whole)
+            return { m_whole };
+        std::vector<Rectangle> monitors = Monitors();
+        if (monitors.empty())
+            return { m_whole };
+        if (m_layout == LockLayout::Primary)
+            monitors.resize(1);
+        return monitors;
+    }
 
     // A window that another client makes inside the lock, or moves into it, is destroyed: nothing but the
     // lock's own windows and the saver's may lie over the pages.
@@ -388,15 +437,16 @@ private:
     // of another client's is destroyed, and its place painted black at once, before the saver has drawn there
     // again.
     void RemoveIfForeignChild(xcb_window_t parent, xcb_window_t window) {
+        const SaverWindow* saver = SaverNamed(parent);
         const bool foreign = ((parent == m_cover || parent == m_prompt) && !Ours(window)) ||
-                             (parent == m_saver && ProcessOf(window) != m_saverProcess);
+                             (saver && ProcessOf(window) != saver->process);
         if (!foreign)
             return;
         auto geometry = Own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
         xcb_destroy_window(m_connection, window);
         if (geometry && parent != m_prompt) {
             const xcb_rectangle_t place { geometry->x, geometry->y, geometry->width, geometry->height };
-            xcb_poly_fill_rectangle(m_connection, m_saver, m_blackOverAll, 1, &place);
+            xcb_poly_fill_rectangle(m_connection, parent, m_blackOverAll, 1, &place);
         }
     }
 
@@ -425,9 +475,12 @@ private:
         const uint16_t placeMask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                    XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE;
         xcb_configure_window(m_connection, m_cover, placeMask, whole);
-        const uint32_t saverPlace[] = { 0, 0, m_whole.width, m_whole.height, XCB_STACK_MODE_BELOW };
-        xcb_configure_window(m_connection, m_saver, placeMask, saverPlace);
-        xcb_map_window(m_connection, m_saver);
+        for (const SaverWindow& saver : m_savers) {
+            const uint32_t saverPlace[] = { static_cast<uint32_t>(saver.place.x), static_cast<uint32_t>(saver.place.y),
+                                            saver.place.width, saver.place.height, XCB_STACK_MODE_BELOW };
+            xcb_configure_window(m_connection, saver.window, placeMask, saverPlace);
+            xcb_map_window(m_connection, saver.window);
+        }
         xcb_map_window(m_connection, m_cover);
         if (m_promptShown) {
             PlacePrompt();
@@ -436,6 +489,7 @@ private:
     }
 
     xcb_connection_t* m_connection;
+    LockLayout m_layout;
     Owned<xcb_generic_event_t> m_queued { nullptr, &std::free };
     xcb_screen_t* m_screen { nullptr };
     xcb_window_t m_root { 0 };
@@ -443,10 +497,9 @@ private:
     bool m_overlay { false };
     // Whether the server says which process made a window (X-Resource).
     bool m_resources { false };
-    int64_t m_saverProcess { 0 };
     Rectangle m_whole;
     xcb_window_t m_cover { 0 };
-    xcb_window_t m_saver { 0 };
+    std::vector<SaverWindow> m_savers;
     xcb_window_t m_prompt { 0 };
     xcb_cursor_t m_blankCursor { 0 };
     xcb_gcontext_t m_text { 0 };
@@ -464,7 +517,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<LockScreen> LockScreen::Open(std::string& whyNot) {
+std::unique_ptr<LockScreen> LockScreen::Open(LockLayout layout, std::string& whyNot) {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
@@ -472,7 +525,7 @@ std::unique_ptr<LockScreen> LockScreen::Open(std::string& whyNot) {
         whyNot = "the X display cannot be reached";
         return nullptr;
     }
-    return std::make_unique<XcbLockScreen>(connection, screenNumber);
+    return std::make_unique<XcbLockScreen>(connection, screenNumber, layout);
 }
 
 } // namespace websaver

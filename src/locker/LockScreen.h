@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/lock/LockChannel.h"
+#include "core/lock/LockerCommands.h"
 
 namespace websaver {
 
@@ -19,7 +20,7 @@ struct LockInput {
 // What the server reported since the last look.
 struct LockEvents {
     std::vector<LockInput> inputs;
-    // Another client destroyed a window of the lock, which made its windows anew: the saver's window is new.
+    // Another client destroyed a window of the lock, which made its windows anew: the savers' windows are new.
     bool saverWindowMade { false };
 };
 
@@ -30,17 +31,17 @@ struct LockEvents {
 class LockScreen {
 public:
     // Null, with the reason, when the display cannot be locked.
-    static std::unique_ptr<LockScreen> Open(std::string& whyNot);
+    static std::unique_ptr<LockScreen> Open(LockLayout layout, std::string& whyNot);
     virtual ~LockScreen() = default;
 
     // The connection's descriptor, to wait on.
     virtual int Descriptor() const = 0;
     // False once the connection is gone: then nothing is held any more.
     virtual bool Connected() const = 0;
-    // The window that the saver draws into.
-    virtual uint32_t SaverWindow() const = 0;
-    // The saver's process: windows inside the saver's window that no other process made are destroyed.
-    virtual void SetSaverProcess(int64_t process) = 0;
+    // The windows that the savers draw into, one for each screen of the layout, the primary one first.
+    virtual std::vector<uint32_t> SaverWindows() const = 0;
+    // The process of the screen's saver: windows inside its window that no other process made are destroyed.
+    virtual void SetSaverProcess(size_t screen, int64_t process) = 0;
     // Takes the keyboard and the pointer where this client does not hold them; true when both are held.
     virtual bool HoldInput() = 0;
     // Whether events have come that the connection has already read, so that its descriptor will not tell.

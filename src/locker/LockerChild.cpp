@@ -102,11 +102,17 @@ void LockerChild::Kill() {
     Forget();
 }
 
-void LockerChild::End(std::chrono::milliseconds grace) {
+void LockerChild::AskToEnd() {
     if (m_process > 0) {
         kill(m_process, SIGTERM);
         // A stopped child cannot take its SIGTERM.
         kill(m_process, SIGCONT);
+    }
+}
+
+void LockerChild::End(std::chrono::milliseconds grace) {
+    if (m_process > 0) {
+        AskToEnd();
         const auto until = Clock::now() + grace;
         while (!Ended() && Clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

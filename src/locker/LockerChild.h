@@ -34,6 +34,8 @@ public:
     bool Ended();
     // Ends the child at once.
     void Kill();
+    // Asks the child to end.
+    void AskToEnd();
     // Asks the child to end, and ends it at once after the grace time.
     void End(std::chrono::milliseconds grace);
 

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,7 +56,7 @@ struct Child {
 
 class Locker {
 public:
-    Locker(LockScreen& screen, std::string program) : m_screen(screen), m_program(std::move(program)) {}
+    Locker(LockScreen& screen, std::string program) : m_screen(screen), m_program(std::move(program)) { MakeSavers(); }
 
     int Run() {
         for (;;) {
@@ -67,28 +69,51 @@ public:
             Wait();
             const LockEvents events = m_screen.TakeEvents();
             if (events.saverWindowMade)
-                m_saver.StartAnewLater();
+                MakeSavers();
             for (const LockInput& input : events.inputs)
                 Take(input);
+            HearSavers();
             if (HearAuthenticator())
                 return 0;
             WatchChildren();
         }
     }
 
+    // The savers end as the show does, with time to stop their music; the authenticator has nothing to keep.
     void EndChildren() {
         m_authenticator.process.Kill();
-        m_saver.process.End(SaverGrace);
+        for (auto& saver : m_savers)
+            saver->process.AskToEnd();
+        for (auto& saver : m_savers)
+            saver->process.End(SaverGrace);
     }
 
 private:
+    // One saver for each of the lock's windows; those of windows that are gone end.
+    void MakeSavers() {
+        m_savers.clear();
+        for (size_t screen = 0; screen < m_screen.SaverWindows().size(); ++screen)
+            m_savers.push_back(std::make_unique<Child>(LockChild::Saver, true));
+    }
+
+    std::vector<Child*> Children() {
+        std::vector<Child*> children { &m_authenticator };
+        for (auto& saver : m_savers)
+            children.push_back(saver.get());
+        return children;
+    }
+
     void StartWhatIsDue() {
         const auto now = Clock::now();
-        if (!m_saver.process.Running() && now >= m_saver.startNoEarlierThan) {
-            if (m_saver.process.Start(SaverCommand(m_program, m_screen.SaverWindow())))
-                m_screen.SetSaverProcess(m_saver.process.Process());
+        const std::vector<uint32_t> windows = m_screen.SaverWindows();
+        for (size_t screen = 0; screen < m_savers.size() && screen < windows.size(); ++screen) {
+            Child& saver = *m_savers[screen];
+            if (saver.process.Running() || now < saver.startNoEarlierThan)
+                continue;
+            if (saver.process.Start(SaverCommand(m_program, windows[screen], static_cast<uint32_t>(screen))))
+                m_screen.SetSaverProcess(screen, saver.process.Process());
             else
-                m_saver.StartAnewLater();
+                saver.StartAnewLater();
         }
         if (!m_authenticator.process.Running() && now >= m_authenticator.startNoEarlierThan) {
             if (m_authenticator.process.Start(AuthenticatorCommand(m_program))) {
@@ -105,8 +130,9 @@ private:
         if (m_screen.EventsQueued())
             return;
         std::vector<pollfd> waits { { m_screen.Descriptor(), POLLIN, 0 } };
-        if (m_authenticator.process.Descriptor() >= 0)
-            waits.push_back({ m_authenticator.process.Descriptor(), POLLIN, 0 });
+        for (Child* child : Children())
+            if (child->process.Descriptor() >= 0)
+                waits.push_back({ child->process.Descriptor(), POLLIN, 0 });
         // Without both grabs the locker asks for them again soon.
         poll(waits.data(), waits.size(), m_held ? 200 : 50);
     }
@@ -123,6 +149,24 @@ private:
         m_authenticator.process.Send({ LockMessageKind::Key, { static_cast<uint32_t>(input.key), input.character } });
         if (input.key == PromptKey::Cancel)
             m_screen.HidePrompt();
+    }
+
+    // A saver says nothing but its answers to the pings.
+    void HearSavers() {
+        for (auto& saver : m_savers) {
+            if (saver->process.Descriptor() < 0)
+                continue;
+            const auto messages = saver->process.Receive();
+            const bool onlyAnswers = messages && std::ranges::all_of(*messages, [](const LockMessage& message) {
+                                         return message.kind == LockMessageKind::Pong;
+                                     });
+            if (!onlyAnswers) {
+                Apply(*saver, LockEvent::ChannelBroken);
+                continue;
+            }
+            for (const LockMessage& message : *messages)
+                saver->answers.Answered(message.values[0]);
+        }
     }
 
     // True when the authenticator said yes.
@@ -161,16 +205,16 @@ private:
 
     void WatchChildren() {
         const auto now = Clock::now();
-        for (Child* child : { &m_saver, &m_authenticator }) {
-            if (child->process.Running() && child->process.Ended())
+        for (Child* child : Children()) {
+            if (!child->process.Running())
+                continue;
+            if (child->process.Ended()) {
                 Apply(*child, LockEvent::Ended);
-        }
-        if (m_authenticator.process.Running()) {
-            if (m_authenticator.answers.Silent(now)) {
-                Apply(m_authenticator, LockEvent::Silent);
-            } else if (now - m_authenticator.lastPing >= PingInterval) {
-                m_authenticator.lastPing = now;
-                m_authenticator.process.Send({ LockMessageKind::Ping, { m_authenticator.answers.Ping(now), 0 } });
+            } else if (child->answers.Silent(now)) {
+                Apply(*child, LockEvent::Silent);
+            } else if (now - child->lastPing >= PingInterval) {
+                child->lastPing = now;
+                child->process.Send({ LockMessageKind::Ping, { child->answers.Ping(now), 0 } });
             }
         }
         if (m_screen.PromptShown() && now - m_lastKey > PromptIdle) {
@@ -199,7 +243,7 @@ private:
 
     LockScreen& m_screen;
     std::string m_program;
-    Child m_saver { LockChild::Saver, false };
+    std::vector<std::unique_ptr<Child>> m_savers;
     Child m_authenticator { LockChild::Authenticator, true };
     bool m_held { false };
     bool m_lastOneWrong { false };
@@ -209,15 +253,16 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: websaver-locker <saver program>\n");
+    const auto layout = argc == 3 ? LockLayoutNamed(argv[2]) : std::nullopt;
+    if (!layout) {
+        std::fprintf(stderr, "usage: websaver-locker <saver program> whole|primary|monitors\n");
         return ExitUsage;
     }
     // Only the password ends the lock: no signal that may be sent to end a program politely does.
     for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE })
         std::signal(signal, SIG_IGN);
     std::string whyNot;
-    auto screen = LockScreen::Open(whyNot);
+    auto screen = LockScreen::Open(*layout, whyNot);
     if (!screen) {
         std::fprintf(stderr, "websaver: the screen cannot be locked: %s\n", whyNot.c_str());
         return ExitDisplayLost;

@@ -12,6 +12,11 @@ namespace websaver {
 // opened onto the null device before anything else.
 void EnsureStandardStreamsOpen();
 
+// Moves the channel on standard input and output to descriptors that no program started from here inherits, and
+// points standard input at the null device and standard output at standard error, so that nothing another
+// program writes can reach the channel. Linux only: the locker's saver's, whose browser is such a program.
+void SetStandardStreamsAside();
+
 // Standard input and output as a channel to the process that started this one.
 // Writes all of the bytes; false once nobody reads them any more.
 bool WriteToStandardOutput(std::string_view bytes);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -375,9 +376,11 @@ protected:
 };
 
 // The lock held by the locker process: its windows in the composite overlay window, its grabs on the root
-// window, the show and the password's check as its children.
+// window, the show and the password's check as its children, with a saver of its own on each monitor.
 class LockedByTheLocker : public LockedShow {
 protected:
+    LockedByTheLocker() { m_ownLines = "Screens=separate\r\n"; }
+
     // The lock's windows as any client of the server finds them: inside the overlay window, which any client
     // may ask for.
     std::vector<unsigned long> LockWindows() {
@@ -412,11 +415,15 @@ protected:
         m_show.XDoToolOn(Display(), "type --delay 20 '" + password + "'");
         m_show.XDoToolOn(Display(), "key Return");
     }
-    // The process id of the locker's child whose command line holds the word; "" when there is none.
-    std::string ChildProcess(const std::string& word) const {
-        const std::string ids =
-            support::RunCommand(std::string("pgrep -u ") + LockUser + " -f -- '" + word + "'").output;
-        return ids.substr(0, ids.find('\n'));
+    // The process ids of the locker's children whose command lines hold the word.
+    std::vector<std::string> ChildProcesses(const std::string& word) const {
+        std::vector<std::string> ids;
+        std::istringstream lines(
+            support::RunCommand(std::string("pgrep -u ") + LockUser + " -f -- '" + word + "'").output);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                ids.push_back(line);
+        return ids;
     }
 };
 
@@ -761,36 +768,34 @@ TEST_P(LockedByTheLocker, NoOtherClientGetsTheInputOrComesAboveTheLock) {
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
 
-// Whatever ends or stops the saver or the password's check, the screen stays covered and the input held, each
-// is started anew, and the password still ends the lock.
+// Whatever ends or stops a saver or the password's check, the screen stays covered and the input held, the
+// child is started anew, and the password still ends the lock.
 TEST_P(LockedByTheLocker, NoFaultOfAChildOpensTheLock) {
+    EXPECT_TRUE(WaitForAPageAt(1536, 30s)) << "the second monitor shows no page";
     struct Fault {
         const char* child;
         const char* signal;
     };
-    for (const Fault fault : { Fault { "--websaver-authenticate", "SEGV" }, Fault { "--websaver-authenticate", "KILL" },
-                               Fault { "--websaver-authenticate", "STOP" }, Fault { "--window-id", "SEGV" },
-                               Fault { "--window-id", "KILL" } }) {
+    for (const Fault fault :
+         { Fault { "--websaver-authenticate", "SEGV" }, Fault { "--websaver-authenticate", "KILL" },
+           Fault { "--websaver-authenticate", "STOP" }, Fault { "--websaver-saver-of-lock", "SEGV" },
+           Fault { "--websaver-saver-of-lock", "KILL" }, Fault { "--websaver-saver-of-lock", "STOP" } }) {
         SCOPED_TRACE(std::string(fault.child) + " " + fault.signal);
-        const std::string before = ChildProcess(fault.child);
+        const std::vector<std::string> before = ChildProcesses(fault.child);
         ASSERT_FALSE(before.empty()) << "no such child";
-        support::RunCommand(std::string("kill -") + fault.signal + " " + before);
+        support::RunCommand(std::string("kill -") + fault.signal + " " + before.front());
         std::this_thread::sleep_for(500ms);
         ExpectLocked(TwoMiddles);
         EXPECT_TRUE(support::WaitUntil(
             [&] {
-                const std::string after = ChildProcess(fault.child);
-                return !after.empty() && after != before;
+                const std::vector<std::string> after = ChildProcesses(fault.child);
+                return after.size() == before.size() && std::ranges::find(after, before.front()) == after.end();
             },
-            10s))
+            15s))
             << "the child was not started anew";
         ExpectLocked(TwoMiddles);
     }
     EXPECT_TRUE(WaitForAPageAt(512, 30s)) << "the saver shows no page after its restart";
-    // The saver stopped: the lock holds on its last frame, and the password still ends it.
-    support::RunCommand("kill -STOP " + ChildProcess("--window-id"));
-    std::this_thread::sleep_for(1s);
-    ExpectLocked(TwoMiddles);
     TypeLockerPassword("not-the-password");
     std::this_thread::sleep_for(5s);
     ExpectLocked(TwoMiddles);

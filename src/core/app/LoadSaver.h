@@ -33,6 +33,9 @@ struct LoadedSaver {
     PageOptionsByAddress PageOptions;
     // A list of pages kept at an address of its own, if the saver names one.
     RemoteListSettings PagesFrom;
+    // The screen of a saver that the locker started, which answers the locker on its standard streams; only
+    // the primary screen's (0) plays the music and the pages' sound.
+    std::optional<uint32_t> LockedSaverScreen;
 };
 
 LoadedSaver LoadSaver(const std::string& programPath, const RegistryView& localMachine,

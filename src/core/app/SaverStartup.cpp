@@ -6,6 +6,7 @@
 
 #include "core/app/ChangeSaverPassword.h"
 #include "core/app/CommandLine.h"
+#include "core/lock/LockerCommands.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/ForeignWindow.h"
 #include "platform/InstanceLock.h"
@@ -43,6 +44,9 @@ SaverRun RunSaver(const std::vector<std::string>& arguments, const char* argv0, 
     LoadedSaver saver = LoadSaver(ProgramPath(argv0), *localMachine, DefaultInstallFallbacks());
     if (saver.SettingsProblem)
         std::fprintf(stderr, "websaver: %s\n", saver.SettingsProblem->c_str());
+    // A lock's saver beside the primary screen's shows its pages in silence.
+    if (hack && (saver.LockedSaverScreen = LockedSaverScreen(arguments)) && *saver.LockedSaverScreen > 0)
+        saver.SaverSettings.PlayMusic = false;
 
     const StartupPlan plan = PlanStartup(startup, frontEnd.CanShowWindows());
     SaverRun run { 0, plan.action };

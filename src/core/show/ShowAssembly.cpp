@@ -13,7 +13,8 @@ OwnShowOptions OwnShowOptionsOf(const LoadedSaver& saver, RemotePageSource* page
              &saver.PageOptions,
              {},
              saver.Screens,
-             pagesFrom };
+             pagesFrom,
+             saver.LockedSaverScreen.value_or(0) > 0 };
 }
 
 int RunAssembledShow(const LoadedSaver& saver, ShowGuardKind guardKind, ShowToolkit& toolkit) {

@@ -26,7 +26,7 @@ WebShow::WebShow(const TSaverSetting& settings, ShowState& state, ShowView& view
       m_guards(guards), m_pagesFrom(own.pagesFrom),
       m_ownPageOptions(own.pageOptions), m_rules { settings, own.pageChange, &settings.WebList, own.pageOptions,
                                                    own.hourNow ? std::move(own.hourNow) : LocalHourNow },
-      m_screenMode(own.screens) {
+      m_screenMode(own.screens), m_pageSoundMuted(own.pageSoundMuted) {
     AddCycle();
 }
 
@@ -68,7 +68,7 @@ std::unique_ptr<ShowBrowser> WebShow::MakeBrowser(size_t screen) {
     browser->SetSeamlessPageChange(m_rules.pageChange == PageChange::Seamless);
     browser->SetPopupsStopped(m_settings.WebStopPopup);
     // The pages' own sound comes from the primary screen only, the music from the show.
-    if (screen > 0)
+    if (screen > 0 || m_pageSoundMuted)
         browser->SetPageSoundMuted(true);
     return browser;
 }

@@ -33,6 +33,8 @@ struct OwnShowOptions {
     ScreenMode screens { ScreenMode::Primary };
     // A list of pages kept elsewhere, which the show takes as it comes; none when null.
     RemotePageSource* pagesFrom { nullptr };
+    // The pages' sound is muted on every screen: another show plays it.
+    bool pageSoundMuted { false };
 };
 
 // The rules of the full-screen web show: the page cycle on the 100 ms tick, the browser's events, the
@@ -103,6 +105,7 @@ private:
     PageList m_combinedPages;
     PageCycleRules m_rules;
     ScreenMode m_screenMode;
+    bool m_pageSoundMuted;
     size_t m_screenCount { 1 };
     // One page cycle for the primary screen, which keeps the show's state; one more for each other screen when
     // each screen shows pages of its own.

@@ -33,4 +33,6 @@ intptr_t StandardInputHandle() {
     return reinterpret_cast<intptr_t>(::GetStdHandle(STD_INPUT_HANDLE));
 }
 
+void SetStandardStreamsAside() {}
+
 } // namespace websaver

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }
+    // A lock's saver speaks to its locker on its standard streams, which its browser must not inherit.
+    if (LockedSaverScreen(arguments))
+        SetStandardStreamsAside();
     // The locker's password check runs in a process of its own, with no window and no display.
     if (!arguments.empty() && arguments[0] == AuthenticatorArgument) {
         const int exitCode = RunAuthenticator(stdin, stdout, AuthenticateCurrentUser);

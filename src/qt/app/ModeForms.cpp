@@ -120,7 +120,7 @@ int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& 
     if (locked && UsesLocker(*saver.SettingsIni)) {
         // The locker takes this process's place; it starts the saver again as its child.
         std::fflush(nullptr);
-        if (auto locker = LockerCommand(ProgramPath(argc > 0 ? argv[0] : nullptr)))
+        if (auto locker = LockerCommand(ProgramPath(argc > 0 ? argv[0] : nullptr), LockLayoutFor(saver.Screens)))
             ReplaceProcess(*locker);
         Diagnose("the locker could not be started: the show holds the lock itself");
     }

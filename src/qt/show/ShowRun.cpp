@@ -16,6 +16,7 @@
 #include "platform/TerminationRequests.h"
 #include "platform/UserFolders.h"
 #include "qt/music/QtMediaControlPlayer.h"
+#include "qt/show/LockerAnswers.h"
 #include "qt/show/WebFullscreenFormP.h"
 #include "qt/toolkit/QtTimer.h"
 #include "qt/toolkit/ToolkitReports.h"
@@ -134,6 +135,9 @@ public:
         if (!parts.saver.BrowserProfileFolder.empty() && MakePrivateFolder(parts.saver.BrowserProfileFolder))
             form.KeepBrowserDataIn(parts.saver.BrowserProfileFolder);
         CloseOnTerminationRequests closeOnTermination(form);
+        std::optional<LockerAnswers> lockerAnswers;
+        if (parts.saver.LockedSaverScreen)
+            lockerAnswers.emplace([&form] { form.EndShowOnTermination(); });
         form.ShowOnItsScreens();
         const int exitCode = QApplication::exec();
         m_form = nullptr;

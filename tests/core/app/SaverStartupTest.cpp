@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/app/SaverStartup.h"
 #include "support/LockHolder.h"
@@ -17,12 +18,16 @@ public:
     bool canShow { true };
     std::vector<StartupAction> forms;
     std::string loadedName;
+    std::optional<uint32_t> lockedSaverScreen;
+    bool playsMusic { false };
 
     bool CanShowWindows() const override { return canShow; }
     bool RunsAsHack() const override { return true; }
     int RunForm(const StartupPlan& plan, LoadedSaver& saver) override {
         forms.push_back(plan.action);
         loadedName = saver.Paths.SaverName;
+        lockedSaverScreen = saver.LockedSaverScreen;
+        playsMusic = saver.SaverSettings.PlayMusic;
         return 7;
     }
 };
@@ -66,4 +71,27 @@ TEST_F(SaverStartupTest, ASecondStartEndsAtOnceButAHackRuns) {
         EXPECT_EQ(Run({ mode, "1234" }).action, StartupAction::Nothing) << mode;
     EXPECT_TRUE(m_frontEnd.forms.empty());
     EXPECT_EQ(Run({ "--window-id", "4242" }).action, StartupAction::WebShow);
+}
+
+// A lock's saver knows its screen; only the primary screen's plays the music, so that the lock is heard once.
+TEST_F(SaverStartupTest, ALocksSaverKnowsItsScreenAndOnlyThePrimaryOnePlaysTheMusic) {
+    support::WriteBytes(m_runtime / "Ocean.002", "[Set]\r\nPlayMusic=1\r\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<uint32_t> screen;
+        bool music;
+    };
+    const Case cases[] = {
+        { { "--window-id", "4242" }, std::nullopt, true },
+        { { "--window-id", "4242", "--websaver-saver-of-lock", "0" }, 0u, true },
+        { { "--window-id", "4242", "--websaver-saver-of-lock", "1" }, 1u, false },
+        { { "--window-id", "4242", "--websaver-saver-of-lock", "x" }, std::nullopt, true },
+        { { "/s", "--websaver-saver-of-lock", "1", "x" }, std::nullopt, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        Run(c.arguments);
+        EXPECT_EQ(m_frontEnd.lockedSaverScreen, c.screen);
+        EXPECT_EQ(m_frontEnd.playsMusic, c.music);
+    }
 }
