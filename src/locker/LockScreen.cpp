@@ -136,7 +136,11 @@ public:
             }
             case XCB_CONFIGURE_NOTIFY: {
                 const auto& changed = *reinterpret_cast<xcb_configure_notify_event_t*>(event.get());
-                if (Ours(changed.window))
+                if (changed.window == m_root) {
+                    // A screen that grew or shrank with its monitors: the lock is made anew at its size.
+                    remake = remake || changed.width != m_whole.width || changed.height != m_whole.height;
+                    m_whole = { 0, 0, changed.width, changed.height };
+                } else if (Ours(changed.window))
                     putBack = putBack || (changed.window != m_prompt && !AtItsPlace(changed));
                 else
                     raise = true;
@@ -156,9 +160,8 @@ public:
             }
         }
         if (remake) {
-            // Another client destroyed a window of the lock: the lock makes all of them anew, and the saver
-            // starts again in its new window.
-            // The cover takes the saver's windows and the prompt with it.
+            // Another client destroyed a window of the lock, or the screen changed its size: the lock makes all of
+            // its windows anew (the cover takes the others with it), and the savers start again in theirs.
             xcb_destroy_window(m_connection, m_cover);
             MakeWindows();
             taken.saverWindowMade = true;
@@ -266,10 +269,12 @@ private:
                           promptValues);
         SetName(m_prompt, "Password");
         // Other clients' windows: mapped or raised above the lock, or made inside it.
-        const uint32_t rootEvents[] = { XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+        const uint32_t rootEvents[] = { XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY };
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, rootEvents);
-        if (m_overlay)
-            xcb_change_window_attributes(m_connection, m_parent, XCB_CW_EVENT_MASK, rootEvents);
+        if (m_overlay) {
+            const uint32_t overlayEvents[] = { XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+            xcb_change_window_attributes(m_connection, m_parent, XCB_CW_EVENT_MASK, overlayEvents);
+        }
         xcb_map_subwindows(m_connection, m_cover);
         xcb_map_window(m_connection, m_cover);
         PutWindowsBack();
