@@ -4,12 +4,18 @@
 #include <xcb/randr.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
+// xcb's header of the keyboard extension names a member "explicit", a keyword of C++.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace websaver {
 
@@ -32,12 +38,6 @@ constexpr int MaxBullets = 28;
 
 constexpr std::string_view AskText = "Enter your password to end the screensaver:";
 constexpr std::string_view WrongText = "The password was wrong.";
-
-// Keysyms of the keys that do something in the prompt.
-constexpr uint32_t KeysymReturn = 0xFF0D;
-constexpr uint32_t KeysymKeypadEnter = 0xFF8D;
-constexpr uint32_t KeysymBackSpace = 0xFF08;
-constexpr uint32_t KeysymEscape = 0xFF1B;
 
 struct Rectangle {
     int16_t x { 0 };
@@ -71,7 +71,12 @@ public:
         MakeBlankCursor();
         MakeDrawing();
     }
-    ~XcbLockScreen() override { xcb_disconnect(m_connection); }
+    ~XcbLockScreen() override {
+        xkb_state_unref(m_keyboard);
+        xkb_keymap_unref(m_keymap);
+        xkb_context_unref(m_keyboardContext);
+        xcb_disconnect(m_connection);
+    }
 
     int Descriptor() const override { return xcb_get_file_descriptor(m_connection); }
     bool Connected() const override { return xcb_connection_has_error(m_connection) == 0; }
@@ -103,12 +108,21 @@ public:
         bool putBack = false;
         bool remake = false;
         for (auto event = NextEvent(); event; event = NextEvent()) {
+            if (m_keyboardEvent != 0 && (event->response_type & 0x7F) == m_keyboardEvent) {
+                ReadKeyboardMap();
+                continue;
+            }
             switch (event->response_type & 0x7F) {
             case XCB_KEY_PRESS:
                 taken.inputs.push_back(InputOfKey(*reinterpret_cast<xcb_key_press_event_t*>(event.get())));
                 break;
             case XCB_BUTTON_PRESS:
                 taken.inputs.push_back({});
+                break;
+            case XCB_MAPPING_NOTIFY:
+                // Another layout, or a key given another character (as xdotool does to type one that the
+                // layout lacks): the next key is read with the new map.
+                ReadKeyboardMap();
                 break;
             case XCB_EXPOSE:
                 if (reinterpret_cast<xcb_expose_event_t*>(event.get())->window == m_prompt)
@@ -227,18 +241,26 @@ private:
         return overlay->overlay_win;
     }
 
+    // The keyboard's map as the server has it, so that a key gives the character that it types in the user's
+    // layout, with Shift, AltGr and the layout's group.
     void ReadKeyboardMap() {
-        const xcb_setup_t* setup = xcb_get_setup(m_connection);
-        m_firstKeycode = setup->min_keycode;
-        auto mapping = Own(xcb_get_keyboard_mapping_reply(
-            m_connection,
-            xcb_get_keyboard_mapping(m_connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
-            nullptr));
-        if (!mapping)
+        xkb_state_unref(std::exchange(m_keyboard, nullptr));
+        xkb_keymap_unref(std::exchange(m_keymap, nullptr));
+        if (!m_keyboardContext ||
+            !xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_keyboardEvent,
+                                         nullptr))
             return;
-        m_keysymsPerKeycode = mapping->keysyms_per_keycode;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+        const int32_t device = xkb_x11_get_core_keyboard_device_id(m_connection);
+        if (device < 0)
+            return;
+        // The server tells a client of the keyboard extension of a new map by the extension's events only.
+        constexpr uint16_t changes = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        xcb_xkb_select_events(m_connection, static_cast<xcb_xkb_device_spec_t>(device), changes, 0, changes, 0xFF, 0xFF,
+                              nullptr);
+        m_keymap = xkb_x11_keymap_new_from_device(m_keyboardContext, m_connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (m_keymap)
+            m_keyboard = xkb_x11_state_new_from_device(m_keymap, m_connection, device);
     }
 
     void MakeWindows() {
@@ -377,31 +399,24 @@ private:
     }
 
     LockInput InputOfKey(const xcb_key_press_event_t& key) {
-        if (m_keysymsPerKeycode == 0 || key.detail < m_firstKeycode)
-            return LockInput {};
-        const size_t row = static_cast<size_t>(key.detail - m_firstKeycode) * m_keysymsPerKeycode;
-        if (row + 1 >= m_keysyms.size())
-            return LockInput {};
-        const bool shifted = (key.state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK)) != 0;
-        uint32_t keysym = m_keysyms[row + (shifted && m_keysyms[row + 1] != 0 ? 1 : 0)];
-        switch (keysym) {
-        case KeysymReturn:
-        case KeysymKeypadEnter:
+        if (!m_keyboard)
+            return {};
+        // The modifiers and the group as the key event carries them.
+        xkb_state_update_mask(m_keyboard, key.state & 0xFF, 0, 0, 0, 0, (key.state >> 13) & 3);
+        switch (xkb_state_key_get_one_sym(m_keyboard, key.detail)) {
+        case XKB_KEY_Return:
+        case XKB_KEY_KP_Enter:
             return LockInput { PromptKey::Submit, 0 };
-        case KeysymBackSpace:
+        case XKB_KEY_BackSpace:
             return LockInput { PromptKey::Erase, 0 };
-        case KeysymEscape:
+        case XKB_KEY_Escape:
             return LockInput { PromptKey::Cancel, 0 };
         default:
             break;
         }
-        // Latin-1 keysyms are their characters; Unicode ones carry theirs above 0x1000000.
-        if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
-            return LockInput { PromptKey::Character, keysym };
-        if (keysym >= 0x1000100 && keysym <= 0x110FFFF)
-            return LockInput { PromptKey::Character, keysym - 0x1000000 };
         // A modifier or a function key wakes the prompt and types nothing.
-        return LockInput {};
+        const uint32_t character = xkb_state_key_get_utf32(m_keyboard, key.detail);
+        return character >= 0x20 && character != 0x7F ? LockInput { PromptKey::Character, character } : LockInput {};
     }
 
     bool AtItsPlace(const xcb_configure_notify_event_t& changed) const {
@@ -511,9 +526,11 @@ private:
     xcb_gcontext_t m_field { 0 };
     xcb_gcontext_t m_bullet { 0 };
     xcb_gcontext_t m_blackOverAll { 0 };
-    std::vector<xcb_keysym_t> m_keysyms;
-    uint8_t m_keysymsPerKeycode { 0 };
-    uint8_t m_firstKeycode { 0 };
+    xkb_context* m_keyboardContext { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
+    xkb_keymap* m_keymap { nullptr };
+    xkb_state* m_keyboard { nullptr };
+    // The code of the keyboard extension's events; 0 without the extension.
+    uint8_t m_keyboardEvent { 0 };
     bool m_promptShown { false };
     bool m_saysWrong { false };
     uint32_t m_characters { 0 };

@@ -34,8 +34,8 @@ std::string SessionLockName() {
     return IdleWatcherInstanceName(Variable("WAYLAND_DISPLAY"), Variable("XDG_RUNTIME_DIR"), Variable("DISPLAY"));
 }
 
-// X cannot keep a lock whose locker has gone: a show that asks for the password and did not end of itself
-// (a signal, a crash, or it never started) leaves the session to the session's own locker.
+// X cannot keep a lock whose locker has gone: a show that asks for the password and did not end as it should
+// (a signal, a crash, a lost display, or it never started) leaves the session to the session's own locker.
 void LockAfterAShowThatWentAway(const std::string& saver) {
     Diagnose("the idle watcher: " + saver + " did not run to its end");
     if (!PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser)))
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     Diagnose("the idle watcher asks the session through " + watch->Source());
     // The watch ends with the session, when its display server goes.
     while (watch->AwaitIdle()) {
-        if (!RunProgramAndWait(saver, { "/s" }))
+        // A show that ends as it should exits with 0; the locker that lost its display exits with another code.
+        if (RunProgramAndWait(saver, { "/s" }).value_or(-1) != 0)
             LockAfterAShowThatWentAway(saver);
         if (!watch->AwaitInput())
             break;

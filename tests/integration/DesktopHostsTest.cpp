@@ -803,9 +803,12 @@ TEST_P(LockedByTheLocker, NoFaultOfAChildOpensTheLock) {
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
 
-// The prompt as a person at the keyboard reads it, and the lock that loses its display says so by its exit
-// code, so that the idle tool's line asks the session's locker to lock.
-TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndALostDisplayEndsInAFailure) {
+// The prompt as a person at the keyboard reads it, and a password typed in the characters of the user's own
+// layout, with Shift and AltGr (German here: ü, Ü, and € on AltGr+E).
+TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndTakesThePasswordInTheUsersLayout) {
+    const std::string password = "Lock-\xC3\xBC-\xC3\x9C-\xE2\x82\xAC-1";
+    ASSERT_EQ(support::RunCommand(std::string("echo '") + LockUser + ":" + password + "' | chpasswd").exitCode, 0);
+    ASSERT_EQ(support::RunCommand("DISPLAY=" + Display() + " setxkbmap de").exitCode, 0);
     const unsigned long prompt = OpenLockerPrompt();
     ASSERT_NE(prompt, 0u);
     const int firstHeight = m_other.WindowHeight(prompt);
@@ -815,7 +818,16 @@ TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndALostDisplayEndsInAFailure) 
     ASSERT_NE(OpenLockerPrompt(), 0u);
     EXPECT_GT(m_other.WindowHeight(prompt), firstHeight) << "the prompt does not say the password was wrong";
     ExpectLocked(TwoMiddles);
+    m_show.XDoToolOn(Display(), "type --delay 20 'Lock-\xC3\xBC-\xC3\x9C-'");
+    m_show.XDoToolOn(Display(), "key ISO_Level3_Shift+e");
+    m_show.XDoToolOn(Display(), "type --delay 20 -- '-1'");
+    m_show.XDoToolOn(Display(), "key Return");
+    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the password in the user's layout did not end the show";
+}
 
+// X holds nothing for a locker that lost its display: it ends with a failure, so that the idle tool's line and
+// websaver-idle ask the session's locker to lock.
+TEST_P(LockedByTheLocker, ALockerThatLosesItsDisplayEndsInAFailure) {
     const unsigned long cover = LockWindows().front();
     support::RunCommand("DISPLAY=" + Display() + " xkill -id " + std::to_string(cover) + " >/dev/null 2>&1");
     EXPECT_FALSE(support::WaitUntil([&] { return !m_show.ShowRunning(); }, 5s) && m_show.ShowEndsWithin(1s))
