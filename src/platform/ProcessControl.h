@@ -24,8 +24,4 @@ std::optional<int> RunProgramAndWait(const std::string& program, const std::vect
 // could not be started or wrote nothing. Linux only: the engine report's.
 std::optional<std::string> FirstLineOfProgram(const std::string& program, const std::vector<std::string>& arguments);
 
-// Puts the program with the arguments given in place of this process, which keeps its id; returns only when it
-// could not. Linux only: the locked show's, which becomes its locker.
-void ReplaceProcess(const std::vector<std::string>& command);
-
 } // namespace websaver

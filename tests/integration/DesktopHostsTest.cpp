@@ -246,9 +246,9 @@ const std::vector<std::pair<int, int>> TwoMiddles { { 512, 384 }, { 1536, 384 } 
 
 // A locked show as a user made for the test, with a password of its own, on two monitors of a real X
 // server; a second client is the attacker.
-// Each lock test runs on both engines of the Linux show: the system's Chromium, whose pages run in its own
-// processes with no connection to the display, and QtWebEngine in a browser process of the show's; and under
-// the locker process, with the show on Chromium as its saver.
+// The lock that the show holds itself where no locker is installed (Locker=0), on both engines of the Linux show:
+// the system's Chromium, whose pages run in its own processes with no connection to the display, and
+// QtWebEngine in a browser process of the show's. The locker process, the default, has tests of its own below.
 class LockedShow : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -265,9 +265,10 @@ protected:
         ASSERT_TRUE(m_xorg.SetMonitor(1, 1024, 768, 1024, 0));
         RunOn(Display(), "xsetroot -solid '#cc00cc'");
         m_show.RequirePassword();
-        m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n",
+        m_show.Settings("WebRandom=0\r\nWebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\nMousePress=0\r\n" +
+                            m_setLines,
                         { m_show.Page("/a"), m_show.Page("/b"), m_show.Page("/c") },
-                        m_ownLines + "Engine=" + Engine() + "\r\n" + (UnderTheLocker() ? "Locker=1\r\n" : ""));
+                        m_ownLines + "Engine=" + Engine() + "\r\n" + (UnderTheLocker() ? "" : "Locker=0\r\n"));
         ASSERT_TRUE(m_other.Connected());
         if (m_keyboardHeldAtStart) {
             ASSERT_EQ(m_other.HoldKeyboard(), GrabSuccess);
@@ -358,7 +359,8 @@ protected:
     support::DummyXorgDisplay m_xorg { 3072, 768 };
     ShowHarness m_show;
     OtherClient m_other { m_xorg.Name() };
-    // The saver's own options.
+    // More of the maker's settings, and the saver's own options.
+    std::string m_setLines;
     std::string m_ownLines;
     bool m_keyboardHeldAtStart { false };
 };
@@ -425,6 +427,12 @@ protected:
                 ids.push_back(line);
         return ids;
     }
+};
+
+// The locker with a closing message in the saver's settings.
+class LockedByTheLockerWithAMessage : public LockedByTheLocker {
+protected:
+    LockedByTheLockerWithAMessage() { m_setLines = "nagText=Thank you$$for watching\r\n"; }
 };
 
 const auto Engines = ::testing::Values("chromium", "qtwebengine");
@@ -713,6 +721,7 @@ TEST_P(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedShow, Engines, EngineName);
 INSTANTIATE_TEST_SUITE_P(Locker, LockedByTheLocker, ::testing::Values("locker"), EngineName);
+INSTANTIATE_TEST_SUITE_P(Locker, LockedByTheLockerWithAMessage, ::testing::Values("locker"), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LockedShowAfterAGrab, Engines, EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LockedSeparateShow, Engines, EngineName);
 
@@ -832,4 +841,13 @@ TEST_P(LockedByTheLocker, ALockerThatLosesItsDisplayEndsInAFailure) {
     support::RunCommand("DISPLAY=" + Display() + " xkill -id " + std::to_string(cover) + " >/dev/null 2>&1");
     EXPECT_FALSE(support::WaitUntil([&] { return !m_show.ShowRunning(); }, 5s) && m_show.ShowEndsWithin(1s))
         << "a locker without its display ended as if the password had been typed";
+}
+
+// Once the password has ended the lock, the saver's closing message comes up, and the show ends with its OK.
+TEST_P(LockedByTheLockerWithAMessage, TheClosingMessageComesAfterThePassword) {
+    TypeLockerPassword(LockPassword);
+    EXPECT_FALSE(ShowHarness::WaitForWindowOn(Display(), "Information", 15s).empty()) << "no closing message";
+    EXPECT_TRUE(m_show.ShowRunning()) << "the show ended before the message was dismissed";
+    m_show.XDoToolOn(Display(), "key Return");
+    EXPECT_TRUE(m_show.ShowEndsWithin(10s)) << "the message's OK did not end the show";
 }

@@ -295,6 +295,10 @@ protected:
     }
 };
 
+// The lock that the show holds itself, where no locker is installed: the tests of its prompt, its windows and
+// its end on SIGTERM. The locker's own tests are with the other desktop hosts.
+constexpr const char* OwnLock = "Locker=0\r\n";
+
 int Luminance(unsigned long colour) {
     return static_cast<int>((((colour >> 16) & 0xFF) * 299 + ((colour >> 8) & 0xFF) * 587 + (colour & 0xFF) * 114) /
                             1000);
@@ -434,7 +438,7 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
         SCOPED_TRACE(locked ? "locked" : "not locked");
         if (locked)
             RequirePassword();
-        Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") });
+        Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") }, OwnLock);
         ForgetRequests();
         StartShow();
         ASSERT_TRUE(WaitForRequests(1, 20s));
@@ -457,7 +461,7 @@ TEST_F(WebShowIntegrationTest, AWindowCloseRequestEndsOnlyAShowWithoutAPassword)
 // wrong (a line more than the first time).
 TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
     RequirePassword();
-    Settings("WebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\n", { Page("/a") });
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\nMouseMove=0\r\n", { Page("/a") }, OwnLock);
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
     ASSERT_TRUE(PageAShows()) << "the page did not show";
@@ -497,7 +501,7 @@ TEST_F(WebShowIntegrationTest, AWrongPasswordLeavesTheLockUp) {
 // a file of the user's; and the show still ends cleanly.
 TEST_F(WebShowIntegrationTest, APagesChoosersNeverShow) {
     RequirePassword();
-    Settings("WebInterval=30\r\nKeyboardPress=0\r\nMousePress=0\r\nMouseMove=0\r\n", { Page("/choosers") });
+    Settings("WebInterval=30\r\nKeyboardPress=0\r\nMousePress=0\r\nMouseMove=0\r\n", { Page("/choosers") }, OwnLock);
     StartShow();
     ASSERT_TRUE(WaitForRequests(1, 20s));
     std::this_thread::sleep_for(2s);
@@ -1188,7 +1192,7 @@ TEST_F(WebShowIntegrationTest, TheLastGoodPageStaysWhileTheServerIsGoneAndTheSho
 // seamlessly.
 TEST_F(WebShowIntegrationTest, ALockedShowChangesPagesWithoutAFlashToo) {
     RequirePassword();
-    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a"), Page("/missing"), Page("/slow/b") });
+    Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a"), Page("/missing"), Page("/slow/b") }, OwnLock);
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 30s), PageRed) << "the first page did not show";
     support::OtherClient other(DisplayName());
@@ -1448,7 +1452,7 @@ TEST_F(ChromiumShowTest, AListOfPagesKeptAtOneAddressReachesTheShow) {
 // A locked show draws Chromium's frames in the lock's own window: no window of another process is in it.
 TEST_F(ChromiumShowTest, ALockedShowDrawsTheFramesItself) {
     RequirePassword();
-    Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") }, Chromium());
+    Settings("WebInterval=30\r\nKeyboardPress=1\r\n", { Page("/a") }, Chromium() + OwnLock);
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
     const auto windows = support::RunCommand(

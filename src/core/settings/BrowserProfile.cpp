@@ -41,7 +41,7 @@ std::string IdentityOf(std::string_view saverName, std::string_view settingsFile
 } // namespace
 
 bool UsesLocker(IniFile& ini) {
-    return ini.ReadBool(OwnSection, LockerKey, false);
+    return ini.ReadBool(OwnSection, LockerKey, true);
 }
 
 bool KeepsLogin(IniFile& ini) {

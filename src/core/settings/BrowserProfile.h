@@ -29,7 +29,7 @@ constexpr std::string_view OwnOptionKeys[] = { KeepLoginKey, SeamlessKey,  Scree
 bool KeepsLogin(IniFile& ini);
 
 // Whether a show that asks for the password on X runs under the locker process, which holds the screen and
-// the input with the saver and the password's check as its children. Off unless its settings file says so.
+// the input with the saver and the password's check as its children. On unless its settings file says not.
 bool UsesLocker(IniFile& ini);
 
 // Whether the show keeps each page on the screen until the next has loaded and passes over pages that fail.

@@ -89,14 +89,4 @@ std::optional<std::string> FirstLineOfProgram(const std::string& program, const 
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
-void ReplaceProcess(const std::vector<std::string>& command) {
-    if (command.empty())
-        return;
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    execv(arguments[0], arguments.data());
-}
-
 } // namespace websaver

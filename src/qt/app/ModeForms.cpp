@@ -10,18 +10,17 @@
 
 #include "core/app/Readme.h"
 #include "core/app/ShowGuards.h"
-#include "core/lock/LockerCommands.h"
 #include "core/settings/BrowserProfile.h"
 #include "core/settings/SaverSettingsFile.h"
 #include "core/show/ChromiumSearch.h"
 #include "platform/DisplayServer.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/ProcessControl.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "qt/chromium/ChromiumBrowser.h"
 #include "qt/forms/OtherPreviewFormP.h"
 #include "qt/forms/WebConfigFormP.h"
+#include "qt/show/LockerRun.h"
 #include "qt/show/PageProcessBrowser.h"
 #include "qt/show/ShowModuleCall.h"
 #include "qt/show/ShowRun.h"
@@ -118,11 +117,9 @@ int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& 
     const bool locked = plan.guards == ShowGuardKind::System && !WaylandSession() &&
                         PasswordRequiredBy(*OpenSystemRegistry(RegistryHive::CurrentUser));
     if (locked && UsesLocker(*saver.SettingsIni)) {
-        // The locker takes this process's place; it starts the saver again as its child.
-        std::fflush(nullptr);
-        if (auto locker = LockerCommand(ProgramPath(argc > 0 ? argv[0] : nullptr), LockLayoutFor(saver.Screens)))
-            ReplaceProcess(*locker);
-        Diagnose("the locker could not be started: the show holds the lock itself");
+        if (const auto exitCode = RunShowUnderTheLocker(argc, argv, saver))
+            return *exitCode;
+        Diagnose("no locker was found: the show holds the lock itself");
     }
     if (auto chromium = StartChromium(saver))
         return RunShow(call, ChromiumBrowsers(std::move(chromium)));

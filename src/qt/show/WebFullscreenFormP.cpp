@@ -14,6 +14,7 @@
 #include "platform/DisplayServer.h"
 #include "platform/ForeignWindow.h"
 #include "qt/forms/PasswordPrompt.h"
+#include "qt/show/LockerRun.h"
 #include "qt/show/PageWindows.h"
 #include "qt/toolkit/QtText.h"
 #include "qt/toolkit/QtTimer.h"
@@ -250,15 +251,8 @@ void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std:
     QMessageBox::critical(nullptr, ToQString(caption), ToQString(text));
 }
 
-// The closing message comes up above every window, always-on-top ones included, with the focus, so that the
-// OK it waits for can be seen and given.
 void TWebFullscreenForm::ShowInformationMessage(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Information, ToQString(caption), ToQString(text), QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
+    ShowMessageAboveAll(caption, text);
 }
 
 void TWebFullscreenForm::ShowOnItsScreens() {
