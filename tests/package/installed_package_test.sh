@@ -22,6 +22,13 @@ dpkg-deb -f "$deb" Recommends | grep -q "chromium"
 test -x /usr/bin/websaver-inspect
 test -x /usr/bin/websaver-make
 test -x /usr/bin/websaver-idle
+# The locker, where the program looks for it, holds no library of Qt's, the web engine's or the media's.
+test -x /usr/libexec/websaver/websaver-locker
+if ldd /usr/libexec/websaver/websaver-locker | grep -Eq "Qt|mpg123|pam|curl"; then
+    echo "the locker links more than xcb:" >&2
+    ldd /usr/libexec/websaver/websaver-locker >&2
+    exit 1
+fi
 /usr/bin/websaver-make list /usr/libexec/xscreensaver/websaver-demo | grep -q "^/usr/share/websaver/demo/welcome.html$"
 test -f /usr/lib/*/websaver/libmpegdll.so
 test -f /usr/lib/*/websaver/libwebsaver-core.so

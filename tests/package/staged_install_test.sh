@@ -10,6 +10,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /opt/ws >/dev/null
 
 hacks="$stage/opt/ws/libexec/xscreensaver"
 test -x "$stage/opt/ws/bin/websaver"
+test -x "$stage/opt/ws/libexec/websaver/websaver-locker"
 test -f "$stage"/opt/ws/lib*/websaver/libwebsaver-core.so
 test -L "$hacks/websaver-demo"
 [ "$(readlink "$hacks/websaver-demo")" = "../../bin/websaver" ] || { echo "the link is $(readlink "$hacks/websaver-demo")" >&2; exit 1; }
