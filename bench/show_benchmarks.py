@@ -15,12 +15,15 @@ each monitor (Screens=separate) against the page on the primary monitor alone, w
 against the same page in [Web]; and the process tree's memory over reloads: a page with Reload=5 for a few
 minutes, and one page asked again as soon as it has loaded 1,000 times (100 with --quick), which takes the same
 way through the page change as a reload does.
+--locker, a show that asks for the password under the locker against the show's own lock (Locker=0): start to
+the first page; the locker's own memory; and the time from a child's death (SIGKILL) to its new start, for the
+authenticator and for a saver, and for a saver to its page loaded again.
 --chromium, the show on the system's Chromium (Engine=chromium) against the show on QtWebEngine, side by side:
 start to the first page on the screen (its colour in the middle of the screen), the process tree's memory
 (PSS) then, CPU while a still page shows, frames a second on the screen and CPU while a page animates every
 frame, and the Chromium show's memory over 1,000 page changes (100 with --quick).
 Run after scripts/build: bench/show_benchmarks.py [--quick] [--start (the first figures only)] [--sound]
-[--lock] [--seamless] [--screens] [--pages-from] [--chromium]"""
+[--lock] [--seamless] [--screens] [--pages-from] [--chromium] [--locker]"""
 import http.server
 import os
 import shutil
@@ -43,6 +46,7 @@ SEAMLESS = "--seamless" in sys.argv
 SCREENS = "--screens" in sys.argv
 PAGES_FROM = "--pages-from" in sys.argv
 CHROMIUM = "--chromium" in sys.argv
+LOCKER = "--locker" in sys.argv
 # How the server answers for the list of pages: "ok" with the list, "hang" never.
 LIST_ANSWER = {"mode": "ok"}
 DUMMY_XORG = os.path.join(ROOT, "tests", "support", "dummy-xorg.conf")
@@ -411,6 +415,89 @@ def screens_figures(work, settings, start, stop):
     os.remove(registry)
 
 
+def process_memory(pid):
+    """One process's resident and proportional memory, in MB."""
+    figures = {}
+    for line in open("/proc/%d/smaps_rollup" % pid):
+        name = line.split(":")[0]
+        if name in ("Rss", "Pss"):
+            figures[name] = int(line.split()[1]) / 1024
+    return figures["Rss"], figures["Pss"]
+
+
+def child_with(parent, word):
+    """The process id of a child of the parent whose command line holds the word; None when there is none."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            ppid = int(open("/proc/%s/stat" % entry).read().rsplit(")", 1)[1].split()[1])
+            command = open("/proc/%s/cmdline" % entry, "rb").read().replace(b"\0", b" ").decode(errors="replace")
+        except OSError:
+            continue
+        if ppid == parent and word in command:
+            return int(entry)
+    return None
+
+
+def wait_for_child(parent, word, other_than=None, limit=30):
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        pid = child_with(parent, word)
+        if pid is not None and pid != other_than:
+            return pid
+        time.sleep(0.002)
+    raise RuntimeError("no child with %s" % word)
+
+
+def locker_figures(work, saver, settings, start, stop):
+    """The locker against the show's own lock, and the locker's memory and restarts."""
+    runs = 3 if QUICK else 5
+    registry = os.path.join(work, "config", "orvindale", "registry.ini")
+    os.makedirs(os.path.dirname(registry), exist_ok=True)
+    with open(registry, "w") as f:
+        f.write("[Control Panel\\desktop]\nScreenSaveUsePassword=dword:00000001\n")
+    print("== A show that asks for the password: start to the first page loaded (median of %d)" % runs)
+    for own in ("Locker=0", "Locker=1"):
+        settings("WebInterval=600\r\n", ["/page-1"], "[websaver]\r\n%s\r\n" % own)
+        times = []
+        for _ in range(runs):
+            begin = time.monotonic()
+            process = start([saver, "/s"])
+            times.append(wait_for(begin, "/loaded") - begin)
+            stop(process)
+            time.sleep(0.5)
+        print("%s: %.3f s" % ("under the locker" if own == "Locker=1" else "the show's own lock", statistics.median(times)))
+
+    settings("WebInterval=600\r\n", ["/page-1"], "[websaver]\r\nLocker=1\r\n")
+    begin = time.monotonic()
+    process = start([saver, "/s"])
+    wait_for(begin, "/loaded")
+    time.sleep(3)
+    locker = wait_for_child(process.pid, "websaver-locker")
+    resident, proportional = process_memory(locker)
+    print("== The locker's own memory: %.1f MB resident, %.1f MB proportional" % (resident, proportional))
+    print("== From a child's SIGKILL to its new start (median of %d)" % runs)
+    for name, word in (("the authenticator", "--websaver-authenticate"), ("a saver", "--websaver-saver-of-lock")):
+        starts, pages = [], []
+        for _ in range(runs):
+            old = wait_for_child(locker, word)
+            killed = time.monotonic()
+            os.kill(old, signal.SIGKILL)
+            wait_for_child(locker, word, other_than=old)
+            starts.append(time.monotonic() - killed)
+            if word == "--websaver-saver-of-lock":
+                pages.append(wait_for(killed, "/loaded") - killed)
+            # A child that ends within a second of its start waits a second before it starts again.
+            time.sleep(1.5)
+        line = "%s: started anew after %.0f ms" % (name, statistics.median(starts) * 1000)
+        if pages:
+            line += ", its page loaded again after %.2f s" % statistics.median(pages)
+        print(line)
+    stop(process)
+    os.remove(registry)
+
+
 def compare_starts(work, env, saver, port, runs, start, stop):
     """Start to the first page's document complete, and the memory 2 s later, of two kinds of show side by
     side: without a sound server, music off and on; or without a password and with one."""
@@ -507,6 +594,9 @@ def main():
             return
         if CHROMIUM:
             chromium_figures(env, saver, settings, start, stop)
+            return
+        if LOCKER:
+            locker_figures(work, saver, settings, start, stop)
             return
         if SCREENS:
             for index, left in enumerate((0, SCREEN[0])):

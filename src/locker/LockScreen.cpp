@@ -458,8 +458,9 @@ private:
     // again.
     void RemoveIfForeignChild(xcb_window_t parent, xcb_window_t window) {
         const SaverWindow* saver = SaverNamed(parent);
+        // Without X-Resource the server cannot say whose a window is: the saver's windows then go unchecked.
         const bool foreign = ((parent == m_cover || parent == m_prompt) && !Ours(window)) ||
-                             (saver && ProcessOf(window) != saver->process);
+                             (saver && m_resources && ProcessOf(window) != saver->process);
         if (!foreign)
             return;
         auto geometry = Own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
@@ -470,10 +471,9 @@ private:
         }
     }
 
-    // The process of the client that made the window, as the server knows it; 0 where it does not.
+    // The process of the client that made the window, as the server knows it; 0 where it does not (a client
+    // from another machine).
     int64_t ProcessOf(xcb_window_t window) {
-        if (!m_resources)
-            return 0;
         const xcb_res_client_id_spec_t spec { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
         auto reply = Own(
             xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr));

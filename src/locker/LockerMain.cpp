@@ -47,7 +47,7 @@ struct Child {
     Clock::time_point lastPing {};
 
     void StartAnewLater() {
-        const bool quick = process.Running() && Clock::now() - process.StartedAt() < QuickEnd;
+        const bool quick = Clock::now() - process.StartedAt() < QuickEnd;
         process.Kill();
         answers.Forget();
         startNoEarlierThan = Clock::now() + (quick ? QuickEnd : 0s);
