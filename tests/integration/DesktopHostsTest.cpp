@@ -313,8 +313,41 @@ protected:
             EXPECT_NE(m_other.PixelAt(x, y), DesktopMagenta) << "the desktop shows at " << x << "," << y;
     }
 
+    // The lock's windows as any client of the server finds them: inside the overlay window, which any client
+    // may ask for.
+    std::vector<unsigned long> LockWindows() {
+        std::vector<unsigned long> found;
+        for (const unsigned long top : m_other.ChildrenOf(m_other.OverlayWindow())) {
+            found.push_back(top);
+            for (const unsigned long child : m_other.ChildrenOf(top))
+                found.push_back(child);
+        }
+        return found;
+    }
+    unsigned long LockWindowNamed(const std::string& name) {
+        for (const unsigned long window : LockWindows())
+            if (m_other.NameOf(window) == name)
+                return window;
+        return 0;
+    }
+    // The prompt, brought up by a key: its window, or 0 when it did not show.
+    unsigned long OpenLockerPrompt() {
+        m_show.XDoToolOn(Display(), "key a");
+        unsigned long prompt = 0;
+        support::WaitUntil(
+            [&] {
+                prompt = LockWindowNamed("Password");
+                return prompt != 0 && m_other.Viewable(prompt);
+            },
+            10s);
+        return prompt != 0 && m_other.Viewable(prompt) ? prompt : 0;
+    }
     // The prompt, brought up by a key; its window's id.
     std::string OpenPrompt() {
+        if (UnderTheLocker()) {
+            const unsigned long prompt = OpenLockerPrompt();
+            return prompt != 0 ? std::to_string(prompt) : "";
+        }
         m_show.XDoToolOn(Display(), "key a");
         return ShowHarness::WaitForWindowOn(Display(), "Password", 10s);
     }
@@ -383,40 +416,6 @@ class LockedByTheLocker : public LockedShow {
 protected:
     LockedByTheLocker() { m_ownLines = "Screens=separate\r\n"; }
 
-    // The lock's windows as any client of the server finds them: inside the overlay window, which any client
-    // may ask for.
-    std::vector<unsigned long> LockWindows() {
-        std::vector<unsigned long> found;
-        for (const unsigned long top : m_other.ChildrenOf(m_other.OverlayWindow())) {
-            found.push_back(top);
-            for (const unsigned long child : m_other.ChildrenOf(top))
-                found.push_back(child);
-        }
-        return found;
-    }
-    unsigned long LockWindowNamed(const std::string& name) {
-        for (const unsigned long window : LockWindows())
-            if (m_other.NameOf(window) == name)
-                return window;
-        return 0;
-    }
-    // The prompt, brought up by a key: its window, or 0 when it did not show.
-    unsigned long OpenLockerPrompt() {
-        m_show.XDoToolOn(Display(), "key a");
-        unsigned long prompt = 0;
-        support::WaitUntil(
-            [&] {
-                prompt = LockWindowNamed("Password");
-                return prompt != 0 && m_other.Viewable(prompt);
-            },
-            10s);
-        return prompt != 0 && m_other.Viewable(prompt) ? prompt : 0;
-    }
-    void TypeLockerPassword(const std::string& password) {
-        ASSERT_NE(OpenLockerPrompt(), 0u) << "no password prompt";
-        m_show.XDoToolOn(Display(), "type --delay 20 '" + password + "'");
-        m_show.XDoToolOn(Display(), "key Return");
-    }
     // The process ids of the locker's children whose command lines hold the word.
     std::vector<std::string> ChildProcesses(const std::string& word) const {
         std::vector<std::string> ids;
@@ -722,7 +721,8 @@ TEST_P(LockedSeparateShow, EachMonitorShowsItsOwnPageBehindTheLock) {
 INSTANTIATE_TEST_SUITE_P(Engines, LockedShow, Engines, EngineName);
 INSTANTIATE_TEST_SUITE_P(Locker, LockedByTheLocker, ::testing::Values("locker"), EngineName);
 INSTANTIATE_TEST_SUITE_P(Locker, LockedByTheLockerWithAMessage, ::testing::Values("locker"), EngineName);
-INSTANTIATE_TEST_SUITE_P(Engines, LockedShowAfterAGrab, Engines, EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LockedShowAfterAGrab, ::testing::Values("chromium", "qtwebengine", "locker"),
+                         EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LockedSeparateShow, Engines, EngineName);
 
 // The attacks that open a lock whose grabs hang on a window of its own, or that draw over it: none gets the
@@ -739,12 +739,14 @@ TEST_P(LockedByTheLocker, NoOtherClientGetsTheInputOrComesAboveTheLock) {
     // raised every 20 ms; with anew, such windows are made anew every 20 ms too.
     const auto attack = [&](bool anew) {
         std::atomic<bool> attacking { true };
+        std::atomic<bool> made { false };
         std::thread attacker([&] {
             OtherClient raiser(Display());
             const unsigned long above = raiser.CreateWindow(0, 0, 3072, 768, DesktopMagenta, true, true);
             std::vector<unsigned long> inside;
             for (const unsigned long window : windows)
                 inside.push_back(raiser.CreateChildWindow(window, 0, 0, 3072, 768, DesktopMagenta));
+            made = true;
             for (auto next = std::chrono::steady_clock::now(); attacking;) {
                 raiser.Raise(above);
                 if (std::chrono::steady_clock::now() < next)
@@ -758,6 +760,9 @@ TEST_P(LockedByTheLocker, NoOtherClientGetsTheInputOrComesAboveTheLock) {
                 }
             }
         });
+        // The loop's share, after the moment in which the lock first heard of the windows.
+        support::WaitUntil([&] { return made.load(); }, 5s);
+        std::this_thread::sleep_for(300ms);
         const double share = DesktopShare(3s);
         attacking = false;
         attacker.join();
@@ -773,7 +778,7 @@ TEST_P(LockedByTheLocker, NoOtherClientGetsTheInputOrComesAboveTheLock) {
     EXPECT_LT(anew, 0.5) << "windows made inside the lock stayed";
     std::this_thread::sleep_for(500ms);
     ExpectLocked(TwoMiddles);
-    TypeLockerPassword(LockPassword);
+    TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
 
@@ -805,10 +810,10 @@ TEST_P(LockedByTheLocker, NoFaultOfAChildOpensTheLock) {
         ExpectLocked(TwoMiddles);
     }
     EXPECT_TRUE(WaitForAPageAt(512, 30s)) << "the saver shows no page after its restart";
-    TypeLockerPassword("not-the-password");
+    TypePassword("not-the-password");
     std::this_thread::sleep_for(5s);
     ExpectLocked(TwoMiddles);
-    TypeLockerPassword(LockPassword);
+    TypePassword(LockPassword);
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
 }
 
@@ -845,7 +850,7 @@ TEST_P(LockedByTheLocker, ALockerThatLosesItsDisplayEndsInAFailure) {
 
 // Once the password has ended the lock, the saver's closing message comes up, and the show ends with its OK.
 TEST_P(LockedByTheLockerWithAMessage, TheClosingMessageComesAfterThePassword) {
-    TypeLockerPassword(LockPassword);
+    TypePassword(LockPassword);
     EXPECT_FALSE(ShowHarness::WaitForWindowOn(Display(), "Information", 15s).empty()) << "no closing message";
     EXPECT_TRUE(m_show.ShowRunning()) << "the show ended before the message was dismissed";
     m_show.XDoToolOn(Display(), "key Return");
