@@ -10,6 +10,8 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -297,8 +299,7 @@ private:
             const uint32_t overlayEvents[] = { XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
             xcb_change_window_attributes(m_connection, m_parent, XCB_CW_EVENT_MASK, overlayEvents);
         }
-        xcb_map_subwindows(m_connection, m_cover);
-        xcb_map_window(m_connection, m_cover);
+        // The savers' windows are mapped with the others' places; the prompt waits for a key.
         PutWindowsBack();
         xcb_flush(m_connection);
     }
@@ -547,6 +548,9 @@ std::unique_ptr<LockScreen> LockScreen::Open(LockLayout layout, std::string& why
         whyNot = "the X display cannot be reached";
         return nullptr;
     }
+    // No child may speak to the server as the locker.
+    const int descriptor = xcb_get_file_descriptor(connection);
+    fcntl(descriptor, F_SETFD, fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
     return std::make_unique<XcbLockScreen>(connection, screenNumber, layout);
 }
 

@@ -14,7 +14,7 @@ namespace websaver {
 bool LockerChild::Start(const std::vector<std::string>& command) {
     Kill();
     int ends[2] = { -1, -1 };
-    if (m_speaks && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
     std::vector<char*> arguments;
     for (const std::string& argument : command)
@@ -28,29 +28,21 @@ bool LockerChild::Start(const std::vector<std::string>& command) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (m_speaks) {
-            dup2(ends[1], STDIN_FILENO);
-            dup2(ends[1], STDOUT_FILENO);
-        } else if (const int nothing = open("/dev/null", O_RDONLY); nothing >= 0) {
-            dup2(nothing, STDIN_FILENO);
-        }
+        dup2(ends[1], STDIN_FILENO);
+        dup2(ends[1], STDOUT_FILENO);
         execv(arguments[0], arguments.data());
         _exit(127);
     }
-    if (m_speaks)
-        close(ends[1]);
+    close(ends[1]);
     if (process < 0) {
-        if (m_speaks)
-            close(ends[0]);
+        close(ends[0]);
         return false;
     }
     m_process = process;
     m_startedAt = Clock::now();
-    if (m_speaks) {
-        m_channel = ends[0];
-        fcntl(m_channel, F_SETFL, fcntl(m_channel, F_GETFL) | O_NONBLOCK);
-        m_reader.emplace([this](const LockMessage& message) { m_received.push_back(message); });
-    }
+    m_channel = ends[0];
+    fcntl(m_channel, F_SETFL, fcntl(m_channel, F_GETFL) | O_NONBLOCK);
+    m_reader.emplace([this](const LockMessage& message) { m_received.push_back(message); });
     return true;
 }
 

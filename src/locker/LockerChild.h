@@ -10,12 +10,11 @@
 
 namespace websaver {
 
-// A child of the locker: a program started with its command, with a channel on its standard input and output
-// where it speaks one.
+// A child of the locker: a program started with its command, with the channel on its standard input and output.
 class LockerChild {
 public:
     using Clock = std::chrono::steady_clock;
-    explicit LockerChild(bool speaks) : m_speaks(speaks) {}
+    LockerChild() = default;
     ~LockerChild() { Kill(); }
     LockerChild(const LockerChild&) = delete;
     LockerChild& operator=(const LockerChild&) = delete;
@@ -25,7 +24,7 @@ public:
     bool Running() const { return m_process > 0; }
     pid_t Process() const { return m_process; }
     Clock::time_point StartedAt() const { return m_startedAt; }
-    // The channel's descriptor; -1 without a channel.
+    // The channel's descriptor; -1 while no child runs.
     int Descriptor() const { return m_channel; }
     void Send(const LockMessage& message);
     // The messages that came; nothing once the channel has ended or broken.
@@ -42,7 +41,6 @@ public:
 private:
     void Forget();
 
-    bool m_speaks;
     pid_t m_process { -1 };
     int m_channel { -1 };
     Clock::time_point m_startedAt;

@@ -2,7 +2,6 @@
 // itself, on one X connection and with nothing from the network, and runs the saver and the password's check
 // as children of its own, so that no crash or hang of theirs can open the lock.
 #include <poll.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/lock/LockDecision.h"
@@ -39,7 +37,7 @@ constexpr int ExitUsage = 2;
 
 // One child, restarted whenever the lock's decision says so.
 struct Child {
-    Child(LockChild role, bool speaks) : role(role), process(speaks) {}
+    explicit Child(LockChild role) : role(role) {}
     LockChild role;
     LockerChild process;
     ChildAnswers answers { HangLimit };
@@ -93,7 +91,7 @@ private:
     void MakeSavers() {
         m_savers.clear();
         for (size_t screen = 0; screen < m_screen.SaverWindows().size(); ++screen)
-            m_savers.push_back(std::make_unique<Child>(LockChild::Saver, true));
+            m_savers.push_back(std::make_unique<Child>(LockChild::Saver));
     }
 
     std::vector<Child*> Children() {
@@ -244,7 +242,7 @@ private:
     LockScreen& m_screen;
     std::string m_program;
     std::vector<std::unique_ptr<Child>> m_savers;
-    Child m_authenticator { LockChild::Authenticator, true };
+    Child m_authenticator { LockChild::Authenticator };
     bool m_held { false };
     bool m_lastOneWrong { false };
     Clock::time_point m_lastKey {};

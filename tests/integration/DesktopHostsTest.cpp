@@ -823,6 +823,8 @@ TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndTakesThePasswordInTheUsersLa
     const std::string password = "Lock-\xC3\xBC-\xC3\x9C-\xE2\x82\xAC-1";
     ASSERT_EQ(support::RunCommand(std::string("echo '") + LockUser + ":" + password + "' | chpasswd").exitCode, 0);
     ASSERT_EQ(support::RunCommand("DISPLAY=" + Display() + " setxkbmap de").exitCode, 0);
+    const unsigned long hidden = LockWindowNamed("Password");
+    EXPECT_TRUE(hidden != 0 && !m_other.Viewable(hidden)) << "the prompt shows before a key asked for it";
     const unsigned long prompt = OpenLockerPrompt();
     ASSERT_NE(prompt, 0u);
     const int firstHeight = m_other.WindowHeight(prompt);
