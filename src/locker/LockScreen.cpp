@@ -8,6 +8,7 @@
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
 #undef explicit
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <fcntl.h>
@@ -69,11 +70,14 @@ public:
         const xcb_query_extension_reply_t* resources = xcb_get_extension_data(m_connection, &xcb_res_id);
         m_resources = resources && resources->present;
         ReadKeyboardMap();
+        ReadComposeTable();
         MakeWindows();
         MakeBlankCursor();
         MakeDrawing();
     }
     ~XcbLockScreen() override {
+        xkb_compose_state_unref(m_compose);
+        xkb_compose_table_unref(m_composeTable);
         xkb_state_unref(m_keyboard);
         xkb_keymap_unref(m_keymap);
         xkb_context_unref(m_keyboardContext);
@@ -265,6 +269,26 @@ private:
             m_keyboard = xkb_x11_state_new_from_device(m_keymap, m_connection, device);
     }
 
+    // The dead keys and compose sequences of the user's locale, or of an English UTF-8 one where the locale is
+    // C: the sequences are the same for most languages.
+    void ReadComposeTable() {
+        if (!m_keyboardContext)
+            return;
+        std::string locale;
+        for (const char* variable : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+            if (const char* value = std::getenv(variable); value && *value) {
+                locale = value;
+                break;
+            }
+        }
+        if (locale.empty() || locale == "C" || locale == "POSIX")
+            locale = "en_US.UTF-8";
+        m_composeTable =
+            xkb_compose_table_new_from_locale(m_keyboardContext, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (m_composeTable)
+            m_compose = xkb_compose_state_new(m_composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
+
     void MakeWindows() {
         m_cover = xcb_generate_id(m_connection);
         const uint32_t coverValues[] = { Black, 1,
@@ -404,7 +428,25 @@ private:
             return {};
         // The modifiers and the group as the key event carries them.
         xkb_state_update_mask(m_keyboard, key.state & 0xFF, 0, 0, 0, 0, (key.state >> 13) & 3);
-        switch (xkb_state_key_get_one_sym(m_keyboard, key.detail)) {
+        const xkb_keysym_t keysym = xkb_state_key_get_one_sym(m_keyboard, key.detail);
+        // A dead key, and what it makes with the next: "´" then "e" types "é".
+        if (m_compose && xkb_compose_state_feed(m_compose, keysym) == XKB_COMPOSE_FEED_ACCEPTED) {
+            switch (xkb_compose_state_get_status(m_compose)) {
+            case XKB_COMPOSE_COMPOSING:
+                return {};
+            case XKB_COMPOSE_COMPOSED: {
+                const uint32_t composed = xkb_keysym_to_utf32(xkb_compose_state_get_one_sym(m_compose));
+                xkb_compose_state_reset(m_compose);
+                return composed >= 0x20 ? LockInput { PromptKey::Character, composed } : LockInput {};
+            }
+            case XKB_COMPOSE_CANCELLED:
+                xkb_compose_state_reset(m_compose);
+                return {};
+            case XKB_COMPOSE_NOTHING:
+                break;
+            }
+        }
+        switch (keysym) {
         case XKB_KEY_Return:
         case XKB_KEY_KP_Enter:
             return LockInput { PromptKey::Submit, 0 };
@@ -530,6 +572,8 @@ private:
     xkb_context* m_keyboardContext { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
     xkb_keymap* m_keymap { nullptr };
     xkb_state* m_keyboard { nullptr };
+    xkb_compose_table* m_composeTable { nullptr };
+    xkb_compose_state* m_compose { nullptr };
     // The code of the keyboard extension's events; 0 without the extension.
     uint8_t m_keyboardEvent { 0 };
     bool m_promptShown { false };

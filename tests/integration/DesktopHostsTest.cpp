@@ -818,9 +818,9 @@ TEST_P(LockedByTheLocker, NoFaultOfAChildOpensTheLock) {
 }
 
 // The prompt as a person at the keyboard reads it, and a password typed in the characters of the user's own
-// layout, with Shift and AltGr (German here: ü, Ü, and € on AltGr+E).
+// layout, with Shift, AltGr and a dead key (German here: ü, Ü, € on AltGr+E, and é as ´ then E).
 TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndTakesThePasswordInTheUsersLayout) {
-    const std::string password = "Lock-\xC3\xBC-\xC3\x9C-\xE2\x82\xAC-1";
+    const std::string password = "Lock-\xC3\xBC-\xC3\x9C-\xE2\x82\xAC-\xC3\xA9-1";
     ASSERT_EQ(support::RunCommand(std::string("echo '") + LockUser + ":" + password + "' | chpasswd").exitCode, 0);
     ASSERT_EQ(support::RunCommand("DISPLAY=" + Display() + " setxkbmap de").exitCode, 0);
     const unsigned long hidden = LockWindowNamed("Password");
@@ -836,6 +836,8 @@ TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndTakesThePasswordInTheUsersLa
     ExpectLocked(TwoMiddles);
     m_show.XDoToolOn(Display(), "type --delay 20 'Lock-\xC3\xBC-\xC3\x9C-'");
     m_show.XDoToolOn(Display(), "key ISO_Level3_Shift+e");
+    m_show.XDoToolOn(Display(), "type --delay 20 -- '-'");
+    m_show.XDoToolOn(Display(), "key dead_acute e");
     m_show.XDoToolOn(Display(), "type --delay 20 -- '-1'");
     m_show.XDoToolOn(Display(), "key Return");
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the password in the user's layout did not end the show";
