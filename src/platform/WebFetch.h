@@ -16,7 +16,8 @@ struct FetchedText {
     std::string whyNot;
 };
 
-// Fetches an http or https address, following its redirections to http and https only, in at most limit and
+// Fetches an http or https address, following its redirections to http and https only (never from https to
+// http; a relative place is taken against the address it came from), in at most limit for the whole fetch and
 // at most largest bytes: a larger answer is refused, not cut, and so is any status but 200. Certificates are
 // checked as the system checks them. The fetch ends soon after stop turns true.
 FetchedText FetchText(const std::string& address, std::chrono::milliseconds limit, size_t largest,

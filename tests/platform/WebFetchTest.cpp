@@ -14,6 +14,7 @@ using Socket = SOCKET;
 void CloseSocket(Socket socket) {
     ::closesocket(socket);
 }
+constexpr int QuietSend = 0;
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,6 +24,8 @@ using Socket = int;
 void CloseSocket(Socket socket) {
     ::close(socket);
 }
+// A client that has gone raises no signal.
+constexpr int QuietSend = MSG_NOSIGNAL;
 #endif
 
 using namespace websaver;
@@ -81,6 +84,15 @@ private:
             if (path == "/hang") {
                 while (!m_stopping)
                     std::this_thread::sleep_for(20ms);
+            } else if (path == "/trickle") {
+                // A byte at a time, each well within any one step's wait, for a minute.
+                const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 600\r\nConnection: close\r\n\r\n";
+                ::send(client, head.data(), static_cast<int>(head.size()), QuietSend);
+                for (int i = 0; i < 600 && !m_stopping; ++i) {
+                    if (::send(client, "#", 1, QuietSend) != 1)
+                        break;
+                    std::this_thread::sleep_for(100ms);
+                }
             } else {
                 const std::string answer = Answer(path);
                 ::send(client, answer.data(), static_cast<int>(answer.size()), 0);
@@ -101,6 +113,16 @@ private:
             status = "302 Found";
             headers = "Location: file:///etc/passwd\r\n";
             body.clear();
+        } else if (path == "/dir/start" || path == "/dir/query" || path == "/loop") {
+            status = "302 Found";
+            headers = std::string("Location: ") +
+                      (path == "/dir/start"   ? "next.txt"
+                       : path == "/dir/query" ? "?q=1"
+                                              : "/loop") +
+                      "\r\n";
+            body.clear();
+        } else if (path == "/dir/next.txt" || path == "/dir/query?q=1") {
+            body = "https://" + path.substr(5, 4) + ".example/\n";
         }
         return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
                "\r\nConnection: close\r\n\r\n" + body;
@@ -136,6 +158,29 @@ TEST(WebFetch, ATextComesWholeOrNotAtAll) {
         EXPECT_FALSE(fetched.text) << c.what << ": " << fetched.text.value_or("");
         EXPECT_FALSE(fetched.whyNot.empty()) << c.what;
     }
+}
+
+// A redirection's relative place is taken against the address it came from; a loop ends.
+TEST(WebFetch, RedirectionsToRelativePlacesAreFollowed) {
+    TinyServer server;
+    const std::atomic<bool> never { false };
+    const FetchedText next = FetchText(server.Address("/dir/start"), 10s, 1000, never);
+    EXPECT_EQ(next.text.value_or(next.whyNot), "https://next.example/\n");
+    const FetchedText query = FetchText(server.Address("/dir/query"), 10s, 1000, never);
+    EXPECT_EQ(query.text.value_or(query.whyNot), "https://quer.example/\n");
+    const FetchedText loop = FetchText(server.Address("/loop"), 10s, 1000, never);
+    EXPECT_FALSE(loop.text);
+}
+
+// The limit is the whole fetch's: a server that trickles its answer, a byte well within each wait, is left
+// at the limit, long before its answer would be whole.
+TEST(WebFetch, ATricklingServerIsLeftAtTheLimit) {
+    TinyServer server;
+    const std::atomic<bool> never { false };
+    const auto started = std::chrono::steady_clock::now();
+    const FetchedText fetched = FetchText(server.Address("/trickle"), 1s, 1000, never);
+    EXPECT_FALSE(fetched.text);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "the fetch waited for the whole answer";
 }
 
 // A show that ends does not wait for a server that never answers.

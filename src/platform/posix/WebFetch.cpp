@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "util/AddressText.h"
 #include "util/IntegerText.h"
 
 extern char** environ;
@@ -42,8 +43,12 @@ int Progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(context)->stop->load() ? 1 : 0;
 }
 
+constexpr int MostRedirections = 5;
+
 } // namespace
 
+// Redirections are followed here, not by libcurl, so that a fetch of an https address never goes on over plain
+// http, and so that the limit is the whole fetch's: each step has what the steps before it left.
 FetchedText FetchText(const std::string& address, std::chrono::milliseconds limit, size_t largest,
                       const std::atomic<bool>& stop) {
     static std::once_flag initialised;
@@ -51,33 +56,47 @@ FetchedText FetchText(const std::string& address, std::chrono::milliseconds limi
     const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         return { std::nullopt, "the web cannot be reached from here" };
-    Transfer transfer { {}, largest, false, &stop };
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "websaver");
-    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(largest));
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Receive);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
-    const CURLcode result = curl_easy_perform(curl.get());
-    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-        return { std::nullopt, "the answer is larger than " + std::to_string(largest) + " bytes" };
-    if (result != CURLE_OK)
-        return { std::nullopt, error[0] != '\0' ? error : curl_easy_strerror(result) };
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200)
-        return { std::nullopt, "HTTP status " + std::to_string(status) };
-    return { std::move(transfer.body), {} };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string current = address;
+    for (int step = 0; step <= MostRedirections; ++step) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return { std::nullopt, "the fetch took longer than " + std::to_string(limit.count()) + " ms" };
+        Transfer transfer { {}, largest, false, &stop };
+        char error[CURL_ERROR_SIZE] = {};
+        curl_easy_reset(curl.get());
+        curl_easy_setopt(curl.get(), CURLOPT_URL, current.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "websaver");
+        curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(largest));
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Receive);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &Progress);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+        const CURLcode result = curl_easy_perform(curl.get());
+        if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+            return { std::nullopt, "the answer is larger than " + std::to_string(largest) + " bytes" };
+        if (result != CURLE_OK)
+            return { std::nullopt, error[0] != '\0' ? error : curl_easy_strerror(result) };
+        long status = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (status == 200)
+            return { std::move(transfer.body), {} };
+        // libcurl resolves the place of a redirection against the address it came from, as RFC 3986 says.
+        char* next = nullptr;
+        if (status / 100 != 3 || curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+            return { std::nullopt, "HTTP status " + std::to_string(status) };
+        if (!FollowsRedirection(current, next))
+            return { std::nullopt, "a redirection from " + current + " to " + next + " is not followed" };
+        current = next;
+    }
+    return { std::nullopt, "more than " + std::to_string(MostRedirections) + " redirections" };
 }
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/win32/WideText.h"
+#include "util/AddressText.h"
 
 namespace websaver {
 
@@ -110,34 +110,22 @@ Answer AskOnce(const std::wstring& address, std::chrono::steady_clock::time_poin
     return { status, {}, { std::move(body), {} } };
 }
 
-// Where a redirection leads: an http or https address, or a path on the same server; nothing else.
-std::wstring RedirectionTarget(const std::wstring& from, const std::wstring& location) {
-    const auto startsWith = [&location](const wchar_t* prefix) {
-        return ::_wcsnicmp(location.c_str(), prefix, ::wcslen(prefix)) == 0;
-    };
-    if (startsWith(L"http://") || startsWith(L"https://"))
-        return location;
-    if (location.empty() || location.front() != L'/' || (location.size() > 1 && location[1] == L'/'))
-        return {};
-    const size_t hostStart = from.find(L"://");
-    const size_t pathStart = hostStart == std::wstring::npos ? std::wstring::npos : from.find(L'/', hostStart + 3);
-    return from.substr(0, pathStart) + location;
-}
-
-// The system's own following of redirections is off, so that only one to http or https is followed.
-FetchedText FetchFollowing(const std::string& address, std::chrono::milliseconds limit, size_t largest,
+// The system's own following of redirections is off, so that only one to http or https is followed, and
+// never one from https to http; a relative place is taken against the address it came from.
+FetchedText FetchFollowing(const std::string& address, std::chrono::steady_clock::time_point deadline, size_t largest,
                            const std::atomic<bool>& stop) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::wstring asked = WideOf(address);
+    std::string asked = address;
     for (int redirections = 0; redirections <= 5; ++redirections) {
-        Answer answer = AskOnce(asked, deadline, largest, stop);
+        Answer answer = AskOnce(WideOf(asked), deadline, largest, stop);
         const bool redirected = answer.status == 301 || answer.status == 302 || answer.status == 303 ||
                                 answer.status == 307 || answer.status == 308;
         if (!redirected)
             return std::move(answer.fetched);
-        asked = RedirectionTarget(asked, answer.location);
-        if (asked.empty())
-            return { std::nullopt, "a redirection to no http or https address" };
+        const std::string next =
+            ResolveAddressReference(asked, NarrowOf(answer.location.c_str(), static_cast<int>(answer.location.size())));
+        if (answer.location.empty() || !FollowsRedirection(asked, next))
+            return { std::nullopt, "a redirection from " + asked + " to " + next + " is not followed" };
+        asked = next;
     }
     return { std::nullopt, "too many redirections" };
 }
@@ -153,12 +141,14 @@ struct Outcome {
 } // namespace
 
 // The system's calls wait in the system, and closing their handles from another thread does not end them
-// everywhere: the fetch runs on a thread of its own, which a stop leaves to end by itself within the limit.
+// everywhere: the fetch runs on a thread of its own, which a stop, or the end of the limit for the whole fetch
+// (each of the system's steps may wait for all that is left of it), leaves to end by itself.
 FetchedText FetchText(const std::string& address, std::chrono::milliseconds limit, size_t largest,
                       const std::atomic<bool>& stop) {
     const auto outcome = std::make_shared<Outcome>();
-    std::thread([outcome, address, limit, largest] {
-        FetchedText fetched = FetchFollowing(address, limit, largest, outcome->abandoned);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::thread([outcome, address, deadline, largest] {
+        FetchedText fetched = FetchFollowing(address, deadline, largest, outcome->abandoned);
         std::lock_guard lock(outcome->mutex);
         outcome->fetched = std::move(fetched);
         outcome->done.notify_all();
@@ -168,6 +158,10 @@ FetchedText FetchText(const std::string& address, std::chrono::milliseconds limi
         if (stop.load()) {
             outcome->abandoned = true;
             return { std::nullopt, "stopped" };
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            outcome->abandoned = true;
+            return { std::nullopt, "the fetch took longer than " + std::to_string(limit.count()) + " ms" };
         }
         outcome->done.wait_for(lock, std::chrono::milliseconds(50));
     }
