@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -273,7 +275,7 @@ protected:
         if (m_keyboardHeldAtStart) {
             ASSERT_EQ(m_other.HoldKeyboard(), GrabSuccess);
         }
-        m_show.StartShowAs(LockUser, Display());
+        m_show.StartShowAs(LockUser, Display(), m_withLogind ? StartLogind() : std::map<std::string, std::string> {});
         ASSERT_TRUE(m_show.WaitForRequests(1, 30s));
         ASSERT_TRUE(m_other.Connected());
         ASSERT_EQ(m_other.WaitForPixel(512, 384, PageRed, 10s), PageRed) << "the page does not show";
@@ -392,6 +394,33 @@ protected:
     support::DummyXorgDisplay m_xorg { 3072, 768 };
     ShowHarness m_show;
     OtherClient m_other { m_xorg.Name() };
+    // logind as far as the show asks it, on a bus of the test's own as the lock's user: the environment that
+    // leads the show to it.
+    std::map<std::string, std::string> StartLogind() {
+        support::RunCommand("chown '" + std::string(LockUser) + ":' '" + m_logindFolder.Path() + "'");
+        const std::string user = std::string("--reuid=") + LockUser;
+        const std::string group = std::string("--regid=") + LockUser;
+        const std::string bus = "unix:path=" + (m_logindFolder / "system_bus");
+        m_bus = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "setpriv", user, group, "--init-groups", "dbus-daemon", "--session",
+                                       "--address=" + bus, "--nofork", "--nopidfile" });
+        EXPECT_TRUE(support::WaitUntil([&] { return std::filesystem::exists(m_logindFolder / "system_bus"); }, 5s));
+        support::RunCommand("cp '" WEBSAVER_FAKE_LOGIND "' '" + m_logindFolder.Path() + "' && chown '" + LockUser +
+                            ":' '" + m_logindFolder / "FakeLogind" + "'");
+        m_logind = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "setpriv", user, group, "--init-groups", "sh", "-c",
+                                       "exec '" + m_logindFolder / "FakeLogind" + "' >'" +
+                                           m_logindFolder / "logind.log" + "'" },
+            std::map<std::string, std::string> { { "DBUS_SYSTEM_BUS_ADDRESS", bus } });
+        EXPECT_TRUE(support::WaitUntil([&] { return LogindLog().find("ready") != std::string::npos; }, 5s));
+        return { { "DBUS_SYSTEM_BUS_ADDRESS", bus } };
+    }
+    std::string LogindLog() const { return support::ReadBytes(m_logindFolder / "logind.log"); }
+
+    support::TempFolder m_logindFolder;
+    std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<ChildProcess> m_logind;
+    bool m_withLogind { false };
     // More of the maker's settings, and the saver's own options.
     std::string m_setLines;
     std::string m_ownLines;
@@ -414,7 +443,10 @@ protected:
 // window, the show and the password's check as its children, with a saver of its own on each monitor.
 class LockedByTheLocker : public LockedShow {
 protected:
-    LockedByTheLocker() { m_ownLines = "Screens=separate\r\n"; }
+    LockedByTheLocker() {
+        m_ownLines = "Screens=separate\r\n";
+        m_withLogind = true;
+    }
 
     // The process ids of the locker's children whose command lines hold the word.
     std::vector<std::string> ChildProcesses(const std::string& word) const {
@@ -843,13 +875,16 @@ TEST_P(LockedByTheLocker, ThePromptSaysWhatItAsksAndTakesThePasswordInTheUsersLa
     EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the password in the user's layout did not end the show";
 }
 
-// X holds nothing for a locker that lost its display: it ends with a failure, so that the idle tool's line and
-// websaver-idle ask the session's locker to lock.
-TEST_P(LockedByTheLocker, ALockerThatLosesItsDisplayEndsInAFailure) {
+// X holds nothing for a locker that lost its display: the show asks the session's locker to lock, and ends with
+// a failure, so that the idle tool's line and websaver-idle do the same.
+TEST_P(LockedByTheLocker, ALockerThatLosesItsDisplayHasTheSessionLocked) {
+    EXPECT_EQ(LogindLog().find("Lock\n"), std::string::npos) << "the session was locked before the lock ended";
     const unsigned long cover = LockWindows().front();
     support::RunCommand("DISPLAY=" + Display() + " xkill -id " + std::to_string(cover) + " >/dev/null 2>&1");
     EXPECT_FALSE(support::WaitUntil([&] { return !m_show.ShowRunning(); }, 5s) && m_show.ShowEndsWithin(1s))
         << "a locker without its display ended as if the password had been typed";
+    EXPECT_TRUE(support::WaitUntil([&] { return LogindLog().find("Lock\n") != std::string::npos; }, 5s))
+        << "the session's locker was not asked to lock";
 }
 
 // Once the password has ended the lock, the saver's closing message comes up, and the show ends with its OK.

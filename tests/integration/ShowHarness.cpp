@@ -59,7 +59,8 @@ void ShowHarness::StartShowOn(const std::string& display, const std::map<std::st
         std::make_unique<support::ChildProcess>(std::vector<std::string> { m_root / "Show.scr", "/s" }, environment);
 }
 
-void ShowHarness::StartShowAs(const std::string& user, const std::string& display) {
+void ShowHarness::StartShowAs(const std::string& user, const std::string& display,
+                              const std::map<std::string, std::string>& moreEnvironment) {
     // The build's folder may be closed to other users: the saver gets a copy of the program, its libraries
     // and its show module.
     const std::string bin = std::filesystem::path(WEBSAVER_PROGRAM).parent_path().string();
@@ -68,10 +69,13 @@ void ShowHarness::StartShowAs(const std::string& user, const std::string& displa
     std::filesystem::remove(m_root / "Show.scr");
     std::filesystem::create_symlink(m_root / "bin/websaver", m_root / "Show.scr");
     support::RunCommand("chown -R '" + user + ":' '" + m_root.Path() + "' && chmod 0700 '" + m_root.Path() + "'");
+    auto environment = EnvironmentOn(display);
+    for (const auto& [name, value] : moreEnvironment)
+        environment[name] = value;
     m_show = std::make_unique<support::ChildProcess>(std::vector<std::string> { "setpriv", "--reuid=" + user,
                                                                                 "--regid=" + user, "--init-groups",
                                                                                 m_root / "Show.scr", "/s" },
-                                                     EnvironmentOn(display));
+                                                     environment);
 }
 
 int ShowHarness::XDoToolOn(const std::string& display, const std::string& arguments) const {

@@ -38,7 +38,8 @@ public:
     void StartShowOn(const std::string& display, const std::map<std::string, std::string>& moreEnvironment = {});
     // The show as another user of the machine (root only), whose password the lock then asks for; the
     // saver's folder becomes that user's.
-    void StartShowAs(const std::string& user, const std::string& display);
+    void StartShowAs(const std::string& user, const std::string& display,
+                     const std::map<std::string, std::string>& moreEnvironment = {});
     int XDoToolOn(const std::string& display, const std::string& arguments) const;
     // The id of a window on screen whose title is exactly name, waited for up to limit; "" when none came.
     static std::string WaitForWindowOn(const std::string& display, const std::string& name,
