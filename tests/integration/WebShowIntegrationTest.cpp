@@ -367,15 +367,15 @@ TEST_F(WebShowIntegrationTest, ShuffleNeverShowsThePageAgainAtOnce) {
 }
 
 TEST_F(WebShowIntegrationTest, APageThatNeverCompletesIsReplacedOnTime) {
-    Settings("WebRandom=0\r\nWebInterval=30\r\nWebMaxInterval=2\r\n", { Page("/never"), Page("/a") });
+    Settings("WebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\n", { Page("/a"), Page("/never"), Page("/b") });
     StartShow();
-    ASSERT_TRUE(WaitForRequests(2, 20s));
+    ASSERT_TRUE(WaitForRequests(3, 20s));
     std::vector<Request> requests = Requests();
-    EXPECT_EQ(requests[0].path, "/never");
-    EXPECT_EQ(requests[1].path, "/a");
-    // The server sees each request a few milliseconds after the show asks for it, the first one a little
-    // later than the second, as the first also starts the browser's network service.
-    const double waited = requests[1].time - requests[0].time;
+    EXPECT_EQ(requests[1].path, "/never");
+    EXPECT_EQ(requests[2].path, "/b");
+    // The server sees each request a few milliseconds after the show asks for it; the first page is there so
+    // that the browser's start, which makes the first request late, lies before the time measured.
+    const double waited = requests[2].time - requests[1].time;
     EXPECT_GE(waited, 1.9);
     EXPECT_LT(waited, 3.5);
 }

@@ -183,6 +183,7 @@ void ChromiumBrowser::ReplaceTarget(int index) {
     target.frame = QImage();
     target.hidingScriptId.clear();
     target.mutingScriptIds.clear();
+    target.mutingUnanswered = 0;
     target.doubtful = false;
     MakeTarget(index);
 }
@@ -200,14 +201,27 @@ void ChromiumBrowser::Attached(int index, const std::string& session) {
     Send(index, "Fetch.enable", { { "patterns", Json::array({ { { "urlPattern", "*" } } }) } });
     Send(index, "Emulation.setScriptExecutionDisabled", { { "value", (m_downloadControl & DLCTL_NO_SCRIPTS) != 0 } });
     SizeTarget(index);
+    target.firstLoadWaits = true;
+    target.screencasting = false;
     MuteTarget(index);
     // The first page waits until the browser has answered the set-up, so that it loads with all of it (the user
-    // agent once came too late for a page otherwise).
+    // agent, and the muting scripts under load, once came too late for a page otherwise).
     Send(index, "Page.startScreencast", { { "format", "png" }, { "everyNthFrame", 1 } },
          [this, index, session](const Json&, const std::string&) {
-             if (m_targets[index].session == session && !m_targets[index].settled)
-                 Load(index);
+             if (m_targets[index].session != session)
+                 return;
+             m_targets[index].screencasting = true;
+             LoadOnceSetUp(index);
          });
+}
+
+void ChromiumBrowser::LoadOnceSetUp(int index) {
+    Target& target = m_targets[index];
+    if (!target.firstLoadWaits || !target.screencasting || target.mutingUnanswered > 0)
+        return;
+    target.firstLoadWaits = false;
+    if (!target.settled)
+        Load(index);
 }
 
 // Chromium cannot mute one page target over its protocol, so the target's documents keep silent from within,
@@ -217,16 +231,21 @@ void ChromiumBrowser::MuteTarget(int index) {
     for (const std::string& script : target.mutingScriptIds)
         Send(index, "Page.removeScriptToEvaluateOnNewDocument", { { "identifier", script } });
     target.mutingScriptIds.clear();
-    if (!m_soundMuted)
+    if (!m_soundMuted || target.session.empty())
         return;
     for (const char* world : { "", ShowWorld }) {
         Json params { { "source", MutingScriptSource() } };
         if (*world)
             params["worldName"] = world;
+        ++target.mutingUnanswered;
         Send(index, "Page.addScriptToEvaluateOnNewDocument", std::move(params),
              [this, index, session = target.session](const Json& result, const std::string&) {
-                 if (m_targets[index].session == session)
-                     m_targets[index].mutingScriptIds.push_back(TextOf(result, "identifier"));
+                 Target& answered = m_targets[index];
+                 if (answered.session != session)
+                     return;
+                 answered.mutingScriptIds.push_back(TextOf(result, "identifier"));
+                 --answered.mutingUnanswered;
+                 LoadOnceSetUp(index);
              });
     }
 }

@@ -80,6 +80,12 @@ private:
         // The show's world in the target's document; 0 before it is made.
         int showContext { 0 };
         std::vector<std::string> mutingScriptIds;
+        // The muting scripts asked for and not yet answered: Chromium may load a document before it has taken
+        // up a script that was asked for before the load, so the target's first page waits for them.
+        int mutingUnanswered { 0 };
+        // Whether the target's first page waits for its set-up.
+        bool firstLoadWaits { false };
+        bool screencasting { false };
         std::string scrollScript;
         std::string title;
         QImage frame;
@@ -89,6 +95,7 @@ private:
     void ReplaceTarget(int index);
     void ForgetTarget(int index);
     void Attached(int index, const std::string& session);
+    void LoadOnceSetUp(int index);
     void Event(int index, const std::string& method, const ChromiumProcess::Json& params);
     void BrowserEvent(const std::string& method, const ChromiumProcess::Json& params);
     DevToolsConnection::Reply WhileAlive(DevToolsConnection::Reply reply) const;
