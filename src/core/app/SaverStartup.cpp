@@ -44,8 +44,10 @@ SaverRun RunSaver(const std::vector<std::string>& arguments, const char* argv0, 
     LoadedSaver saver = LoadSaver(ProgramPath(argv0), *localMachine, DefaultInstallFallbacks());
     if (saver.SettingsProblem)
         std::fprintf(stderr, "websaver: %s\n", saver.SettingsProblem->c_str());
+    if (hack)
+        saver.LockedSaverScreen = LockedSaverScreen(arguments);
     // A lock's saver beside the primary screen's shows its pages in silence.
-    if (hack && (saver.LockedSaverScreen = LockedSaverScreen(arguments)) && *saver.LockedSaverScreen > 0)
+    if (saver.LockedSaverScreen.value_or(0) > 0)
         saver.SaverSettings.PlayMusic = false;
 
     const StartupPlan plan = PlanStartup(startup, frontEnd.CanShowWindows());
