@@ -10,6 +10,8 @@ namespace websaver {
 std::string TextAsUtf8(std::string_view text);
 
 bool IsUtf8(std::string_view text);
+// Appends a Unicode code point (no surrogate) as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
 
 // Whether the text holds a control character of C0 (the tab too, unless allowed) or DEL: text that no line of a
 // settings file, a list or a desktop entry can hold.

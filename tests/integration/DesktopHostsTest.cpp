@@ -842,11 +842,7 @@ TEST_P(LockedByTheLocker, NoFaultOfAChildOpensTheLock) {
         ExpectLocked(TwoMiddles);
     }
     EXPECT_TRUE(WaitForAPageAt(512, 30s)) << "the saver shows no page after its restart";
-    TypePassword("not-the-password");
-    std::this_thread::sleep_for(5s);
-    ExpectLocked(TwoMiddles);
-    TypePassword(LockPassword);
-    EXPECT_TRUE(m_show.ShowEndsWithin(15s)) << "the right password did not end the show";
+    EndWithThePassword();
 }
 
 // The prompt as a person at the keyboard reads it, and a password typed in the characters of the user's own
