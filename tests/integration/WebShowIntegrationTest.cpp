@@ -1222,7 +1222,7 @@ TEST_F(WebShowIntegrationTest, ATallPageScrollsToItsBottomWithinItsTime) {
 
 // A page that stays is loaded again every reload time, out of sight: the screen shows nothing but the page
 // between, and a reload that fails (every other one here) leaves the page as it was.
-TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlash) {
+TEST_F(WebShowIntegrationTest, APageThatStaysIsReloadedWithoutAFlashOnABusyMachine) {
     Settings("WebInterval=30\r\n", { Page("/flaky") });
     support::WriteBytes(m_root / "Show.002", support::ReadBytes(m_root / "Show.002") + "[websaver page " +
                                                  Page("/flaky") + "]\r\nTime=0\r\nReload=5\r\n");
@@ -1290,7 +1290,7 @@ TEST_F(ChromiumShowTest, OnlyLoadedPagesReachTheScreenOnABusyMachine) {
 }
 
 // A page of its own saver changes to itself, and a page reloads, with nothing between.
-TEST_F(ChromiumShowTest, APageAndItselfChangeWithoutAFlash) {
+TEST_F(ChromiumShowTest, APageAndItselfChangeWithoutAFlashOnABusyMachine) {
     Settings("WebInterval=1\r\nWebRandom=0\r\n", { Page("/slow/a") }, Chromium());
     StartShow();
     ASSERT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show";
