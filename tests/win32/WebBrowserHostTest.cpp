@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -208,13 +209,46 @@ TEST_F(ShowOverFakeControl, APageThatFailsIsPassedOverWhenSeamless) {
     }
 }
 
+namespace {
+
+// A top-level window of this process with the class and the title: the tests of other processes, which run
+// beside this one in the same desktop, have boxes of their own.
+HWND OwnWindow(const char* className, const char* title) {
+    struct Search {
+        const char* className;
+        const char* title;
+        HWND found;
+    } search { className, title, nullptr };
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(parameter);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            char name[64] {};
+            char text[64] {};
+            ::GetClassNameA(window, name, sizeof name);
+            ::GetWindowTextA(window, text, sizeof text);
+            if (process != ::GetCurrentProcessId() || std::strcmp(name, wanted.className) != 0 ||
+                std::strcmp(text, wanted.title) != 0)
+                return TRUE;
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
 TEST_F(ShowOverFakeControl, WithoutTheControlTheShowSaysSoAsksForNoPageAndStillEndsOnAKey) {
     Registration().FailCreation(true);
     settings.KeyboardPress = true;
+    // Windows of the tests beside this one come and go under the pointer, which moves it for the form.
+    settings.MouseMove = false;
     // The message box is modal: another thread reads it and presses OK.
     auto box = std::async(std::launch::async, [] {
         for (int attempt = 0; attempt < 500; ++attempt) {
-            if (HWND window = ::FindWindowA("#32770", "Error")) {
+            if (HWND window = OwnWindow("#32770", "Error")) {
                 char text[256] {};
                 ::GetDlgItemTextA(window, 0xFFFF, text, sizeof(text));
                 ::PostMessageA(window, WM_COMMAND, IDOK, 0);
