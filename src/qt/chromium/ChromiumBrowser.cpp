@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <chrono>
 #include <utility>
 
 #include "core/show/BrowserOptions.h"
@@ -38,6 +39,24 @@ RequestKind KindOf(const std::string& resourceType) {
 
 QImage FrameFromPng(const std::string& base64) {
     return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(base64)), "PNG");
+}
+
+double SecondsSinceTheEpoch() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Whether a frame of the screencast was drawn before the picture of the page came. A frame that was on its way
+// for longer than a few seconds is none: the clock was set back meanwhile.
+bool DrawnBeforeThePicture(double frameDrawnAt, double pictureCameAt) {
+    constexpr double LongestWay = 5;
+    return frameDrawnAt > pictureCameAt - LongestWay && frameDrawnAt < pictureCameAt;
+}
+
+// When Chromium drew a frame of the screencast, as it stamps it; 0 where it does not say.
+double FrameDrawnAt(const Json& frameEvent) {
+    const Json& metadata = ObjectOf(frameEvent, "metadata");
+    const auto timestamp = metadata.find("timestamp");
+    return timestamp != metadata.end() && timestamp->is_number() ? timestamp->get<double>() : 0;
 }
 
 // The address of the link at a place of the page, or nothing, as the show's world in the page finds it. The
@@ -280,6 +299,10 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
     if (method == "Page.screencastFrame") {
         if (const auto frameSession = params.find("sessionId"); frameSession != params.end())
             Send(index, "Page.screencastFrameAck", { { "sessionId", *frameSession } });
+        // A frame drawn before the picture that the page came with would take the page back, or show the
+        // document before it.
+        if (DrawnBeforeThePicture(FrameDrawnAt(params), target.pictureCameAt))
+            return;
         const QImage frame = FrameFromPng(TextOf(params, "data"));
         if (frame.isNull())
             return;
@@ -373,6 +396,7 @@ void ChromiumBrowser::TakeTheTitleAndThePicture(int index) {
              if (frame.isNull() || target.settled)
                  return;
              target.frame = frame;
+             target.pictureCameAt = SecondsSinceTheEpoch();
              target.watch.FrameDrawn();
              Settle(index);
          });

@@ -89,6 +89,10 @@ private:
         std::string scrollScript;
         std::string title;
         QImage frame;
+        // When the picture that the page took the screen with came (seconds since the epoch, as Chromium stamps
+        // its frames): a frame of the screencast stamped before it may have been drawn before the load, and a
+        // busy machine delivers such a frame after the picture.
+        double pictureCameAt { 0 };
     };
 
     void MakeTarget(int index);
