@@ -61,7 +61,7 @@ set(WEBSAVER_PLATFORM_DEFINITIONS WEBSAVER_PAM_SERVICE="${WEBSAVER_PAM_SERVICE}"
 # The show's driver of the system's Chromium, over the DevTools protocol, whose JSON Debian's nlohmann-json reads
 # and writes.
 find_package(nlohmann_json 3 REQUIRED)
-set(WEBSAVER_CORE_VARIANT_SOURCES show/ChromiumCookies.cpp show/DevToolsConnection.cpp show/PageLoadWatch.cpp)
+set(WEBSAVER_CORE_VARIANT_SOURCES show/ChromiumCookies.cpp show/ChromiumUserAgent.cpp show/DevToolsConnection.cpp show/PageLoadWatch.cpp)
 set(WEBSAVER_CORE_LIBRARIES nlohmann_json::nlohmann_json)
 
 # The program and the show module it loads share one core, so that the process holds one copy of its

@@ -20,8 +20,8 @@ bool AwaitChildProcessEnd(int64_t processId, std::chrono::milliseconds limit);
 // Runs the program with the arguments given, no shell between, and waits for it to end; its exit code, or
 // nothing when it could not be started or did not exit of itself. Linux only: the idle watcher's.
 std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
-// Runs the program the same way and gives the first line it writes on its standard output; nothing when it
-// could not be started or wrote nothing. Linux only: the engine report's.
+// Runs the program the same way and gives the first line it writes on its standard output within a few
+// seconds; nothing when it could not be started or wrote nothing in time. Linux only.
 std::optional<std::string> FirstLineOfProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 } // namespace websaver

@@ -10,6 +10,9 @@ std::string UserDataFolder();
 // The folder where programs keep the user's settings: $XDG_CONFIG_HOME, else ~/.config; on Windows the roaming
 // application data folder. Empty when the system names none.
 std::string UserConfigFolder();
+// The folder where programs keep what they can make again: $XDG_CACHE_HOME, else ~/.cache; on Windows the local
+// application data folder. Empty when the system names none.
+std::string UserCacheFolder();
 // Makes the folder and the missing folders above it; those it makes only the user may enter. False when
 // the folder is not there afterwards.
 bool MakePrivateFolder(const std::string& path);

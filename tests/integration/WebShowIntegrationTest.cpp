@@ -1345,21 +1345,40 @@ TEST_F(ChromiumShowTest, TheRequestRulesHold) {
     EXPECT_TRUE(ShowEndsWithin(10s));
 }
 
-// Without a Chromium to be found the saver's choice falls back to QtWebEngine, and says why when asked.
+// Without a Chromium to be found, or with one that ends at once or never answers, the saver's choice falls back
+// to QtWebEngine, and says why when asked. The show's window and its first tick do not wait for Chromium's start.
 TEST_F(ChromiumShowTest, WithoutChromiumTheShowRunsOnQtWebEngine) {
-    Settings("WebInterval=30\r\n", { Page("/a") }, Chromium());
-    auto environment = Environment();
-    environment["PATH"] = m_root / "empty";
-    environment["WEBSAVER_CHROMIUM"] = m_root / "no-such-program";
-    environment["WEBSAVER_DEBUG"] = "1";
-    m_show = std::make_unique<ChildProcess>(
-        std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" /s 2>\"$1\"", m_root / "Show.scr", m_root / "errors" },
-        environment);
-    EXPECT_EQ(WaitForPixelAtCentre(PageRed, 20s), PageRed) << "the page did not show on QtWebEngine";
-    EXPECT_NE(support::ReadBytes(m_root / "errors").find("no Chromium was found"), std::string::npos)
-        << support::ReadBytes(m_root / "errors");
-    XDoTool("key a");
-    EXPECT_TRUE(ShowEndsWithin(10s));
+    struct Case {
+        const char* program;
+        const char* said;
+    };
+    const Case cases[] = {
+        { nullptr, "no Chromium was found" },
+        { "#!/bin/sh\nexit 1\n", "did not start: it ended at once" },
+        { "#!/bin/sh\nexec /bin/sleep 60\n", "did not start: it did not answer within 10 seconds" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        Settings("WebInterval=30\r\n", { Page("/a") }, Chromium());
+        auto environment = Environment();
+        environment["PATH"] = m_root / "empty";
+        environment["WEBSAVER_CHROMIUM"] = m_root / "chromium";
+        environment["WEBSAVER_DEBUG"] = "1";
+        std::filesystem::remove(m_root / "chromium");
+        if (c.program) {
+            support::WriteBytes(m_root / "chromium", c.program);
+            std::filesystem::permissions(m_root / "chromium", std::filesystem::perms::owner_all);
+        }
+        m_show = std::make_unique<ChildProcess>(std::vector<std::string> { "/bin/sh", "-c", "exec \"$0\" /s 2>\"$1\"",
+                                                                           m_root / "Show.scr", m_root / "errors" },
+                                                environment);
+        EXPECT_EQ(WaitForPixelAtCentre(PageRed, 30s), PageRed) << "the page did not show on QtWebEngine";
+        EXPECT_NE(support::ReadBytes(m_root / "errors").find(c.said), std::string::npos)
+            << support::ReadBytes(m_root / "errors");
+        XDoTool("key a");
+        EXPECT_TRUE(ShowEndsWithin(10s));
+        m_show.reset();
+    }
 }
 
 // The browser process killed, or stopped so that it answers nothing: a new one is started, and the pages come

@@ -1,11 +1,13 @@
 #include "platform/ProcessControl.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
 extern char** environ;
@@ -71,7 +73,15 @@ std::optional<std::string> FirstLineOfProgram(const std::string& program, const 
     ::close(output[1]);
     std::string text;
     char buffer[4096];
-    for (ssize_t got = 0; spawned == 0 && (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+    // A program that says nothing for a while is not waited for any longer.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (ssize_t got = 0; spawned == 0;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd readable { output[0], POLLIN, 0 };
+        if (left.count() <= 0 || (::poll(&readable, 1, static_cast<int>(left.count())) == 0))
+            break;
+        if ((got = ::read(output[0], buffer, sizeof buffer)) == 0)
+            break;
         if (got > 0)
             text.append(buffer, static_cast<size_t>(got));
         else if (errno != EINTR)

@@ -25,6 +25,14 @@ std::string UserConfigFolder() {
     return home && *home == '/' ? std::string(home) + "/.config" : std::string();
 }
 
+std::string UserCacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.cache" : std::string();
+}
+
 bool MakePrivateFolder(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0700);

@@ -90,6 +90,10 @@ std::string UserConfigFolder() {
     return Narrow(KnownFolder(FOLDERID_RoamingAppData));
 }
 
+std::string UserCacheFolder() {
+    return Narrow(LocalApplicationDataFolder());
+}
+
 bool MakePrivateFolder(const std::string& path) {
     return MakePrivateFolder(WideOf(path));
 }

@@ -17,7 +17,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
-#include "qt/chromium/ChromiumBrowser.h"
+#include "qt/chromium/ChromiumBrowsers.h"
 #include "qt/forms/OtherPreviewFormP.h"
 #include "qt/forms/WebConfigFormP.h"
 #include "qt/show/LockerRun.h"
@@ -87,9 +87,9 @@ void* ShowModuleEntry(const char* symbol) {
     return entry;
 }
 
-// The system's Chromium unless the saver chooses QtWebEngine, where one starts here; nothing (the show then runs on
-// QtWebEngine), with the reason under the diagnostics switch.
-std::shared_ptr<ChromiumProcess> StartChromium(const LoadedSaver& saver) {
+// The system's Chromium, started, unless the saver chooses QtWebEngine; nothing (the show then runs on QtWebEngine),
+// with the reason under the diagnostics switch. Whether it answers is seen as the show's first browser is made.
+std::shared_ptr<ChromiumProcess> LaunchChromium(const LoadedSaver& saver) {
     if (!LooksForChromium(saver.Engine))
         return nullptr;
     const auto program = FindInstalledChromium();
@@ -101,16 +101,24 @@ std::shared_ptr<ChromiumProcess> StartChromium(const LoadedSaver& saver) {
     std::string whyNot;
     const std::string profile =
         saver.BrowserProfileFolder.empty() ? std::string() : ChromiumProfileFolder(saver.BrowserProfileFolder);
-    auto chromium = ChromiumProcess::Start(*program, profile, whyNot);
+    auto chromium = ChromiumProcess::Launch(*program, profile, whyNot);
     if (!chromium)
         Diagnose("the system's Chromium " + *program + " did not start: " + whyNot + "; the show runs on QtWebEngine");
     return chromium;
 }
 
+// The show module's QtWebEngine browsers; a show without them has a black screen that its input still ends.
+FormBrowserFactory WebEngineBrowsers() {
+    FormBrowserFactory browsers;
+    if (auto entry = reinterpret_cast<WebShowBrowsersFunction>(ShowModuleEntry(WebShowBrowsersSymbol)))
+        entry(&browsers);
+    return browsers;
+}
+
 // A show that holds a lock keeps the web engine out of its own process: the pages run in a browser process
 // of their own, whose crash or hang never opens the lock. Any other show is one process. Chromium's pages run
 // in Chromium's processes, which have no connection to the display, and the show draws their frames itself, in
-// a locked show too.
+// a locked show too. Chromium starts while the show's window is made.
 // On Wayland the show holds no lock (the session's locker does), so there it is one process too.
 int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& saver) {
     ShowModuleCall call { &argc, argv, &plan, &saver };
@@ -121,10 +129,13 @@ int RunShowModule(int& argc, char** argv, const StartupPlan& plan, LoadedSaver& 
             return *exitCode;
         Diagnose("no locker was found: the show holds the lock itself");
     }
-    if (auto chromium = StartChromium(saver))
-        return RunShow(call, ChromiumBrowsers(std::move(chromium)));
+    const bool cursorHidden = !saver.SaverSettings.ShowCursor;
+    if (auto chromium = LaunchChromium(saver))
+        return RunShow(call, ChromiumBrowsers(std::move(chromium), [locked, cursorHidden] {
+                           return locked ? PageProcessBrowsers(cursorHidden) : WebEngineBrowsers();
+                       }));
     if (locked)
-        return RunShow(call, PageProcessBrowsers(!saver.SaverSettings.ShowCursor));
+        return RunShow(call, PageProcessBrowsers(cursorHidden));
     auto run = reinterpret_cast<RunWebShowFunction>(ShowModuleEntry(RunWebShowSymbol));
     return run ? run(&call) : ExitShowMissing;
 }

@@ -145,9 +145,11 @@ ChromiumBrowser::~ChromiumBrowser() {
 }
 
 // Each target is a window of its own: a tab behind another would have its frames and its animation frames held
-// back.
+// back. The window that the browser opened as it started is the first one taken.
 void ChromiumBrowser::MakeTarget(int index) {
     m_targets[index].making = true;
+    if (const std::string first = m_chromium->TakeTheFirstWindow(); !first.empty())
+        return AttachTo(index, first);
     m_chromium->Connection().Send(
         "Target.createTarget", { { "url", "about:blank" }, { "newWindow", true } }, {},
         [this, index, alive = std::weak_ptr<char>(m_alive), chromium = m_chromium](const Json& result,
@@ -162,16 +164,19 @@ void ChromiumBrowser::MakeTarget(int index) {
                 ForgetTarget(index);
                 return Diagnose("Chromium made no page for the show: " + error);
             }
-            m_targets[index].targetId = TextOf(result, "targetId");
-            m_chromium->Connection().Send("Target.attachToTarget",
-                                          { { "targetId", m_targets[index].targetId }, { "flatten", true } }, {},
-                                          WhileAlive([this, index](const Json& attached, const std::string& failed) {
-                                              if (failed.empty())
-                                                  Attached(index, TextOf(attached, "sessionId"));
-                                              else
-                                                  ForgetTarget(index);
-                                          }));
+            AttachTo(index, TextOf(result, "targetId"));
         });
+}
+
+void ChromiumBrowser::AttachTo(int index, const std::string& targetId) {
+    m_targets[index].targetId = targetId;
+    m_chromium->Connection().Send("Target.attachToTarget", { { "targetId", targetId }, { "flatten", true } }, {},
+                                  WhileAlive([this, index](const Json& attached, const std::string& failed) {
+                                      if (failed.empty())
+                                          Attached(index, TextOf(attached, "sessionId"));
+                                      else
+                                          ForgetTarget(index);
+                                  }));
 }
 
 // An answer that comes after the browser has gone (its screen went, or the show ends) is nobody's.
@@ -313,6 +318,7 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
         if (TextOf(params, "frameId") != target.targetId)
             return;
         target.watch.Lifecycle(TextOf(params, "frameId"), TextOf(params, "loaderId"), TextOf(params, "name"));
+
         if (TextOf(params, "name") == "load" && !target.settled)
             TakeTheFrameAfterTheLoad(index);
         Settle(index);
@@ -350,6 +356,8 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
 void ChromiumBrowser::TakeTheFrameAfterTheLoad(int index) {
     Target& target = m_targets[index];
     target.showContext = 0;
+    if (target.hiddenElements.empty())
+        return TakeTheTitleAndThePicture(index);
     const int load = target.loads;
     InTheShowsWorld(index, [this, index, load](int context) {
         Target& loaded = m_targets[index];
@@ -406,25 +414,29 @@ void ChromiumBrowser::TakeTheTitleAndThePicture(int index) {
 // a move meanwhile is asked about when it is answered.
 void ChromiumBrowser::AskForTheLinkAt(int index, int x, int y) {
     m_nextLinkPlace = { x, y };
-    if (m_linkAsked || !m_targets[index].showContext)
+    if (m_linkAsked)
         return;
     m_linkAsked = true;
     m_nextLinkPlace.reset();
-    Send(index, "Runtime.evaluate",
-         { { "expression", LinkAtSource(x, y) },
-           { "contextId", m_targets[index].showContext },
-           { "returnByValue", true } },
-         [this, index](const Json& answer, const std::string& error) {
-             m_linkAsked = false;
-             const std::string link = error.empty() ? TextOf(ObjectOf(answer, "result"), "value") : std::string();
-             if (link != m_linkUnderThePointer && m_change.Reports(index)) {
-                 m_linkUnderThePointer = link;
-                 if (m_events.OnStatusTextChange)
-                     m_events.OnStatusTextChange(link);
-             }
-             if (const auto place = m_nextLinkPlace; place && m_change.Shown() == index)
-                 AskForTheLinkAt(index, place->first, place->second);
-         });
+    InTheShowsWorld(index, [this, index, x, y](int context) {
+        if (!context) {
+            m_linkAsked = false;
+            return;
+        }
+        Send(index, "Runtime.evaluate",
+             { { "expression", LinkAtSource(x, y) }, { "contextId", context }, { "returnByValue", true } },
+             [this, index](const Json& answer, const std::string& error) {
+                 m_linkAsked = false;
+                 const std::string link = error.empty() ? TextOf(ObjectOf(answer, "result"), "value") : std::string();
+                 if (link != m_linkUnderThePointer && m_change.Reports(index)) {
+                     m_linkUnderThePointer = link;
+                     if (m_events.OnStatusTextChange)
+                         m_events.OnStatusTextChange(link);
+                 }
+                 if (const auto place = m_nextLinkPlace; place && m_change.Shown() == index)
+                     AskForTheLinkAt(index, place->first, place->second);
+             });
+    });
 }
 
 void ChromiumBrowser::BrowserEvent(const std::string& method, const Json& params) {
@@ -525,7 +537,8 @@ void ChromiumBrowser::Load(int index) {
         ReplaceTarget(index);
     if (target.targetId.empty() && !target.making)
         MakeTarget(index);
-    if (target.session.empty())
+    // A target not yet set up loads the page once it is.
+    if (target.session.empty() || target.firstLoadWaits)
         return;
     target.doubtful = true;
     SizeTarget(index);
@@ -620,12 +633,6 @@ void ChromiumBrowser::SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds
 void ChromiumBrowser::Navigate(const std::string& address) {
     m_nextAddress = address;
     Do(m_change.PageAsked());
-}
-
-FormBrowserFactory ChromiumBrowsers(std::shared_ptr<ChromiumProcess> chromium) {
-    return [chromium](QWidget* window, size_t, BrowserEvents events, const std::string&) {
-        return std::make_unique<ChromiumBrowser>(window, std::move(events), chromium);
-    };
 }
 
 } // namespace websaver

@@ -96,6 +96,7 @@ private:
     };
 
     void MakeTarget(int index);
+    void AttachTo(int index, const std::string& targetId);
     void ReplaceTarget(int index);
     void ForgetTarget(int index);
     void Attached(int index, const std::string& session);
@@ -137,8 +138,5 @@ private:
     std::string m_nextHiddenElements;
     std::string m_nextScrollScript;
 };
-
-// The browsers of the show's screens, all on the one Chromium.
-FormBrowserFactory ChromiumBrowsers(std::shared_ptr<ChromiumProcess> chromium);
 
 } // namespace websaver

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/show/ChromiumCookies.h"
+#include "core/show/ChromiumUserAgent.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/UserFolders.h"
@@ -28,16 +29,17 @@ std::string OrdinaryUserAgent(const std::string& headless) {
     return ReplaceEvery(headless, "HeadlessChrome/", "Chrome/");
 }
 
-// The user agent that an ordinary Chromium of the program's major version gives on Linux (its reduced form), for
-// its command line: an override sent over the protocol once reached a page too late.
+// The user agent for the browser's command line, of the program's major version: an override sent over the
+// protocol reaches neither the page's workers nor, at times, its first page. The version known from the program's
+// last start saves running the program once more before it starts.
 std::string CommandLineUserAgent(const std::string& program) {
-    const std::string version = FirstLineOfProgram(program, { "--version" }).value_or("");
-    const size_t digits = version.find_first_of("0123456789");
-    if (digits == std::string::npos)
-        return {};
-    const std::string major = version.substr(digits, version.find_first_not_of("0123456789", digits) - digits);
-    return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/" + major +
-           ".0.0.0 Safari/537.36";
+    const KnownChromiumVersions known = KnownChromiumVersions::OfTheUser();
+    std::string major = known.MajorOf(program);
+    if (major.empty()) {
+        major = MajorVersionIn(FirstLineOfProgram(program, { "--version" }).value_or(""));
+        known.Keep(program, major);
+    }
+    return OrdinaryUserAgentOfMajor(major);
 }
 
 // Chromium's command line for the show; its pages play without a click, as on QtWebEngine.
@@ -67,11 +69,12 @@ std::vector<std::string> Arguments(const std::string& dataFolder, const std::str
 }
 
 constexpr std::chrono::milliseconds LongestClose { 3000 };
+constexpr const char* EndedAtOnce = "it ended at once (run it with WEBSAVER_DEBUG=2 to see why)";
 
 } // namespace
 
-std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& program, const std::string& profileFolder,
-                                                        std::string& whyNot) {
+std::shared_ptr<ChromiumProcess> ChromiumProcess::Launch(const std::string& program, const std::string& profileFolder,
+                                                         std::string& whyNot) {
     auto ownData = profileFolder.empty() ? std::make_unique<QTemporaryDir>() : nullptr;
     if ((ownData && !ownData->isValid()) || (!ownData && !MakePrivateFolder(profileFolder))) {
         whyNot = "no folder could be made for its data";
@@ -82,16 +85,58 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const std::string& progr
     process->m_ownData = std::move(ownData);
     process->m_keepsLogin = !profileFolder.empty();
     process->m_commandLineAgent = CommandLineUserAgent(program);
-    if (!process->Launch()) {
+    if (!process->StartTheProgram()) {
         whyNot = "it could not be started";
         return nullptr;
     }
     if (RunsAsSuperuser())
         std::fputs("websaver: running as root, so Chromium runs without its sandbox\n", stderr);
-    if (!process->WaitForVersion(whyNot))
-        return nullptr;
-    process->RestoreSessionCookies();
     return process;
+}
+
+void ChromiumProcess::WhenItFirstAnswers(FirstAnswer then) {
+    if (m_firstAnswer == FirstAnswerState::Came || m_firstAnswer == FirstAnswerState::NeverCame) {
+        QTimer::singleShot(
+            0, this, [this, then = std::move(then)] { then(m_firstAnswer == FirstAnswerState::Came, m_whyNoAnswer); });
+        return;
+    }
+    m_awaitingTheFirstAnswer.push_back(std::move(then));
+    if (m_firstAnswer == FirstAnswerState::Awaited)
+        return;
+    m_firstAnswer = FirstAnswerState::Awaited;
+    m_firstAnswerLimit.setSingleShot(true);
+    QObject::connect(&m_firstAnswerLimit, &QTimer::timeout, this, [this] {
+        FirstAnswerCame(false, "it did not answer within " + std::to_string(LongestStart.count()) + " seconds");
+    });
+    m_firstAnswerLimit.start(std::chrono::duration_cast<std::chrono::milliseconds>(LongestStart));
+    AskForVersion([this](bool answered) {
+        if (answered)
+            RestoreSessionCookies([this] { FirstAnswerCame(true, {}); });
+        else
+            FirstAnswerCame(false, EndedAtOnce);
+    });
+    ReadInTheEventLoop();
+}
+
+void ChromiumProcess::FirstAnswerCame(bool answered, const std::string& whyNot) {
+    if (m_firstAnswer != FirstAnswerState::Awaited)
+        return;
+    m_firstAnswerLimit.stop();
+    m_firstAnswer = answered ? FirstAnswerState::Came : FirstAnswerState::NeverCame;
+    m_whyNoAnswer = whyNot;
+    if (answered) {
+        m_running = true;
+        m_unanswered.invalidate();
+    } else if (m_notifier) {
+        // This may run within the notifier's own signal.
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+    // A waiting one may let go of the process as it hears.
+    const auto waiting = std::exchange(m_awaitingTheFirstAnswer, {});
+    for (const FirstAnswer& then : waiting)
+        then(answered, whyNot);
 }
 
 ChromiumProcess::ChromiumProcess(std::string program, std::string dataFolder)
@@ -108,7 +153,7 @@ ChromiumProcess::~ChromiumProcess() {
     EndChildProcess(m_processId);
 }
 
-bool ChromiumProcess::Launch() {
+bool ChromiumProcess::StartTheProgram() {
     m_pipe.reset();
     auto pipe = BrowserPipe::Make();
     if (!pipe)
@@ -124,8 +169,8 @@ bool ChromiumProcess::Launch() {
         [this](std::string_view bytes) {
             if (m_pipe->Write(bytes))
                 return true;
-            // A browser that takes no command is lost, but not while its sender is still at work.
-            QTimer::singleShot(0, this, [this] { Lose(); });
+            // A browser that takes no command has ended, but not while its sender is still at work.
+            QTimer::singleShot(0, this, [this] { Ended(); });
             return false;
         },
         [this](const std::string& method, const Json& params, const std::string& session) {
@@ -134,12 +179,30 @@ bool ChromiumProcess::Launch() {
     return true;
 }
 
+// The browser's version, and the window it opened as it started; answered once both have come.
 void ChromiumProcess::AskForVersion(std::function<void(bool answered)> then) {
-    m_connection->Send("Browser.getVersion", Json::object(), {},
-                       [this, then = std::move(then)](const Json& result, const std::string& error) {
-                           if (error.empty())
-                               m_userAgent = OrdinaryUserAgent(TextOf(result, "userAgent"));
-                           then(error.empty());
+    auto versionCame = std::make_shared<bool>(false);
+    m_connection->Send(
+        "Browser.getVersion", Json::object(), {}, [this, versionCame](const Json& result, const std::string& error) {
+            if (!error.empty())
+                return;
+            *versionCame = true;
+            m_userAgent = OrdinaryUserAgent(TextOf(result, "userAgent"));
+            // A program whose file stayed as it was may still have changed its version.
+            if (const std::string major = MajorVersionIn(m_userAgent); major != MajorVersionIn(m_commandLineAgent))
+                KnownChromiumVersions::OfTheUser().Keep(m_program, major);
+        });
+    m_connection->Send("Target.getTargets", Json::object(), {},
+                       [this, versionCame, then = std::move(then)](const Json& result, const std::string&) {
+                           m_firstWindow.clear();
+                           const auto targets = result.find("targetInfos");
+                           for (size_t at = 0; targets != result.end() && targets->is_array() && at < targets->size() &&
+                                               m_firstWindow.empty();
+                                ++at) {
+                               if (TextOf((*targets)[at], "type") == "page")
+                                   m_firstWindow = TextOf((*targets)[at], "targetId");
+                           }
+                           then(*versionCame);
                        });
 }
 
@@ -156,24 +219,6 @@ bool ChromiumProcess::ReadUntil(const bool& done, std::chrono::milliseconds limi
     return true;
 }
 
-// Before the show's event loop runs, the first answer is waited for here; after it, the event loop reads.
-bool ChromiumProcess::WaitForVersion(std::string& whyNot) {
-    bool answered = false;
-    bool ended = false;
-    AskForVersion([&](bool ok) {
-        answered = ok;
-        ended = !ok;
-    });
-    ended = !ReadUntil(answered, LongestStart) || ended;
-    if (!answered) {
-        whyNot = ended ? "it ended at once (run it with WEBSAVER_DEBUG=2 to see why)"
-                       : "it did not answer within " + std::to_string(LongestStart.count()) + " seconds";
-        return false;
-    }
-    m_running = true;
-    return true;
-}
-
 // The event loop reads once the show's application runs, which the first listener comes with.
 void ChromiumProcess::ReadInTheEventLoop() {
     if (m_notifier || !m_pipe)
@@ -186,12 +231,12 @@ void ChromiumProcess::ReadInTheEventLoop() {
 
 void ChromiumProcess::ReadWhatCame() {
     char buffer[1 << 16];
-    while (m_running) {
+    while (m_running || m_firstAnswer == FirstAnswerState::Awaited) {
         const auto got = m_pipe->Read(buffer, sizeof buffer);
         if (!got)
             return;
         if (*got == 0 || !m_connection->Receive(std::string_view(buffer, *got))) {
-            Lose();
+            Ended();
             return;
         }
     }
@@ -209,6 +254,15 @@ void ChromiumProcess::Dispatch(const std::string& method, const Json& params, co
         const Listener copy = listener->second;
         copy(method, params);
     }
+}
+
+// The browser took no command, or its pipe ended or broke the protocol: one that had answered is lost and started
+// anew, one that never did leaves the show to the other engine.
+void ChromiumProcess::Ended() {
+    if (m_running)
+        Lose();
+    else
+        FirstAnswerCame(false, EndedAtOnce);
 }
 
 // A browser that answers nothing for a while is as good as gone: a stopped or hung one never comes back by
@@ -260,7 +314,7 @@ void ChromiumProcess::StartAnew() {
                  " times within a minute: it is not started again");
         return;
     }
-    if (!Launch()) {
+    if (!StartTheProgram()) {
         Diagnose("the show's Chromium could not be started again");
         return;
     }
@@ -269,9 +323,11 @@ void ChromiumProcess::StartAnew() {
         if (!answered)
             return;
         m_unanswered.invalidate();
-        const auto listeners = m_restartListeners;
-        for (const auto& [id, listener] : listeners)
-            listener.back();
+        RestoreSessionCookies([this] {
+            const auto listeners = m_restartListeners;
+            for (const auto& [id, listener] : listeners)
+                listener.back();
+        });
     });
     // Until it answers, the watch waits for its first word.
     m_unanswered.start();
@@ -306,11 +362,13 @@ void ChromiumProcess::StopListeningToRestarts(int id) {
     m_restartListeners.erase(id);
 }
 
-void ChromiumProcess::RestoreSessionCookies() {
-    if (!m_keepsLogin)
-        return;
-    if (const Json cookies = KeptSessionCookies(m_dataFolder); !cookies.empty())
-        m_connection->Send("Storage.setCookies", { { "cookies", cookies } });
+// The pages wait for the cookies: a page asked for meanwhile would come without its sign-in.
+void ChromiumProcess::RestoreSessionCookies(std::function<void()> then) {
+    const Json cookies = m_keepsLogin ? KeptSessionCookies(m_dataFolder) : Json::array();
+    if (cookies.empty())
+        return then();
+    m_connection->Send("Storage.setCookies", { { "cookies", cookies } }, {},
+                       [then = std::move(then)](const Json&, const std::string&) { then(); });
 }
 
 void ChromiumProcess::SaveSessionCookies() {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/show/DevToolsConnection.h"
 #include "platform/BrowserPipe.h"
@@ -29,17 +31,25 @@ public:
     using Json = DevToolsConnection::Json;
     using Listener = std::function<void(const std::string& method, const Json& params)>;
 
-    // Starts the program and waits until it answers (a few seconds at most), so that a Chromium that cannot run
-    // here leaves the show to the other engine; nothing, with the reason, when it did not. profileFolder keeps
-    // the saver's sign-ins; empty, the browser's data lies in a folder of its own that goes with it.
-    static std::shared_ptr<ChromiumProcess> Start(const std::string& program, const std::string& profileFolder,
-                                                  std::string& whyNot);
+    // Starts the program; nothing, with the reason, when it could not be started. profileFolder keeps the saver's
+    // sign-ins; empty, the browser's data lies in a folder of its own that goes with it.
+    static std::shared_ptr<ChromiumProcess> Launch(const std::string& program, const std::string& profileFolder,
+                                                   std::string& whyNot);
+    // Calls back in the event loop once the browser started has answered (true), or ended, broken the protocol or
+    // stayed silent for a few seconds (false, with the reason), so that a Chromium that cannot run here leaves the
+    // show to the other engine while the browser's start and the toolkit's overlap.
+    using FirstAnswer = std::function<void(bool answered, const std::string& whyNot)>;
+    void WhenItFirstAnswers(FirstAnswer then);
     ~ChromiumProcess() override;
 
     DevToolsConnection& Connection() { return *m_connection; }
     // The user agent of an ordinary Chromium of this version, which pages see instead of the headless one's.
     const std::string& UserAgent() const { return m_userAgent; }
     bool Running() const { return m_running; }
+    const std::string& Program() const { return m_program; }
+    // The window that the browser opened as it started, for the first page target that the show needs; empty
+    // once taken, or where there was none.
+    std::string TakeTheFirstWindow() { return std::exchange(m_firstWindow, {}); }
 
     void Listen(const std::string& session, Listener listener);
     void StopListening(const std::string& session);
@@ -55,17 +65,18 @@ public:
 
 private:
     ChromiumProcess(std::string program, std::string dataFolder);
-    bool Launch();
+    bool StartTheProgram();
     void AskForVersion(std::function<void(bool answered)> then);
-    bool WaitForVersion(std::string& whyNot);
+    void FirstAnswerCame(bool answered, const std::string& whyNot);
     // Reads the pipe outside the event loop until done is set or the time is up; false when the browser went.
     bool ReadUntil(const bool& done, std::chrono::milliseconds limit);
-    void RestoreSessionCookies();
+    void RestoreSessionCookies(std::function<void()> then);
     void SaveSessionCookies();
     void Close();
     void ReadInTheEventLoop();
     void ReadWhatCame();
     void Dispatch(const std::string& method, const Json& params, const std::string& session);
+    void Ended();
     void Lose();
     void StartAnew();
     void Ping();
@@ -85,7 +96,13 @@ private:
     int m_nextListener { 1 };
     std::string m_userAgent;
     std::string m_commandLineAgent;
+    std::string m_firstWindow;
     bool m_running { false };
+    // Until the first answer, or the word that none came, those who wait for it.
+    enum class FirstAnswerState { NotAsked, Awaited, Came, NeverCame } m_firstAnswer { FirstAnswerState::NotAsked };
+    std::vector<FirstAnswer> m_awaitingTheFirstAnswer;
+    std::string m_whyNoAnswer;
+    QTimer m_firstAnswerLimit;
     // The watch for a browser that stops answering, and the starts of the last minute.
     QTimer m_pinger;
     QElapsedTimer m_unanswered;

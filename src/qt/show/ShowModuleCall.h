@@ -3,6 +3,7 @@
 #include "core/app/CommandLine.h"
 #include "core/app/LoadSaver.h"
 #include "core/app/StartupPlan.h"
+#include "qt/show/FormBrowser.h"
 
 namespace websaver {
 
@@ -17,6 +18,10 @@ struct ShowModuleCall {
 
 using RunWebShowFunction = int (*)(ShowModuleCall* call);
 constexpr const char* RunWebShowSymbol = "RunWebShow";
+
+// The module's browsers for a show that has begun on another engine, which could not start.
+using WebShowBrowsersFunction = void (*)(FormBrowserFactory* browsers);
+constexpr const char* WebShowBrowsersSymbol = "WebShowBrowsers";
 
 // The browser process of a show that holds a lock: the pages in the window it is given, on the show's
 // requests from standard input, with its reports on standard output.

@@ -159,6 +159,8 @@ int RunShow(ShowModuleCall& call, FormBrowserFactory makeBrowser) {
         return 0;
     QuietenToolkitReports();
     UseDependableMediaBackend();
+    // QtWebEngine asks for it before the application is made, also where it stands in for another engine later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(*call.argc, call.argv);
     application.setQuitOnLastWindowClosed(false);
     QtShowToolkit toolkit(call, std::move(makeBrowser));

@@ -23,12 +23,6 @@ using namespace websaver;
 
 namespace {
 
-void PrepareTheWebEngine() {
-    QuietenToolkitReports();
-    AllowTheWebEngineToStart();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 // A report that cannot reach the show has nobody left to show pages to.
 void Report(const std::string& line) {
     if (!WriteToStandardOutput(line))
@@ -37,11 +31,17 @@ void Report(const std::string& line) {
 
 } // namespace
 
-extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
-    PrepareTheWebEngine();
-    return RunShow(*call, [](QWidget* window, size_t, BrowserEvents events, const std::string& profileFolder) {
+extern "C" WEBSAVER_SHOW_EXPORT void WebShowBrowsers(FormBrowserFactory* browsers) {
+    AllowTheWebEngineToStart();
+    *browsers = [](QWidget* window, size_t, BrowserEvents events, const std::string& profileFolder) {
         return std::make_unique<QtShowBrowser>(window, std::move(events), profileFolder);
-    });
+    };
+}
+
+extern "C" WEBSAVER_SHOW_EXPORT int RunWebShow(ShowModuleCall* call) {
+    FormBrowserFactory browsers;
+    WebShowBrowsers(&browsers);
+    return RunShow(*call, std::move(browsers));
 }
 
 namespace {
@@ -129,7 +129,9 @@ extern "C" WEBSAVER_SHOW_EXPORT int RunPageBrowser(PageBrowserCall* call) {
     const PageBrowserArguments& arguments = *call->browser;
     if (!ForeignWindowRectangle(arguments.window))
         return 0;
-    PrepareTheWebEngine();
+    QuietenToolkitReports();
+    AllowTheWebEngineToStart();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(*call->argc, call->argv);
     application.setQuitOnLastWindowClosed(false);
 
