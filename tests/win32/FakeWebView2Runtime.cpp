@@ -122,6 +122,12 @@ void After(UINT milliseconds, std::function<void()> work) {
     ::SetTimer(Answers(), id, milliseconds, nullptr);
 }
 
+std::wstring Mode() {
+    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
+    std::string text = mode ? mode : "ok";
+    return std::wstring(text.begin(), text.end());
+}
+
 // An object that answers for IUnknown and the interfaces named, and for no other.
 template <typename Interface> class Unknown : public Interface {
 public:
@@ -189,19 +195,57 @@ public:
     SETTING(IsSwipeNavigationEnabled)
 };
 
-// The arguments of the events that a test raises.
-class FakeNavigationCompleted final : public Unknown<NavigationCompletedArgs> {
+// The arguments of the events that the runtime raises, or a test.
+class FakeNavigationStarting final : public Unknown<NavigationStartingArgs> {
 public:
-    explicit FakeNavigationCompleted(BOOL success) : m_success(success) {}
+    FakeNavigationStarting(std::wstring uri, UINT64 id) : m_uri(std::move(uri)), m_id(id) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+        *uri = TaskText(m_uri);
+        return S_OK;
+    }
+    NOT_USED(get_IsUserInitiated, BOOL*)
+    NOT_USED(get_IsRedirected, BOOL*)
+    NOT_USED(get_RequestHeaders, IUnknown**)
+    NOT_USED(get_Cancel, BOOL*)
+    NOT_USED(put_Cancel, BOOL)
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = m_id;
+        return S_OK;
+    }
+
+private:
+    std::wstring m_uri;
+    UINT64 m_id;
+};
+
+// A runtime before 1.0.1245.22 tells no HTTP status.
+class FakeNavigationCompleted final : public Unknown<NavigationCompletedArgs2> {
+public:
+    FakeNavigationCompleted(BOOL success, int error, UINT64 id, int status)
+        : Unknown(Mode() == L"old" ? std::vector<GUID> {} : std::vector<GUID> { IID_NavigationCompletedArgs2 }),
+          m_success(success), m_error(error), m_id(id), m_status(status) {}
     HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
         *value = m_success;
         return S_OK;
     }
-    NOT_USED(get_WebErrorStatus, int*)
-    NOT_USED(get_NavigationId, UINT64*)
+    HRESULT STDMETHODCALLTYPE get_WebErrorStatus(int* status) override {
+        *status = m_error;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = m_id;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HttpStatusCode(int* status) override {
+        *status = m_status;
+        return S_OK;
+    }
 
 private:
     BOOL m_success;
+    int m_error;
+    UINT64 m_id;
+    int m_status;
 };
 
 class FakeNewWindow final : public Unknown<NewWindowRequestedArgs> {
@@ -315,17 +359,16 @@ private:
     int m_kind;
 };
 
+template <typename Arguments> void Raise(IUnknown* handler, WebView* sender, Arguments* arguments) {
+    if (handler)
+        static_cast<EventHandler<Arguments>*>(handler)->Invoke(sender, arguments);
+}
+
 class FakeWebView;
 FakeWebView* LastWebView = nullptr;
 // The browser whose page was asked for last, other than the blank page that lets a page go: the events that a
 // test raises concern its page.
 FakeWebView* LastNavigated = nullptr;
-
-std::wstring Mode() {
-    const char* mode = std::getenv("WEBSAVER_FAKE_WEBVIEW2");
-    std::string text = mode ? mode : "ok";
-    return std::wstring(text.begin(), text.end());
-}
 
 // What was seen on the screen, for the seamless page change: moments at which no browser of a window that
 // had shown a page showed one, pages shown that had failed, and pages shown before they had loaded.
@@ -381,18 +424,33 @@ public:
         return S_OK;
     }
     NOT_USED(get_Source, LPWSTR*)
+    // As the runtime does: each navigation has an id of its own and starts later; one that is still loading is
+    // cut short (OPERATION_CANCELED); the blank page completes by itself.
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
         Record(std::wstring(L"navigate ") + uri);
+        if (outcome == Outcome::Loading)
+            CompleteLater(FALSE, WebErrorOperationCanceled, m_navigation, 0);
+        static UINT64 navigations = 0;
+        m_navigation = ++navigations;
+        m_uri = uri;
+        m_started = false;
+        AddRef();
+        Later([this, id = m_navigation] {
+            if (id == m_navigation)
+                StartNow();
+            Release();
+        });
         if (std::wstring(uri) != L"about:blank") {
             LastNavigated = this;
             outcome = Outcome::Loading;
         } else {
             outcome = Outcome::None;
+            CompleteLater(TRUE, 0, m_navigation, 200);
         }
         return S_OK;
     }
     NOT_USED(NavigateToString, LPCWSTR)
-    NOT_USED_EVENT(NavigationStarting)
+    EVENT(NavigationStarting)
     NOT_USED_EVENT(ContentLoading)
     NOT_USED_EVENT(SourceChanged)
     NOT_USED_EVENT(HistoryChanged)
@@ -441,6 +499,13 @@ public:
     NOT_USED(Stop)
     EVENT(NewWindowRequested)
     EVENT(DocumentTitleChanged)
+    // The page's navigation ends: the start comes first where it has not come yet.
+    void Complete(BOOL success, int error, int status) {
+        StartNow();
+        auto* arguments = new FakeNavigationCompleted(success, error, m_navigation, status);
+        Raise<NavigationCompletedArgs>(m_NavigationCompleted, this, arguments);
+        arguments->Release();
+    }
     HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override {
         *title = TaskText(m_title);
         return S_OK;
@@ -521,12 +586,29 @@ public:
     NOT_USED(RemoveWebResourceRequestedFilterWithRequestSourceKinds, LPCWSTR, int, unsigned)
 
     std::wstring m_title;
-};
 
-template <typename Arguments> void Raise(IUnknown* handler, WebView* sender, Arguments* arguments) {
-    if (handler)
-        static_cast<EventHandler<Arguments>*>(handler)->Invoke(sender, arguments);
-}
+private:
+    void StartNow() {
+        if (std::exchange(m_started, true))
+            return;
+        auto* arguments = new FakeNavigationStarting(m_uri, m_navigation);
+        Raise<NavigationStartingArgs>(m_NavigationStarting, this, arguments);
+        arguments->Release();
+    }
+    void CompleteLater(BOOL success, int error, UINT64 id, int status) {
+        AddRef();
+        Later([this, success, error, id, status] {
+            auto* arguments = new FakeNavigationCompleted(success, error, id, status);
+            Raise<NavigationCompletedArgs>(m_NavigationCompleted, this, arguments);
+            arguments->Release();
+            Release();
+        });
+    }
+
+    UINT64 m_navigation { 0 };
+    std::wstring m_uri;
+    bool m_started { true };
+};
 
 class FakeController;
 std::vector<FakeController*>& Controllers() {
@@ -535,9 +617,12 @@ std::vector<FakeController*>& Controllers() {
 }
 void BrowserClosed();
 
-class FakeController final : public Unknown<Controller> {
+class FakeController final : public Unknown<Controller2> {
 public:
-    explicit FakeController(HWND parent) : Unknown({ IID_Controller }), m_parent(parent), m_webView(new FakeWebView) {
+    explicit FakeController(HWND parent)
+        : Unknown(Mode() == L"old" ? std::vector<GUID> { IID_Controller }
+                                   : std::vector<GUID> { IID_Controller, IID_Controller2 }),
+          m_parent(parent), m_webView(new FakeWebView) {
         Controllers().push_back(this);
     }
     ~FakeController() override {
@@ -591,6 +676,13 @@ public:
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(WebView** webView) override {
         m_webView->AddRef();
         *webView = m_webView;
+        return S_OK;
+    }
+    NOT_USED(get_DefaultBackgroundColor, Color*)
+    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) override {
+        wchar_t text[16];
+        std::swprintf(text, 16, L"%02X%02X%02X%02X", color.A, color.R, color.G, color.B);
+        Record(std::wstring(L"background ") + text);
         return S_OK;
     }
 
@@ -749,6 +841,9 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
                                                 EnvironmentCompleted* handler) {
     const std::wstring mode = Mode();
     Record(L"start " + mode + L" " + std::to_wstring(runtimeType) + L" " + (userDataFolder ? userDataFolder : L""));
+    wchar_t background[16] {};
+    ::GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 16);
+    Record(std::wstring(L"default background ") + background);
     if (userDataFolder && *userDataFolder) {
         ::SHCreateDirectoryExW(nullptr, userDataFolder, nullptr);
         // The file that the browser process holds open, so that the folder cannot go while it runs.
@@ -804,8 +899,9 @@ extern "C" __declspec(dllexport) void FakeWebView2Clear() {
     Seen() = Sightings();
 }
 
-// Raises an event of the last browser made: "complete", "failed", "title" (text), "status" (text), "newwindow" (uri,
-// gives 1 when the show handled it), "dialog" (its kind, gives 1 when accepted), "gone" (the process failure's
+// Raises an event of the last browser made: "complete" (text: the HTTP status, 200 unless given), "failed",
+// "twice" (the connection aborted, then complete, for one navigation), "title" (text), "status" (text), "newwindow"
+// (uri, gives 1 when the show handled it), "dialog" (its kind, gives 1 when accepted), "gone" (the process failure's
 // kind, 1 when none is given), "request" (text "CONTEXT URI",
 // gives 1 when the show refused it), "download" (gives 1 when cancelled), "permission" (gives the state set).
 extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
@@ -813,15 +909,21 @@ extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, con
     if (!view)
         return -1;
     const std::wstring what = event;
-    if (what == L"complete" || what == L"failed") {
-        view->outcome = what == L"complete" ? Outcome::Loaded : Outcome::Failed;
+    if (what == L"complete" || what == L"failed" || what == L"twice") {
+        // A page whose server answers with an error status completes as a success, its status aside.
+        const int status = what == L"failed" ? 0 : text && *text ? std::stoi(text) : 200;
+        const bool loaded = what != L"failed" && status < 400;
+        view->outcome = loaded ? Outcome::Loaded : Outcome::Failed;
         for (FakeController* controller : Controllers()) {
-            if (controller->View() == view && what == L"complete")
+            if (controller->View() == view && loaded)
                 controller->PageLoaded();
         }
-        auto* arguments = new FakeNavigationCompleted(what == L"complete");
-        Raise<NavigationCompletedArgs>(view->m_NavigationCompleted, view, arguments);
-        arguments->Release();
+        constexpr int ConnectionAborted = 9;
+        constexpr int CannotConnect = 12;
+        // Two words for one navigation, as users have seen: the connection aborted, then the page.
+        if (what == L"twice")
+            view->Complete(FALSE, ConnectionAborted, 0);
+        view->Complete(what == L"failed" ? FALSE : TRUE, what == L"failed" ? CannotConnect : 0, status);
     } else if (what == L"title") {
         view->m_title = text;
         Raise<IUnknown>(view->m_DocumentTitleChanged, view, nullptr);

@@ -391,6 +391,81 @@ TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
     }
 }
 
+// Each navigation is told apart by its id: the blank page that let a failed page go, a navigation cut short by
+// the next page (as the load timeout asks for it), and a second word of one navigation are nobody's page; a page
+// whose server answered with an error status failed, whatever its body, and never shows.
+TEST_F(WebView2Test, OnlyTheNavigationAskedForIsThePage) {
+    FakeRuntimeFolder runtime;
+    auto controllers = StartBrowsers(runtime, 2);
+    ASSERT_EQ(controllers.size(), 2u);
+    std::vector<std::string> heard;
+    BrowserEvents events;
+    events.OnDocumentComplete = [&heard] { heard.push_back("complete"); };
+    events.OnNavigateError = [&heard] { heard.push_back("failed"); };
+    WebView2Host host(*m_runtime, std::move(controllers), events);
+    host.SetSeamlessPageChange(true);
+    struct Step {
+        const char* page;
+        // What the runtime says of it, after what it says by itself; nothing for a page that never completes.
+        const wchar_t* event;
+        const wchar_t* text;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        { "http://127.0.0.1:9/a.html", L"complete", L"", { "complete" } },
+        { "http://127.0.0.1:9/b.html", L"failed", L"", { "failed" } },
+        { "http://127.0.0.1:9/c.html", L"complete", L"", { "complete" } },
+        { "http://127.0.0.1:9/d.html", nullptr, L"", {} },
+        { "http://127.0.0.1:9/e.html", L"complete", L"", { "complete" } },
+        { "http://127.0.0.1:9/f.html", L"complete", L"500", { "failed" } },
+        { "http://127.0.0.1:9/g.html", L"twice", L"", { "failed" } },
+        { "http://127.0.0.1:9/h.html", L"complete", L"404", { "failed" } },
+        { "http://127.0.0.1:9/i.html", L"complete", L"", { "complete" } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.page);
+        heard.clear();
+        host.Navigate(step.page);
+        PumpMessagesFor(200ms);
+        if (step.event)
+            runtime.Raise(step.event, step.text);
+        PumpMessagesFor(200ms);
+        EXPECT_EQ(heard, step.heard) << runtime.Log();
+    }
+    EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0") << runtime.Log();
+}
+
+// A renderer that does not answer is told again every few seconds: it ends the page once, and the next page's
+// once again.
+TEST_F(WebView2Test, AnUnresponsiveRendererEndsItsPageOnce) {
+    FakeRuntimeFolder runtime;
+    auto controllers = StartBrowsers(runtime);
+    ASSERT_FALSE(controllers.empty());
+    int gone = 0;
+    BrowserEvents events;
+    events.OnRenderProcessGone = [&gone] { ++gone; };
+    WebView2Host host(*m_runtime, std::move(controllers), events);
+    for (const char* page : { "http://127.0.0.1:9/a.html", "http://127.0.0.1:9/b.html" }) {
+        const int before = gone;
+        host.Navigate(page);
+        PumpMessagesFor(100ms);
+        for (int told = 0; told < 5; ++told)
+            runtime.Raise(L"gone", L"2");
+        EXPECT_EQ(gone - before, 1) << page;
+    }
+}
+
+// Every browser is black, never white, before its page draws: the runtime's default colour for the process and
+// the browser's own.
+TEST_F(WebView2Test, EveryBrowserIsBlackBeforeItsPageDraws) {
+    FakeRuntimeFolder runtime;
+    auto controllers = StartBrowsers(runtime, 2);
+    ASSERT_EQ(controllers.size(), 2u);
+    WebView2Host host(*m_runtime, std::move(controllers), BrowserEvents {});
+    EXPECT_TRUE(runtime.Logged(L"default background FF000000")) << runtime.Log();
+    EXPECT_EQ(runtime.Count(L"background FF000000"), 2u) << runtime.Log();
+}
+
 // An answer that comes after the show gave up waiting for it reaches nothing that is gone: a late environment
 // is let go, a late browser is closed; a runtime named by the environment variable starts as a fixed-version one.
 TEST_F(WebView2Test, AnswersAfterTheWaitGaveUpAreLetGo) {

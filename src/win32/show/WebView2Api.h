@@ -113,6 +113,20 @@ struct Controller : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(WebView** webView) = 0;
 };
 
+struct Color {
+    BYTE A;
+    BYTE R;
+    BYTE G;
+    BYTE B;
+};
+
+// {C979903E-D4CA-4228-92EB-47EE3FA96EAB}
+constexpr GUID IID_Controller2 { 0xc979903e, 0xd4ca, 0x4228, { 0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab } };
+struct Controller2 : Controller {
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(Color* color) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) = 0;
+};
+
 // {E562E4F0-D7FA-43AC-8D71-C05150499F00}
 constexpr GUID IID_Settings { 0xe562e4f0, 0xd7fa, 0x43ac, { 0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00 } };
 struct Settings : IUnknown {
@@ -387,12 +401,34 @@ struct WebView22 : WebView21 {
                                                                                              unsigned sourceKinds) = 0;
 };
 
+// {5B495469-E119-438A-9B18-7604F25F2E49}
+struct NavigationStartingArgs : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RequestHeaders(IUnknown** headers) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) = 0;
+};
+
 // {30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}
 struct NavigationCompletedArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_WebErrorStatus(int* status) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) = 0;
 };
+
+// {FDF8B738-EE1E-4DB2-A329-8D7D7B74D792}
+constexpr GUID IID_NavigationCompletedArgs2 {
+    0xfdf8b738, 0xee1e, 0x4db2, { 0xa3, 0x29, 0x8d, 0x7d, 0x7b, 0x74, 0xd7, 0x92 }
+};
+struct NavigationCompletedArgs2 : NavigationCompletedArgs {
+    virtual HRESULT STDMETHODCALLTYPE get_HttpStatusCode(int* status) = 0;
+};
+
+// COREWEBVIEW2_WEB_ERROR_STATUS: the navigation was cut short by another one.
+constexpr int WebErrorOperationCanceled = 14;
 
 // {34ACB11C-FC37-4418-9132-F9C21D1EAFB9}
 struct NewWindowRequestedArgs : IUnknown {
@@ -457,6 +493,7 @@ struct ScriptAdded : IUnknown {
 template <typename Arguments> struct EventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(WebView* sender, Arguments* arguments) = 0;
 };
+using NavigationStartingHandler = EventHandler<NavigationStartingArgs>;
 using NavigationCompletedHandler = EventHandler<NavigationCompletedArgs>;
 using NewWindowRequestedHandler = EventHandler<NewWindowRequestedArgs>;
 using ScriptDialogOpeningHandler = EventHandler<ScriptDialogOpeningArgs>;
@@ -466,6 +503,9 @@ using ProcessFailedHandler = EventHandler<ProcessFailedArgs>;
 using DownloadStartingHandler = EventHandler<DownloadStartingArgs>;
 using PermissionRequestedHandler = EventHandler<PermissionRequestedArgs>;
 
+constexpr GUID IID_NavigationStartingHandler {
+    0x9adbe429, 0xf36d, 0x432b, { 0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3 }
+};
 constexpr GUID IID_NavigationCompletedHandler {
     0xd33a35bf, 0x1c49, 0x4f98, { 0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c }
 };

@@ -165,12 +165,26 @@ std::shared_ptr<Completion<Product>> AwaitCompletion(const GUID& iid, Millisecon
 // The failures of the runtime's processes that take the page with them: the browser process, or the main
 // frame's renderer, gone or not answering (a page that hangs is left, as the show leaves a hung renderer). A
 // subframe's renderer, the GPU process or a utility process that fails leaves the page as it is.
+constexpr int BrowserProcessExited = 0;
+constexpr int RenderProcessExited = 1;
+constexpr int RenderProcessUnresponsive = 2;
+
 bool EndsThePage(int processFailedKind) {
-    constexpr int BrowserProcessExited = 0;
-    constexpr int RenderProcessExited = 1;
-    constexpr int RenderProcessUnresponsive = 2;
     return processFailedKind == BrowserProcessExited || processFailedKind == RenderProcessExited ||
            processFailedKind == RenderProcessUnresponsive;
+}
+
+// A page loaded when the runtime says so and its server did not answer with an error status, whatever body came
+// with that; a runtime too old to tell the status says success alone.
+bool PageSucceeded(NavigationCompletedArgs& arguments) {
+    BOOL success = FALSE;
+    arguments.get_IsSuccess(&success);
+    int status = 0;
+    ComPointer<NavigationCompletedArgs2> withStatus;
+    if (SUCCEEDED(arguments.QueryInterface(IID_NavigationCompletedArgs2, reinterpret_cast<void**>(withStatus.Out()))) &&
+        withStatus)
+        withStatus->get_HttpStatusCode(&status);
+    return success != FALSE && status < 400;
 }
 
 std::string Hex(HRESULT result) {
@@ -251,6 +265,9 @@ Made<std::unique_ptr<WebView2Runtime>> WebView2Runtime::Start(const std::string&
     load.library->Forget();
     // A runtime named by the environment variable is a fixed-version one, which its loader asks for as such.
     const int runtimeType = fixedVersion ? 1 : 0;
+    // The browsers' background before their first frame: the colour set on a browser can still flash white,
+    // this one does not.
+    ::SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF000000");
     const auto completion = AwaitCompletion<EnvironmentCompleted, webview2::Environment>(
         IID_EnvironmentCompleted, patience, 0,
         [&](EnvironmentCompleted* handler) {
@@ -308,6 +325,9 @@ public:
             m_controller->Close();
             throw std::runtime_error("The WebView2 controller has no browser");
         }
+        // Black, never white, where the page has not drawn.
+        if (const auto withBackground = m_controller.As<Controller2>(IID_Controller2))
+            withBackground->put_DefaultBackgroundColor({ 255, 0, 0, 0 });
         TurnOffWhatThePageMustNotHave();
         ListenToThePage();
     }
@@ -356,6 +376,7 @@ public:
     // comes with its own look and none of another page's.
     void Navigate(const std::string& address) {
         m_expectsPage = true;
+        ForgetTheNavigation();
         if (m_scriptsUnanswered > 0) {
             m_waitingAddress = address;
             return;
@@ -367,6 +388,7 @@ public:
     void Blank() {
         m_expectsPage = false;
         m_waitingAddress.clear();
+        ForgetTheNavigation();
         m_webView->Navigate(BlankPage);
     }
 
@@ -380,8 +402,17 @@ private:
     void NavigateNow(const std::string& address) {
         m_controller->put_ZoomFactor(m_nextZoom);
         m_scrollScript = m_nextScrollScript;
-        m_webView->Navigate(WebView2AddressOf(address).c_str());
+        m_awaitingStart = true;
+        m_askedAddress = WebView2AddressOf(address);
+        m_webView->Navigate(m_askedAddress.c_str());
     }
+    void ForgetTheNavigation() {
+        m_awaitingStart = false;
+        m_navigation = 0;
+        m_unresponsiveTold = false;
+    }
+    void NavigationStarted(NavigationStartingArgs& start);
+    void ProcessFailed(ProcessFailedArgs& failure);
     void ForgetHidingScript();
 
     webview2::Environment& m_environment;
@@ -393,6 +424,14 @@ private:
     std::wstring m_nextScrollScript;
     std::wstring m_scrollScript;
     bool m_expectsPage { false };
+    // The navigation of the page asked for, by the id that the runtime gives it as it starts (0 before, and once
+    // its result is in): the end of another (the blank page's, one cut short by the next, a second word of the
+    // same) is nobody's page.
+    bool m_awaitingStart { false };
+    std::wstring m_askedAddress;
+    UINT64 m_navigation { 0 };
+    // A renderer that does not answer is told again every few seconds; it counts once for the page.
+    bool m_unresponsiveTold { false };
     // False from the view's end on, for the handlers that the runtime may still hold.
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
     // The script of the hidden elements that the runtime runs at each new document. The runtime takes a script
@@ -434,6 +473,9 @@ void WebView2Host::PageView::TurnOffWhatThePageMustNotHave() {
 
 void WebView2Host::PageView::ListenToThePage() {
     WebView* view = m_webView.Get();
+    Listen<NavigationStartingArgs>([view](auto* h, EventToken* t) { return view->add_NavigationStarting(h, t); },
+                                   IID_NavigationStartingHandler, m_alive,
+                                   [this](NavigationStartingArgs& start) { NavigationStarted(start); });
     Listen<NavigationCompletedArgs>([view](auto* h, EventToken* t) { return view->add_NavigationCompleted(h, t); },
                                     IID_NavigationCompletedHandler, m_alive,
                                     [this](NavigationCompletedArgs& arguments) { PageCompleted(arguments); });
@@ -453,12 +495,7 @@ void WebView2Host::PageView::ListenToThePage() {
            IID_DocumentTitleChangedHandler, m_alive, std::function<void()>([this] { m_reports.title(Title()); }));
     Listen<ProcessFailedArgs>([view](auto* h, EventToken* t) { return view->add_ProcessFailed(h, t); },
                               IID_ProcessFailedHandler, m_alive,
-                              [this](ProcessFailedArgs& failure) {
-                                  int kind = -1;
-                                  failure.get_ProcessFailedKind(&kind);
-                                  if (EndsThePage(kind))
-                                      m_reports.rendererGone();
-                              });
+                              [this](ProcessFailedArgs& failure) { ProcessFailed(failure); });
     Listen<PermissionRequestedArgs>([view](auto* h, EventToken* t) { return view->add_PermissionRequested(h, t); },
                                     IID_PermissionRequestedHandler, m_alive,
                                     [](PermissionRequestedArgs& request) { request.put_State(PermissionDeny); });
@@ -512,13 +549,38 @@ void WebView2Host::PageView::StatusTextChanged() {
     m_reports.status(NarrowText(text));
 }
 
-void WebView2Host::PageView::PageCompleted(NavigationCompletedArgs& arguments) {
-    // The blank page that lets a page go, and the end of the page that it replaced, are nobody's page.
-    if (!m_expectsPage)
+// The first navigation to start after the page was asked for is the page's; the blank page that let the one
+// before go may start after it was asked for.
+void WebView2Host::PageView::NavigationStarted(NavigationStartingArgs& start) {
+    if (!m_awaitingStart)
         return;
-    BOOL success = FALSE;
-    arguments.get_IsSuccess(&success);
-    m_reports.completed(success != FALSE);
+    TaskText uri;
+    start.get_Uri(uri.Out());
+    UINT64 id = 0;
+    if (FAILED(start.get_NavigationId(&id)) || id == 0 ||
+        (uri.Get() && std::wstring_view(uri.Get()) == BlankPage && m_askedAddress != BlankPage))
+        return;
+    m_awaitingStart = false;
+    m_navigation = id;
+}
+
+void WebView2Host::PageView::PageCompleted(NavigationCompletedArgs& arguments) {
+    UINT64 id = 0;
+    arguments.get_NavigationId(&id);
+    if (!m_expectsPage || m_navigation == 0 || id != m_navigation)
+        return;
+    m_navigation = 0;
+    m_reports.completed(PageSucceeded(arguments));
+}
+
+void WebView2Host::PageView::ProcessFailed(ProcessFailedArgs& failure) {
+    int kind = -1;
+    failure.get_ProcessFailedKind(&kind);
+    if (!EndsThePage(kind))
+        return;
+    if (kind == RenderProcessUnresponsive && std::exchange(m_unresponsiveTold, true))
+        return;
+    m_reports.rendererGone();
 }
 
 // A window that the show lets a page open comes up in the page's own view: the show is the only window.
@@ -529,8 +591,15 @@ void WebView2Host::PageView::NewWindowRequested(NewWindowRequestedArgs& argument
     if (cancel)
         return;
     TaskText uri;
-    if (SUCCEEDED(arguments.get_Uri(uri.Out())) && uri.Get())
-        m_webView->Navigate(uri.Get());
+    if (FAILED(arguments.get_Uri(uri.Out())) || !uri.Get())
+        return;
+    // The window's page is the page from now on: the navigation that it cuts short is nobody's.
+    if (m_expectsPage) {
+        ForgetTheNavigation();
+        m_awaitingStart = true;
+        m_askedAddress = uri.Get();
+    }
+    m_webView->Navigate(uri.Get());
 }
 
 void WebView2Host::PageView::SetLook(int32_t zoomPercent, const std::string& hiddenElements) {
