@@ -369,7 +369,7 @@ TEST_F(WebView2Test, APageScrollsOnlyOnceItIsOnTheScreen) {
 }
 
 // The page's end comes from the failures that take the page with them, not from a GPU or utility process or a
-// subframe's renderer that fails.
+// subframe's renderer that fails, and once for each page.
 TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
     FakeRuntimeFolder runtime;
     auto controllers = StartBrowsers(runtime);
@@ -387,6 +387,16 @@ TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
             const int before = gone;
             runtime.Raise(L"gone", kind);
             EXPECT_EQ(gone - before, endsThePage ? 1 : 0) << "process failure kind " << kind;
+        }
+        // A renderer that does not answer is told again every few seconds: it ends the page once, and the next
+        // page's once again.
+        for (const char* page : { "http://127.0.0.1:9/a.html", "http://127.0.0.1:9/b.html" }) {
+            const int before = gone;
+            host.Navigate(page);
+            PumpMessagesFor(100ms);
+            for (int told = 0; told < 5; ++told)
+                runtime.Raise(L"gone", L"2");
+            EXPECT_EQ(gone - before, 1) << page;
         }
     }
 }
@@ -433,26 +443,6 @@ TEST_F(WebView2Test, OnlyTheNavigationAskedForIsThePage) {
         EXPECT_EQ(heard, step.heard) << runtime.Log();
     }
     EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0") << runtime.Log();
-}
-
-// A renderer that does not answer is told again every few seconds: it ends the page once, and the next page's
-// once again.
-TEST_F(WebView2Test, AnUnresponsiveRendererEndsItsPageOnce) {
-    FakeRuntimeFolder runtime;
-    auto controllers = StartBrowsers(runtime);
-    ASSERT_FALSE(controllers.empty());
-    int gone = 0;
-    BrowserEvents events;
-    events.OnRenderProcessGone = [&gone] { ++gone; };
-    WebView2Host host(*m_runtime, std::move(controllers), events);
-    for (const char* page : { "http://127.0.0.1:9/a.html", "http://127.0.0.1:9/b.html" }) {
-        const int before = gone;
-        host.Navigate(page);
-        PumpMessagesFor(100ms);
-        for (int told = 0; told < 5; ++told)
-            runtime.Raise(L"gone", L"2");
-        EXPECT_EQ(gone - before, 1) << page;
-    }
 }
 
 // Every browser is black, never white, before its page draws: the runtime's default colour for the process and

@@ -9,28 +9,29 @@
 
 namespace websaver {
 
-std::string UserDataFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data == '/')
-        return data;
+namespace {
+
+// The folder that the XDG variable names where it is absolute, else its default within the home folder.
+std::string XdgFolder(const char* variable, const char* withinHome) {
+    const char* named = std::getenv(variable);
+    if (named && *named == '/')
+        return named;
     const char* home = std::getenv("HOME");
-    return home && *home == '/' ? std::string(home) + "/.local/share" : std::string();
+    return home && *home == '/' ? std::string(home) + withinHome : std::string();
+}
+
+} // namespace
+
+std::string UserDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share");
 }
 
 std::string UserConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return config;
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? std::string(home) + "/.config" : std::string();
+    return XdgFolder("XDG_CONFIG_HOME", "/.config");
 }
 
 std::string UserCacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/')
-        return cache;
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? std::string(home) + "/.cache" : std::string();
+    return XdgFolder("XDG_CACHE_HOME", "/.cache");
 }
 
 bool MakePrivateFolder(const std::string& path) {
