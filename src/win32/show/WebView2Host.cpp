@@ -87,15 +87,16 @@ void Listen(Add add, const GUID& iid, const std::shared_ptr<bool>& hostAlive, st
     add(handler.Get(), &token);
 }
 
-// Runs the thread's messages until done says so or the time is up; false when the time ran out. Input, and
-// the message leftAlone, stay in the queue for the thread's own loop, which judges them by the show's rules
-// once the wait is over. A quit message is left for that loop too.
+// Runs the thread's messages until done says so or the time is up; false when the time ran out. Input, the
+// system's commands (the screensaver's own among them) and the message leftAlone (above the input's) stay in the
+// queue for the thread's own loop, which judges them by the show's rules once the wait is over. A quit message is
+// left for that loop too.
 bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds patience, UINT leftAlone) {
     std::vector<std::pair<UINT, UINT>> ranges;
     UINT from = 0;
     for (const auto& [first, last] :
-         { std::pair<UINT, UINT> { WM_KEYFIRST, WM_KEYLAST }, std::pair<UINT, UINT> { WM_MOUSEFIRST, WM_MOUSELAST },
-           std::pair<UINT, UINT> { leftAlone, leftAlone } }) {
+         { std::pair<UINT, UINT> { WM_KEYFIRST, WM_KEYLAST }, std::pair<UINT, UINT> { WM_SYSCOMMAND, WM_SYSCOMMAND },
+           std::pair<UINT, UINT> { WM_MOUSEFIRST, WM_MOUSELAST }, std::pair<UINT, UINT> { leftAlone, leftAlone } }) {
         if (first == 0)
             continue;
         if (first > from)
