@@ -138,8 +138,15 @@ ChromiumBrowser::~ChromiumBrowser() {
     for (const Target& target : m_targets) {
         if (!target.session.empty())
             m_chromium->StopListening(target.session);
-        if (!target.targetId.empty())
+        if (target.targetId.empty())
+            continue;
+        if (!m_chromium->GiveBackTheFirstWindow(target.targetId)) {
             m_chromium->Connection().Send("Target.closeTarget", { { "targetId", target.targetId } });
+        } else if (!target.session.empty()) {
+            // Blank and free of what the show set up in it, for the next browser that takes it.
+            m_chromium->Connection().Send("Page.navigate", { { "url", "about:blank" } }, target.session);
+            m_chromium->Connection().Send("Target.detachFromTarget", { { "sessionId", target.session } });
+        }
     }
     delete m_area;
 }

@@ -219,6 +219,19 @@ bool ChromiumProcess::ReadUntil(const bool& done, std::chrono::milliseconds limi
     return true;
 }
 
+std::string ChromiumProcess::TakeTheFirstWindow() {
+    if (!m_firstWindow.empty())
+        m_firstWindowTaken = m_firstWindow;
+    return std::exchange(m_firstWindow, {});
+}
+
+bool ChromiumProcess::GiveBackTheFirstWindow(const std::string& targetId) {
+    if (targetId.empty() || targetId != m_firstWindowTaken)
+        return false;
+    m_firstWindow = std::exchange(m_firstWindowTaken, {});
+    return true;
+}
+
 // The event loop reads once the show's application runs, which the first listener comes with.
 void ChromiumProcess::ReadInTheEventLoop() {
     if (m_notifier || !m_pipe)

@@ -48,8 +48,11 @@ public:
     bool Running() const { return m_running; }
     const std::string& Program() const { return m_program; }
     // The window that the browser opened as it started, for the first page target that the show needs; empty
-    // once taken, or where there was none.
-    std::string TakeTheFirstWindow() { return std::exchange(m_firstWindow, {}); }
+    // once taken, or where there was none. It stays open for as long as the browser runs: Chromium ends its
+    // session once its last window has closed, and forgets the session's cookies before they could be kept. A
+    // browser that lets it go gives it back (true where the target was that window) instead of closing it.
+    std::string TakeTheFirstWindow();
+    bool GiveBackTheFirstWindow(const std::string& targetId);
 
     void Listen(const std::string& session, Listener listener);
     void StopListening(const std::string& session);
@@ -97,6 +100,7 @@ private:
     std::string m_userAgent;
     std::string m_commandLineAgent;
     std::string m_firstWindow;
+    std::string m_firstWindowTaken;
     bool m_running { false };
     // Until the first answer, or the word that none came, those who wait for it.
     enum class FirstAnswerState { NotAsked, Awaited, Came, NeverCame } m_firstAnswer { FirstAnswerState::NotAsked };
