@@ -35,7 +35,8 @@ target_include_directories(FakeWebView2Runtime PRIVATE ${PROJECT_SOURCE_DIR}/src
 target_link_libraries(FakeWebView2Runtime PRIVATE ole32 shell32)
 
 # The Win32 front end's pieces: window timers, the media control interface, the configuration dialog's
-# controls, and the show's browser host and form over a WebBrowser control of the tests' own.
+# controls, and the show's browser host and form over a WebBrowser control of the tests' own. The test that types
+# and clicks through the system's input, which reaches the forms of every test of the desktop, runs alone.
 websaver_test_program(websaver_win32_front_end_tests
     SOURCES
         win32/FakeWebBrowserControl.cpp
@@ -48,7 +49,8 @@ websaver_test_program(websaver_win32_front_end_tests
     DEFINITIONS WEBSAVER_FIXTURES="Z:${fixtures}/"
         WEBSAVER_FAKE_WEBVIEW2_RUNTIME="Z:$<TARGET_FILE:FakeWebView2Runtime>"
         WEBSAVER_LIBRARY_WITHOUT_ENTRY="Z:$<TARGET_FILE:mpegdll>"
-    DEPENDS decoder_fixtures FakeWebView2Runtime mpegdll)
+    DEPENDS decoder_fixtures FakeWebView2Runtime mpegdll
+    SERIAL "WebView2Test.TheExitRulesHoldWhileThePagesWindowHasTheInput")
 
 # The saver program under Wine with the system's WebBrowser control, on Xvfb.
 add_test(NAME WindowsShowUnderWine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)

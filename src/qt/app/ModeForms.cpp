@@ -107,7 +107,7 @@ std::shared_ptr<ChromiumProcess> LaunchChromium(const LoadedSaver& saver) {
     return chromium;
 }
 
-// The show module's QtWebEngine browsers; a show without them has a black screen that its input still ends.
+// The show module's QtWebEngine browsers; none where the module cannot be loaded, which it says.
 FormBrowserFactory WebEngineBrowsers() {
     FormBrowserFactory browsers;
     if (auto entry = reinterpret_cast<WebShowBrowsersFunction>(ShowModuleEntry(WebShowBrowsersSymbol)))

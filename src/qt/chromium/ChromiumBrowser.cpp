@@ -325,7 +325,6 @@ void ChromiumBrowser::Event(int index, const std::string& method, const Json& pa
         if (TextOf(params, "frameId") != target.targetId)
             return;
         target.watch.Lifecycle(TextOf(params, "frameId"), TextOf(params, "loaderId"), TextOf(params, "name"));
-
         if (TextOf(params, "name") == "load" && !target.settled)
             TakeTheFrameAfterTheLoad(index);
         Settle(index);

@@ -113,10 +113,11 @@ private:
             request(*m_browser);
     }
 
+    // A screen left without a browser stays black, and what the show asks of it goes nowhere.
     void Pass(std::function<void(FormBrowser&)> request) {
         if (m_browser)
             request(*m_browser);
-        else
+        else if (!m_choice->decided)
             m_waiting.push_back(std::move(request));
     }
 
