@@ -517,9 +517,10 @@ private:
     // The process of the client that made the window, as the server knows it; 0 where it does not (a client
     // from another machine).
     int64_t ProcessOf(xcb_window_t window) {
-        const xcb_res_client_id_spec_t spec { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+        // The X-Resource extension's own names: which client's id, and which of its ids.
+        const xcb_res_client_id_spec_t asked { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
         auto reply = Own(
-            xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr));
+            xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &asked), nullptr));
         if (!reply)
             return 0;
         for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
