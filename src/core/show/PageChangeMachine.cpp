@@ -114,16 +114,19 @@ void PageChangeMachine::SetSeamless(bool seamless) {
     m_shown = seamless ? -1 : 0;
     m_loading = -1;
     m_curtainOver = -1;
+    m_lostRenderer = -1;
 }
 
 // A page asked for while another still loads out of sight takes that one's view: the page on the screen stays.
+// With nothing on the screen, the next page loads in the view whose renderer did not fail, since a renderer
+// that stopped answering may still hold its view.
 int PageChangeMachine::ViewForNextPage() const {
     if (!m_seamless)
         return 0;
     if (m_loading >= 0)
         return m_loading;
     if (m_shown < 0)
-        return 0;
+        return m_views > 1 && m_lostRenderer == 0 ? 1 : 0;
     return m_views > 1 ? 1 - m_shown : m_shown;
 }
 
@@ -208,7 +211,10 @@ PageChangeSteps PageChangeMachine::PageAsked() {
 }
 
 PageChangeSteps PageChangeMachine::PageLoaded(int view) {
-    return view == m_loading ? Apply(Event::Loaded) : PageChangeSteps {};
+    if (view != m_loading)
+        return {};
+    m_lostRenderer = -1;
+    return Apply(Event::Loaded);
 }
 
 PageChangeSteps PageChangeMachine::PageFailed(int view) {
@@ -222,7 +228,10 @@ PageChangeSteps PageChangeMachine::RendererGone(int view, bool stuckBefore) {
         return Apply(Event::StuckOnceMore);
     if (view == m_loading && view != m_shown)
         return Apply(Event::Failed);
-    return view == m_shown ? Apply(Event::ShownRendererGone) : PageChangeSteps {};
+    if (view != m_shown)
+        return {};
+    m_lostRenderer = view;
+    return Apply(Event::ShownRendererGone);
 }
 
 // The curtain lies outside the states: it goes with the first frame of the page under it, or when its time is up.

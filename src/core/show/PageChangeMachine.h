@@ -134,6 +134,8 @@ private:
     int m_loading { -1 };
     bool m_askedAgain { false };
     int m_curtainOver { -1 };
+    // The view whose page lost its renderer on the screen, until a page has loaded since.
+    int m_lostRenderer { -1 };
 };
 
 } // namespace websaver
