@@ -418,6 +418,8 @@ public:
     Outcome outcome { Outcome::None };
     // Whether the controller shows the page, as the controller last said.
     bool visible { true };
+    // The browser process went: the runtime closed the browser, which takes no more calls.
+    bool closed { false };
 
     HRESULT STDMETHODCALLTYPE get_Settings(Settings** settings) override {
         *settings = new FakeSettings;
@@ -427,6 +429,10 @@ public:
     // As the runtime does: each navigation has an id of its own and starts later; one that is still loading is
     // cut short (OPERATION_CANCELED); the blank page completes by itself.
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+        if (closed) {
+            Record(std::wstring(L"navigate in a closed browser ") + uri);
+            return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+        }
         Record(std::wstring(L"navigate ") + uri);
         if (outcome == Outcome::Loading)
             CompleteLater(FALSE, WebErrorOperationCanceled, m_navigation, 0);
@@ -688,6 +694,14 @@ public:
 
     // A page that has loaded in this browser: whether that window has shown a page from now on.
     void PageLoaded() { m_shownPage = m_shownPage || m_visible; }
+    // The browser process went with this browser: the runtime closes it and tells its page so.
+    void BrowserProcessGone() {
+        Forget();
+        m_webView->closed = true;
+        auto* arguments = new FakeProcessFailed(0);
+        Raise<ProcessFailedArgs>(m_webView->m_ProcessFailed, m_webView, arguments);
+        arguments->Release();
+    }
     const FakeWebView* View() const { return m_webView; }
 
 private:
@@ -753,6 +767,8 @@ struct BrowserProcess {
     HANDLE folderLock { INVALID_HANDLE_VALUE };
     IUnknown* exitHandler { nullptr };
     Environment* environment { nullptr };
+    // Which process it is: an environment of a process that went makes no browser.
+    int generation { 0 };
 };
 BrowserProcess& Process() {
     static BrowserProcess process;
@@ -774,11 +790,31 @@ void BrowserClosed() {
     });
 }
 
+// The browser process goes while its browsers are open, as it does when it crashes or is killed: every browser
+// hears of it and is closed, and the environment hears that the process has exited.
+void BrowserProcessGoes() {
+    Record(L"browser process gone");
+    BrowserProcess& process = Process();
+    ++process.generation;
+    const std::vector<FakeController*> open = Controllers();
+    for (FakeController* controller : open)
+        controller->AddRef();
+    for (FakeController* controller : open) {
+        controller->BrowserProcessGone();
+        controller->Release();
+    }
+    if (process.folderLock != INVALID_HANDLE_VALUE)
+        ::CloseHandle(std::exchange(process.folderLock, INVALID_HANDLE_VALUE));
+    if (process.exitHandler)
+        static_cast<BrowserProcessExitedHandler*>(process.exitHandler)->Invoke(process.environment, nullptr);
+}
+
 class FakeEnvironment final : public Unknown<Environment5> {
 public:
     FakeEnvironment()
         : Unknown(Mode() == L"old" ? std::vector<GUID> { IID_Environment }
-                                   : std::vector<GUID> { IID_Environment, IID_Environment5 }) {}
+                                   : std::vector<GUID> { IID_Environment, IID_Environment5 }),
+          m_generation(Process().generation) {}
     ~FakeEnvironment() override {
         if (Process().environment == this) {
             Process().environment = nullptr;
@@ -788,6 +824,10 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND parent, ControllerCompleted* handler) override {
+        if (m_generation != Process().generation) {
+            Record(L"controller of a gone process");
+            return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+        }
         Record(L"controller in " + std::to_wstring(reinterpret_cast<uintptr_t>(parent) != 0));
         handler->AddRef();
         const std::wstring mode = Mode();
@@ -832,6 +872,9 @@ public:
         return S_OK;
     }
     NOT_USED(remove_BrowserProcessExited, EventToken)
+
+private:
+    int m_generation;
 };
 
 } // namespace
@@ -902,7 +945,7 @@ extern "C" __declspec(dllexport) void FakeWebView2Clear() {
 // Raises an event of the last browser made: "complete" (text: the HTTP status, 200 unless given), "failed",
 // "twice" (the connection aborted, then complete, for one navigation), "title" (text), "status" (text), "newwindow"
 // (uri, gives 1 when the show handled it), "dialog" (its kind, gives 1 when accepted), "gone" (the process failure's
-// kind, 1 when none is given), "request" (text "CONTEXT URI",
+// kind, 1 when none is given), "exit" (the browser process goes, for every browser), "request" (text "CONTEXT URI",
 // gives 1 when the show refused it), "download" (gives 1 when cancelled), "permission" (gives the state set).
 extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, const wchar_t* text) {
     FakeWebView* view = LastNavigated ? LastNavigated : LastWebView;
@@ -946,6 +989,8 @@ extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, con
         auto* arguments = new FakeProcessFailed(text && *text ? std::stoi(text) : 1);
         Raise<ProcessFailedArgs>(view->m_ProcessFailed, view, arguments);
         arguments->Release();
+    } else if (what == L"exit") {
+        BrowserProcessGoes();
     } else if (what == L"request") {
         const std::wstring request = text;
         const size_t blank = request.find(L' ');

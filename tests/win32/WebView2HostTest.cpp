@@ -380,7 +380,7 @@ TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
         events.OnRenderProcessGone = [&gone] { ++gone; };
         WebView2Host host(*m_runtime, std::move(controllers), events);
         const std::pair<const wchar_t*, bool> kinds[] = {
-            { L"0", true },  { L"1", true },  { L"2", true },  { L"3", false }, { L"4", false },
+            { L"1", true },  { L"2", true },  { L"3", false }, { L"4", false },
             { L"5", false }, { L"6", false }, { L"7", false }, { L"9", false },
         };
         for (const auto& [kind, endsThePage] : kinds) {
@@ -399,6 +399,39 @@ TEST_F(WebView2Test, OnlyTheFailuresThatTakeThePageEndIt) {
             EXPECT_EQ(gone - before, 1) << page;
         }
     }
+}
+
+// The runtime's browser process goes, and every browser with it: the show makes its browsers anew in a new
+// environment, and its pages come back; a process that goes again and again within a minute is given up for the
+// WebBrowser control.
+TEST_F(WebView2Test, PagesComeBackAfterTheBrowserProcessWent) {
+    FakeRuntimeFolder runtime;
+    settings.WebInterval = 30;
+    TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions { PageChange::Seamless, nullptr, {} },
+                            EngineIn(runtime));
+    form.Show();
+    ASSERT_TRUE(PumpUntil(form, 5s, [&] { return runtime.Logged(L"navigate http://127.0.0.1:9/first.html"); }));
+    PumpUntil(form, 200ms, [] { return false; });
+    runtime.Raise(L"complete");
+    const auto pageAsked = [&runtime] { return runtime.Log().find(L"navigate http://127.0.0.1:9/") != std::wstring::npos; };
+    for (int went = 1; went <= 3; ++went) {
+        SCOPED_TRACE("the browser process went " + std::to_string(went) + " times");
+        runtime.Clear();
+        runtime.Raise(L"exit");
+        ASSERT_TRUE(PumpUntil(form, 10s, pageAsked)) << runtime.Log();
+        EXPECT_NE(runtime.Log().find(L"start ok"), std::wstring::npos) << "a new environment";
+        EXPECT_EQ(runtime.Count(L"controller in 1"), 2u) << "two browsers for the seamless change";
+        PumpUntil(form, 200ms, [] { return false; });
+        runtime.Raise(L"complete");
+        EXPECT_TRUE(runtime.Logged(L"visible 1")) << "the page came on the screen: " << runtime.Log();
+        EXPECT_EQ(runtime.Log().find(L"navigate in a closed browser"), std::wstring::npos) << runtime.Log();
+        EXPECT_EQ(runtime.Log().find(L"controller of a gone process"), std::wstring::npos) << runtime.Log();
+        EXPECT_TRUE(controlLog.navigations.empty());
+    }
+    runtime.Clear();
+    runtime.Raise(L"exit");
+    EXPECT_TRUE(PumpUntil(form, 10s, [&] { return !controlLog.navigations.empty(); })) << "the control took over";
+    EXPECT_EQ(runtime.Log().find(L"start ok"), std::wstring::npos) << runtime.Log();
 }
 
 // Each navigation is told apart by its id: the blank page that let a failed page go, a navigation cut short by
@@ -558,6 +591,27 @@ TEST_F(WebView2Test, WhatComesDuringTheWaitForABrowserHappensAfterIt) {
         EXPECT_TRUE(runtime.Logged(L"visible 1")) << "no browser after the wait";
         EXPECT_TRUE(PumpUntil(form, 3s, [&form] { return form.Closed(); })) << "the show did not end after it";
     }
+}
+
+// The program's quit, when it comes while the show waits for a browser, ends the wait and stays for the program's
+// own loop; nothing stands in for the browser that the quitting program no longer needs, and no box shows.
+TEST_F(WebView2Test, AQuitDuringTheWaitForABrowserMakesNoOther) {
+    ScopedMode mode("slow-browser");
+    FakeRuntimeFolder runtime;
+    TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions {}, EngineIn(runtime));
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        ::PostQuitMessage(0);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    form.Show();
+    ::KillTimer(nullptr, timer);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1400ms) << "the wait went on after the quit";
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is for the program's loop";
+    EXPECT_EQ(controlLog.activatedIn, nullptr) << "the WebBrowser control was made";
+    EXPECT_TRUE(controlLog.navigations.empty());
+    EXPECT_EQ(::FindWindowA("#32770", "Error"), nullptr) << "an error box showed";
 }
 
 // A browser that never comes is given up after the patience and the WebBrowser control shows the pages; the

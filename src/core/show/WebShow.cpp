@@ -124,6 +124,23 @@ void WebShow::SetScreenCount(size_t screens) {
         ArrangeBrowsers();
 }
 
+void WebShow::RenewBrowsers() {
+    if (!m_showing)
+        return;
+    for (auto cycle = m_cycles.rbegin(); cycle != m_cycles.rend(); ++cycle)
+        (*cycle)->KeepBrowsers(0);
+    // The first browser of each cycle goes on as after its renderer's end; those that mirror the primary
+    // screen's join it after, with its page.
+    for (size_t cycle = 0; cycle < m_cycles.size(); ++cycle) {
+        if (auto browser = MakeBrowser(m_screenMode == ScreenMode::Separate ? cycle : 0)) {
+            m_cycles[cycle]->AddBrowser(std::move(browser));
+            m_cycles[cycle]->RenderProcessGone(0);
+        }
+    }
+    if (IE1())
+        ArrangeBrowsers();
+}
+
 PageCycle* WebShow::CycleOfScreen(size_t screen) const {
     const size_t cycle = m_screenMode == ScreenMode::Separate ? screen : 0;
     return cycle < m_cycles.size() ? m_cycles[cycle].get() : nullptr;

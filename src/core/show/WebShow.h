@@ -48,6 +48,9 @@ public:
     // The screens that the form has now, the primary one first: in the modes with a browser on each screen,
     // browsers are made for new screens and freed for screens that are gone, the last first.
     void SetScreenCount(size_t screens);
+    // The engine under every browser went, and the browsers with it: each is freed, the last first, and made
+    // anew, and each screen goes on with its next page.
+    void RenewBrowsers();
     void Timer1Timer();
     void NextPage();
     void IE1NewWindow2(bool& cancel);

@@ -23,6 +23,9 @@ constexpr int MonitorWatchMilliseconds = 500;
 // How long the WebView2 runtime may take to make its environment and its first browser, and each later browser,
 // before the WebBrowser control stands in.
 constexpr std::chrono::milliseconds WebView2Patience { 4500 };
+// A runtime whose browser process goes again and again is given up for the WebBrowser control.
+constexpr size_t MostRenewalsAMinute = 3;
+constexpr UINT RenewBrowsersMessage = WM_APP + 0x58;
 
 RECT VirtualScreen() {
     const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -37,6 +40,12 @@ std::vector<WindowRectangle> MonitorsNow() {
     if (monitors.empty())
         monitors.push_back({ 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) });
     return monitors;
+}
+
+// The wait for the runtime leaves the thread's quit in the queue for the program's own loop.
+bool QuitIsQueued() {
+    MSG quit;
+    return ::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 // The message kinds of the show's exit rules.
@@ -121,18 +130,21 @@ bool TWebFullscreenForm::FilterMessage(const MSG& message) {
     return handled;
 }
 
-std::unique_ptr<ShowBrowser> TWebFullscreenForm::CreateBrowser(size_t screen) {
+Made<std::unique_ptr<ShowBrowser>> TWebFullscreenForm::CreateBrowser(size_t screen) {
     std::unique_ptr<FormBrowser> browser = CreateWebView2Browser(screen);
+    if (!browser && m_quitting)
+        return Made<std::unique_ptr<ShowBrowser>>::Failed("the program quits");
     if (!browser)
         browser = std::make_unique<WebBrowserHost>(m_window, m_session.Show().BrowserEventHandlers(screen));
     m_browsers.resize(std::max(m_browsers.size(), screen + 1));
     m_browsers[screen] = browser.get();
     LayOut();
-    return browser;
+    return std::unique_ptr<ShowBrowser>(std::move(browser));
 }
 
 std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t screen) {
-    if (m_engine.decision.engine != BrowserEngine::WebView2 || !m_engine.decision.runtime || m_webView2Failed)
+    if (m_engine.decision.engine != BrowserEngine::WebView2 || !m_engine.decision.runtime || m_webView2Failed ||
+        m_quitting)
         return nullptr;
     m_makingBrowser = true;
     m_session.HoldTicks(true);
@@ -141,6 +153,8 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::CreateWebView2Browser(size_t sc
     m_makingBrowser = false;
     if (std::exchange(m_closeAfterMaking, false))
         ::PostMessageA(m_window, WM_CLOSE, 0, 0);
+    else if (std::exchange(m_renewAfterMaking, false))
+        ::PostMessageA(m_window, RenewBrowsersMessage, 0, 0);
     return browser;
 }
 
@@ -148,6 +162,8 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
     std::string whyNot;
     // The environment and the first browser together have the patience; each later browser has it anew.
     auto patience = WebView2Patience;
+    if (std::exchange(m_replaceTheRuntime, false))
+        m_webView2.reset();
     if (!m_webView2) {
         const auto started = std::chrono::steady_clock::now();
         const WebViewRuntime& runtime = *m_engine.decision.runtime;
@@ -155,6 +171,12 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
                                            m_engine.userDataFolder, WebView2Patience);
         whyNot = made.WhyNot();
         m_webView2 = made.Take();
+        // The browsers tell it from inside the runtime's event: the form renews them from its own loop.
+        if (m_webView2)
+            m_webView2->ListenForTheBrowserProcessGone([this] {
+                if (!std::exchange(m_renewalAsked, true))
+                    ::PostMessageA(m_window, RenewBrowsersMessage, 0, 0);
+            });
         const auto spent =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         patience = std::max(WebView2Patience - spent, std::chrono::milliseconds(500));
@@ -171,6 +193,11 @@ std::unique_ptr<FormBrowser> TWebFullscreenForm::MakeWebView2Browser(size_t scre
         }
         controllers.push_back(controller.Take());
         patience = WebView2Patience;
+    }
+    if (controllers.empty() && QuitIsQueued()) {
+        m_quitting = true;
+        Diagnose("WebView2: the program quits while the show waits for a browser");
+        return nullptr;
     }
     if (controllers.empty()) {
         m_webView2Failed = true;
@@ -224,6 +251,27 @@ void TWebFullscreenForm::FollowMonitors() {
     LayOut();
 }
 
+void TWebFullscreenForm::RenewBrowsers() {
+    m_renewalAsked = false;
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_renewals.empty() && now - m_renewals.front() > std::chrono::minutes(1))
+        m_renewals.pop_front();
+    if (m_renewals.size() >= MostRenewalsAMinute) {
+        m_webView2Failed = true;
+        Diagnose("WebView2: its browser process went " + std::to_string(m_renewals.size() + 1) +
+                 " times within a minute; the WebBrowser control shows the pages");
+    } else {
+        Diagnose("WebView2: its browser process went; the show's browsers are made anew");
+    }
+    m_renewals.push_back(now);
+    m_replaceTheRuntime = true;
+    m_browsers.clear();
+    m_session.Show().RenewBrowsers();
+    // No browser of the runtime was made again: its browsers are all gone, and so may it.
+    if (std::exchange(m_replaceTheRuntime, false))
+        m_webView2.reset();
+}
+
 void TWebFullscreenForm::SetStatusBarVisible(bool visible) {
     m_statusVisible = visible;
     ::ShowWindow(m_statusBar, visible ? SW_SHOW : SW_HIDE);
@@ -252,6 +300,8 @@ void TWebFullscreenForm::CloseDialogWindow(WindowHandle dialog) {
 }
 
 void TWebFullscreenForm::ShowErrorMessage(const std::string& caption, const std::string& text) {
+    if (m_quitting)
+        return;
     ForeignDialogWatch::OwnDialogs own(m_dialogs);
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }
@@ -292,6 +342,12 @@ LRESULT TWebFullscreenForm::HandleMessage(HWND window, UINT message, WPARAM wPar
             m_session.Show().ApplicationEvents1Message(
                 { static_cast<ShowMessageKind>(wParam), static_cast<uint32_t>(lParam) }, handled);
         }
+        return 0;
+    case RenewBrowsersMessage:
+        if (m_makingBrowser)
+            m_renewAfterMaking = true;
+        else if (!m_session.Closed())
+            RenewBrowsers();
         return 0;
     case WM_DISPLAYCHANGE:
         // While a browser is being made, the monitor watch follows the change after.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,13 +64,16 @@ public:
 
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    std::unique_ptr<ShowBrowser> CreateBrowser(size_t screen);
+    Made<std::unique_ptr<ShowBrowser>> CreateBrowser(size_t screen);
     // The screen's browser over WebView2 where the show uses it; nothing once it has failed, and the
     // WebBrowser control stands in from then on.
     std::unique_ptr<FormBrowser> CreateWebView2Browser(size_t screen);
     std::unique_ptr<FormBrowser> MakeWebView2Browser(size_t screen);
     void LayOut();
     void FollowMonitors();
+    // The runtime's browser process went: every screen's browser is made anew, in a new environment, a few
+    // times a minute at most; the WebBrowser control after.
+    void RenewBrowsers();
 
     HWND m_window { nullptr };
     HWND m_statusBar { nullptr };
@@ -85,6 +90,14 @@ private:
     // meanwhile happens after, once.
     bool m_makingBrowser { false };
     bool m_closeAfterMaking { false };
+    // The program's quit came while the show waited for a browser: nothing stands in for it, and no box shows.
+    bool m_quitting { false };
+    bool m_renewalAsked { false };
+    bool m_renewAfterMaking { false };
+    // The runtime whose browser process went is replaced as the first browser is made anew, once its browsers
+    // are all gone.
+    bool m_replaceTheRuntime { false };
+    std::deque<std::chrono::steady_clock::time_point> m_renewals;
     std::unique_ptr<ForeignInputWatch> m_foreignInput;
     std::vector<WindowRectangle> m_monitors;
     ShowSession m_session;

@@ -163,16 +163,15 @@ std::shared_ptr<Completion<Product>> AwaitCompletion(const GUID& iid, Millisecon
     return completion;
 }
 
-// The failures of the runtime's processes that take the page with them: the browser process, or the main
-// frame's renderer, gone or not answering (a page that hangs is left, as the show leaves a hung renderer). A
-// subframe's renderer, the GPU process or a utility process that fails leaves the page as it is.
+// The failures of the runtime's processes that take the page with them: the main frame's renderer, gone or not
+// answering (a page that hangs is left, as the show leaves a hung renderer). A subframe's renderer, the GPU
+// process or a utility process that fails leaves the page as it is. The browser process takes every browser.
 constexpr int BrowserProcessExited = 0;
 constexpr int RenderProcessExited = 1;
 constexpr int RenderProcessUnresponsive = 2;
 
 bool EndsThePage(int processFailedKind) {
-    return processFailedKind == BrowserProcessExited || processFailedKind == RenderProcessExited ||
-           processFailedKind == RenderProcessUnresponsive;
+    return processFailedKind == RenderProcessExited || processFailedKind == RenderProcessUnresponsive;
 }
 
 // A page loaded when the runtime says so and its server did not answer with an error status, whatever body came
@@ -298,6 +297,11 @@ Made<ComPointer<Controller>> WebView2Runtime::NewController(HWND parent, Millise
                                     : "the runtime made no browser (" + Hex(completion->outcome) + ")");
 }
 
+void WebView2Runtime::BrowserProcessGone() {
+    if (!std::exchange(m_goneTold, true) && m_gone)
+        m_gone();
+}
+
 bool WebView2Runtime::AwaitBrowserExit(Milliseconds patience) {
     if (!m_exit)
         return false;
@@ -312,6 +316,7 @@ public:
     struct Reports {
         std::function<void(bool success)> completed;
         std::function<void()> rendererGone;
+        std::function<void()> browserProcessGone;
         std::function<void(const std::string&)> title;
         std::function<void(const std::string&)> status;
         std::function<void(bool& cancel)> newWindow;
@@ -577,6 +582,10 @@ void WebView2Host::PageView::PageCompleted(NavigationCompletedArgs& arguments) {
 void WebView2Host::PageView::ProcessFailed(ProcessFailedArgs& failure) {
     int kind = -1;
     failure.get_ProcessFailedKind(&kind);
+    if (kind == BrowserProcessExited) {
+        m_reports.browserProcessGone();
+        return;
+    }
     if (!EndsThePage(kind))
         return;
     if (kind == RenderProcessUnresponsive && std::exchange(m_unresponsiveTold, true))
@@ -643,7 +652,7 @@ void WebView2Host::PageView::ForgetHidingScript() {
 
 WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Controller>> controllers,
                            BrowserEvents events)
-    : m_events(std::move(events)) {
+    : m_runtime(runtime), m_events(std::move(events)) {
     for (size_t index = 0; index < controllers.size() && index < 2; ++index) {
         PageView::Reports reports;
         const int view = static_cast<int>(index);
@@ -651,6 +660,10 @@ WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Cont
             Do(success ? m_change.PageLoaded(view) : m_change.PageFailed(view));
         };
         reports.rendererGone = [this, view] { Do(m_change.RendererGone(view, false)); };
+        reports.browserProcessGone = [this] {
+            m_browserProcessGone = true;
+            m_runtime.BrowserProcessGone();
+        };
         reports.title = [this, view](const std::string& text) {
             if (m_change.Reports(view) && m_events.OnTitleChange)
                 m_events.OnTitleChange(text);
@@ -690,8 +703,10 @@ void WebView2Host::SetSeamlessPageChange(bool seamless) {
 }
 
 void WebView2Host::Do(const PageChangeSteps& steps) {
-    for (const PageChangeStep& step : steps)
-        Do(step);
+    for (const PageChangeStep& step : steps) {
+        if (!m_browserProcessGone)
+            Do(step);
+    }
 }
 
 // The views swap without a gap (the one that comes is visible before the other goes), so no curtain is needed.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,12 +39,20 @@ public:
     // of the user data folder; false when they did not end in time or the runtime does not say.
     bool AwaitBrowserExit(std::chrono::milliseconds patience);
 
+    // The runtime's browser process went, and every browser of it: the runtime closed them, and only a new
+    // environment makes browsers again. A browser that hears so says it here; whoever listens hears it once.
+    void ListenForTheBrowserProcessGone(std::function<void()> gone) { m_gone = std::move(gone); }
+    void BrowserProcessGone();
+    bool Gone() const { return m_goneTold; }
+
 private:
     struct ExitWatch;
     WebView2Runtime(ComPointer<webview2::Environment> environment);
 
     ComPointer<webview2::Environment> m_environment;
     std::shared_ptr<ExitWatch> m_exit;
+    std::function<void()> m_gone;
+    bool m_goneTold { false };
 };
 
 // The show's browser over WebView2: the page in the runtime's own processes, in a controller that fills the
@@ -53,7 +62,8 @@ private:
 //
 // Given a second controller, the host changes pages seamlessly when the show says so: the next page loads in
 // the hidden one and takes the place of the page on the screen once it has loaded; a page that fails is never
-// shown.
+// shown. Once the runtime's browser process has gone, the host tells its runtime, does nothing more and says
+// nothing more to the show: its browsers are the runtime's no longer.
 class WebView2Host final : public FormBrowser {
 public:
     // Nothing, with the reason, when a controller has no browser.
@@ -83,7 +93,9 @@ private:
     void Do(const PageChangeSteps& steps);
     void Do(const PageChangeStep& step);
 
+    WebView2Runtime& m_runtime;
     BrowserEvents m_events;
+    bool m_browserProcessGone { false };
     uint32_t m_downloadControl { 0 };
     bool m_scrollBarsHidden { false };
     std::vector<std::unique_ptr<PageView>> m_views;

@@ -209,3 +209,47 @@ TEST_F(WebShowScreensTest, AScreenWithoutABrowserLeavesTheOthersShowing) {
     EXPECT_TRUE(std::none_of(m_log.calls.begin(), m_log.calls.end(),
                              [](const std::string& call) { return call.rfind("message", 0) == 0; }));
 }
+
+// The engine under every browser went: each screen's browser is made anew, the old ones freed first, the last
+// first, and each screen goes on with a page; a screen whose new browser cannot be made stays black, without an
+// error box over the show.
+TEST_F(WebShowScreensTest, BrowsersMadeAnewShowPagesOnEveryScreen) {
+    for (const ScreenMode mode : { ScreenMode::Separate, ScreenMode::Mirror }) {
+        SCOPED_TRACE(mode == ScreenMode::Separate ? "separate" : "mirror");
+        m_screens = {};
+        m_state = {};
+        m_freed.clear();
+        m_failingScreen = MostScreens;
+        Start(mode, 3, { "a", "b", "c", "d" });
+        Ticks(1);
+        for (size_t screen = 0; screen < 3; ++screen)
+            Complete(screen);
+
+        const size_t settingsOfOneBrowser = m_screens[0].downloadWords.size();
+        m_show->RenewBrowsers();
+        EXPECT_EQ(m_freed, (Pages { "screen 2", "screen 1", "screen 0" }));
+        for (size_t screen = 0; screen < 3; ++screen) {
+            EXPECT_EQ(Navigations(screen).size(), 2u) << screen;
+            EXPECT_EQ(m_screens[screen].downloadWords.size(), 2 * settingsOfOneBrowser)
+                << "the settings reach the new browser " << screen;
+        }
+        if (mode == ScreenMode::Separate) {
+            Pages shown { LastPage(0), LastPage(1), LastPage(2) };
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "the screens' pages differ";
+        } else {
+            EXPECT_EQ(LastPage(1), LastPage(0));
+            EXPECT_EQ(LastPage(2), LastPage(0));
+        }
+
+        m_failingScreen = 1;
+        m_show->RenewBrowsers();
+        EXPECT_EQ(Navigations(0).size(), 3u);
+        if (mode == ScreenMode::Separate) {
+            EXPECT_EQ(Navigations(2).size(), 3u) << "the screens beside one without a browser show on";
+        }
+        EXPECT_TRUE(std::none_of(m_log.calls.begin(), m_log.calls.end(),
+                                 [](const std::string& call) { return call.rfind("message", 0) == 0; }));
+        m_view.CloseForm();
+    }
+}
