@@ -173,13 +173,66 @@ void FakeWebBrowserControl::Raise(DISPID id, VARIANT* argumentsLastFirst, UINT c
     m_sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &parameters, nullptr, nullptr, nullptr);
 }
 
-void FakeWebBrowserControl::RaiseDocumentComplete() {
+void FakeWebBrowserControl::RaiseDocumentComplete(const wchar_t* address) {
+    RaiseDocumentCompleteOf(static_cast<IWebBrowser2*>(this),
+                            address ? address : m_log.navigations.empty() ? L"" : m_log.navigations.back().c_str());
+}
+
+namespace {
+
+// The window of a frame of the page: an object of its own.
+class FakeFrame final : public IDispatch {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!::IsEqualIID(id, IID_IUnknown) && !::IsEqualIID(id, IID_IDispatch)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+
+private:
+    ULONG m_references { 1 };
+};
+
+} // namespace
+
+void FakeWebBrowserControl::RaiseFrameDocumentComplete() {
+    auto* frame = new FakeFrame;
+    RaiseDocumentCompleteOf(frame, L"http://127.0.0.1:9/banner.html");
+    frame->Release();
+}
+
+// The address comes as a reference to a variant, as the system's control gives it.
+void FakeWebBrowserControl::RaiseDocumentCompleteOf(IDispatch* document, const wchar_t* address) {
+    VARIANT url;
+    url.vt = VT_BSTR;
+    url.bstrVal = ::SysAllocString(address);
     VARIANT arguments[2];
-    ::VariantInit(&arguments[0]);
-    ::VariantInit(&arguments[1]);
+    arguments[0].vt = VT_BYREF | VT_VARIANT;
+    arguments[0].pvarVal = &url;
     arguments[1].vt = VT_DISPATCH;
-    arguments[1].pdispVal = static_cast<IWebBrowser2*>(this);
+    arguments[1].pdispVal = document;
     Raise(DISPID_DOCUMENTCOMPLETE, arguments, 2);
+    ::VariantClear(&url);
 }
 
 void FakeWebBrowserControl::RaiseText(DISPID id, const wchar_t* text) {
@@ -195,6 +248,7 @@ void FakeWebBrowserControl::RaiseStatusTextChange(const wchar_t* text) {
 }
 
 void FakeWebBrowserControl::RaiseTitleChange(const wchar_t* text) {
+    m_title = text;
     RaiseText(DISPID_TITLECHANGE, text);
 }
 

@@ -32,7 +32,10 @@ class FakeWebBrowserControl final : public IOleObject,
 public:
     explicit FakeWebBrowserControl(FakeControlLog& log) : m_log(log) {}
 
-    void RaiseDocumentComplete();
+    // The end of a document's load, as the control says it: with the document's window (the control itself for
+    // the page, another for a frame) and its address, the page asked for last unless given.
+    void RaiseDocumentComplete(const wchar_t* address = nullptr);
+    void RaiseFrameDocumentComplete();
     void RaiseStatusTextChange(const wchar_t* text);
     void RaiseTitleChange(const wchar_t* text);
     // Returns the cancel flag as the host left it.
@@ -106,7 +109,10 @@ public:
     HRESULT STDMETHODCALLTYPE put_Width(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Height(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Height(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_LocationName(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_LocationName(BSTR* name) override {
+        *name = ::SysAllocString(m_title.c_str());
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Busy(VARIANT_BOOL*) override { return E_NOTIMPL; }
 
@@ -169,8 +175,10 @@ private:
     uint32_t AskHostFlags();
     void Raise(DISPID id, VARIANT* argumentsLastFirst, UINT count);
     void RaiseText(DISPID id, const wchar_t* text);
+    void RaiseDocumentCompleteOf(IDispatch* document, const wchar_t* address);
 
     ULONG m_references { 1 };
+    std::wstring m_title;
     FakeControlLog& m_log;
     IOleClientSite* m_site { nullptr };
     IDispatch* m_sink { nullptr };

@@ -209,6 +209,38 @@ TEST_F(ShowOverFakeControl, APageThatFailsIsPassedOverWhenSeamless) {
     }
 }
 
+// Seamless, nothing shows before the first page has loaded: the control's window comes up with the page's own
+// load, not a frame's nor a blank page's, and what the page says reaches the status bar from then on. As loaded,
+// the page shows as it loads. Either way only the page's own load starts its display time.
+TEST_F(ShowOverFakeControl, OnlyThePagesOwnLoadCountsAndSeamlessItShowsThen) {
+    for (const PageChange change : { PageChange::Seamless, PageChange::AsLoaded }) {
+        const bool seamless = change == PageChange::Seamless;
+        SCOPED_TRACE(seamless ? "seamless" : "as loaded");
+        log.navigations.clear();
+        TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions { change, nullptr, {} });
+        form.Show();
+        ASSERT_TRUE(FirstPageAsked(form));
+        FakeWebBrowserControl* control = Registration().Control();
+        const HWND host =
+            ::FindWindowExA(static_cast<HWND>(NativeWindow(form.Handle())), nullptr, "websaver.BrowserHost", nullptr);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(::IsWindowVisible(host) != FALSE, !seamless);
+        control->RaiseTitleChange(L"First page");
+        EXPECT_EQ(StatusBarText(form), seamless ? "" : "First page");
+
+        control->RaiseFrameDocumentComplete();
+        control->RaiseDocumentComplete(L"about:blank");
+        EXPECT_EQ(::IsWindowVisible(host) != FALSE, !seamless) << "shown on a frame's or a blank page's load";
+        PumpFor(form, 1500ms);
+        EXPECT_EQ(log.navigations.size(), 1u) << "the display time ran from a frame's or a blank page's load";
+
+        control->RaiseDocumentComplete();
+        EXPECT_TRUE(::IsWindowVisible(host));
+        EXPECT_EQ(StatusBarText(form), "First page");
+        EXPECT_TRUE(PumpUntil(form, 3s, [this] { return log.navigations.size() == 2; }));
+    }
+}
+
 namespace {
 
 // A top-level window of this process with the class and the title: the tests of other processes, which run

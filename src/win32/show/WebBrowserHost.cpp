@@ -8,6 +8,7 @@
 #include "platform/win32/WideText.h"
 #include "win32/show/DocumentMode.h"
 #include "win32/toolkit/WindowClass.h"
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -16,14 +17,10 @@ namespace websaver {
 namespace {
 
 constexpr const char* HostClassName = "websaver.BrowserHost";
+constexpr const wchar_t* BlankPage = L"about:blank";
 
 std::string Narrow(BSTR text) {
     return text ? NarrowOf(text, static_cast<int>(::SysStringLen(text))) : std::string();
-}
-
-BSTR Wide(const std::string& text) {
-    const std::wstring wide = WideOf(text);
-    return ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 } // namespace
@@ -36,7 +33,17 @@ class BrowserSite final : public IOleClientSite,
                           public IDocHostUIHandler,
                           public IDispatch {
 public:
-    BrowserSite(HWND window, BrowserEvents events) : m_window(window), m_events(std::move(events)) {}
+    // What the control says of its page, for the host: the end of a document's load (the control's own for the
+    // page, a frame's for a frame), the page that failed (true: its error page is refused), the page's texts.
+    struct Reports {
+        std::function<void(IDispatch* document, const std::wstring& address)> documentComplete;
+        std::function<bool()> pageFailed;
+        std::function<void(const std::string&)> title;
+        std::function<void(const std::string&)> status;
+        std::function<void(bool& cancel)> newWindow;
+    };
+
+    BrowserSite(HWND window, Reports reports) : m_window(window), m_reports(std::move(reports)) {}
 
     uint32_t downloadControl { 0 };
     uint32_t hostFlags { 0 };
@@ -181,45 +188,39 @@ public:
             result->lVal = static_cast<LONG>(downloadControl);
             return S_OK;
         case DISPID_DOCUMENTCOMPLETE:
-            if (m_events.OnDocumentComplete)
-                m_events.OnDocumentComplete();
+            // Arguments come last first: the document's window, then its address.
+            if (parameters && parameters->cArgs >= 2 && parameters->rgvarg[1].vt == VT_DISPATCH)
+                m_reports.documentComplete(parameters->rgvarg[1].pdispVal, TextOf(parameters->rgvarg[0]));
             return S_OK;
         case DISPID_NEWWINDOW2:
-            // Arguments come last first: the cancel flag is the last one.
-            if (parameters && parameters->cArgs >= 2 && m_events.OnNewWindow2) {
+            // The cancel flag is the last argument.
+            if (parameters && parameters->cArgs >= 2) {
                 bool cancel = false;
-                m_events.OnNewWindow2(cancel);
+                m_reports.newWindow(cancel);
                 VARIANT& flag = parameters->rgvarg[0];
                 if (flag.vt == (VT_BYREF | VT_BOOL) && flag.pboolVal)
                     *flag.pboolVal = cancel ? VARIANT_TRUE : VARIANT_FALSE;
             }
             return S_OK;
         case DISPID_STATUSTEXTCHANGE:
-            if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR &&
-                m_events.OnStatusTextChange)
-                m_events.OnStatusTextChange(Narrow(parameters->rgvarg[0].bstrVal));
+            if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR)
+                m_reports.status(Narrow(parameters->rgvarg[0].bstrVal));
             return S_OK;
         case DISPID_TITLECHANGE:
-            if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR && m_events.OnTitleChange)
-                m_events.OnTitleChange(Narrow(parameters->rgvarg[0].bstrVal));
+            if (parameters && parameters->cArgs >= 1 && parameters->rgvarg[0].vt == VT_BSTR)
+                m_reports.title(Narrow(parameters->rgvarg[0].bstrVal));
             return S_OK;
         case DISPID_NAVIGATEERROR:
-            if (m_passOverFailures && parameters && parameters->cArgs >= 5 && IsTopFrame(parameters->rgvarg[2])) {
-                // The control's own error page never shows; the page before it stays.
+            if (parameters && parameters->cArgs >= 5 && IsTopFrame(parameters->rgvarg[2]) && m_reports.pageFailed()) {
                 VARIANT& cancel = parameters->rgvarg[0];
                 if (cancel.vt == (VT_BYREF | VT_BOOL) && cancel.pboolVal)
                     *cancel.pboolVal = VARIANT_TRUE;
-                if (m_events.OnNavigateError)
-                    m_events.OnNavigateError();
             }
             return S_OK;
         default:
             return DISP_E_MEMBERNOTFOUND;
         }
     }
-
-    // A page that fails is passed over: its error page is refused and the show told.
-    void PassOverFailures(bool passOver) { m_passOverFailures = passOver; }
 
 private:
     ~BrowserSite() = default;
@@ -231,13 +232,17 @@ private:
                (name->vt == VT_BSTR && (!name->bstrVal || !*name->bstrVal));
     }
 
+    static std::wstring TextOf(const VARIANT& value) {
+        const VARIANT* text = value.vt == (VT_BYREF | VT_VARIANT) ? value.pvarVal : &value;
+        return text && text->vt == VT_BSTR && text->bstrVal ? std::wstring(text->bstrVal) : std::wstring();
+    }
+
     ULONG m_references { 1 };
     HWND m_window;
-    BrowserEvents m_events;
-    bool m_passOverFailures { false };
+    Reports m_reports;
 };
 
-WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
+WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) : m_showEvents(std::move(events)) {
     RegisterWindowClass(HostClassName, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
     RECT area {};
     ::GetClientRect(parent, &area);
@@ -245,7 +250,30 @@ WebBrowserHost::WebBrowserHost(HWND parent, BrowserEvents events) {
                                  area.right, area.bottom, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The browser's host window cannot be created");
-    m_site = new BrowserSite(m_window, std::move(events));
+    BrowserSite::Reports reports;
+    // Only the page's own load counts, not a frame's, nor the blank page's of a view that let its page go.
+    reports.documentComplete = [this](IDispatch* document, const std::wstring& address) {
+        if (IsThePage(document) && (address != BlankPage || m_askedAddress == BlankPage))
+            Do(m_change.PageLoaded(0));
+    };
+    // Seamless, the control's own error page never shows: the page before it stays.
+    reports.pageFailed = [this] {
+        Do(m_change.PageFailed(0));
+        return m_change.Seamless();
+    };
+    reports.title = [this](const std::string& text) {
+        if (m_change.Reports(0) && m_showEvents.OnTitleChange)
+            m_showEvents.OnTitleChange(text);
+    };
+    reports.status = [this](const std::string& text) {
+        if (m_change.Reports(0) && m_showEvents.OnStatusTextChange)
+            m_showEvents.OnStatusTextChange(text);
+    };
+    reports.newWindow = [this](bool& cancel) {
+        if (m_showEvents.OnNewWindow2)
+            m_showEvents.OnNewWindow2(cancel);
+    };
+    m_site = new BrowserSite(m_window, std::move(reports));
     AskForTheLatestDocumentModeOfThisProgram();
     HRESULT result = ::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                         reinterpret_cast<void**>(m_object.Out()));
@@ -316,20 +344,74 @@ void WebBrowserHost::SetOffline(bool offline) {
 }
 
 void WebBrowserHost::Navigate(const std::string& address) {
+    m_nextAddress = address;
+    Do(m_change.PageAsked());
+}
+
+void WebBrowserHost::NavigateNow(const std::wstring& address) {
+    m_askedAddress = address;
     VARIANT url;
     ::VariantInit(&url);
     url.vt = VT_BSTR;
-    url.bstrVal = Wide(address);
+    url.bstrVal = ::SysAllocStringLen(address.data(), static_cast<UINT>(address.size()));
     VARIANT empty;
     ::VariantInit(&empty);
     m_browser->Navigate2(&url, &empty, &empty, &empty, &empty);
     ::VariantClear(&url);
 }
 
-// The control loads each page where it is shown: seamless, it can only keep a page that fails from the screen.
+bool WebBrowserHost::IsThePage(IDispatch* document) const {
+    ComPointer<IUnknown> page;
+    ComPointer<IUnknown> control;
+    return document && SUCCEEDED(document->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(page.Out()))) &&
+           SUCCEEDED(m_browser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(control.Out()))) &&
+           page.Get() == control.Get();
+}
+
+// The control has one view: seamless, the first page loads out of sight and each later one where it is shown, and
+// a page that fails never shows.
 void WebBrowserHost::SetSeamlessPageChange(bool seamless) {
-    if (m_site)
-        m_site->PassOverFailures(seamless);
+    m_change.SetSeamless(seamless);
+    ::ShowWindow(m_window, m_change.Shown() == 0 ? SW_SHOWNA : SW_HIDE);
+}
+
+void WebBrowserHost::Do(const PageChangeSteps& steps) {
+    for (const PageChangeStep& step : steps)
+        Do(step.step);
+}
+
+void WebBrowserHost::Do(ViewStep step) {
+    if (ReportToTheShow(step, m_showEvents, [this] { return Title(); }))
+        return;
+    switch (step) {
+    case ViewStep::LoadOutOfSight:
+        ::ShowWindow(m_window, SW_HIDE);
+        NavigateNow(WideOf(m_nextAddress));
+        return;
+    case ViewStep::LoadInPlace:
+    case ViewStep::AskAgain:
+        NavigateNow(WideOf(m_nextAddress));
+        return;
+    case ViewStep::Show:
+        ::ShowWindow(m_window, SW_SHOWNA);
+        return;
+    case ViewStep::Hide:
+        ::ShowWindow(m_window, SW_HIDE);
+        return;
+    default:
+        // The control keeps nothing of a page that failed out of sight (its error page was refused), so there is
+        // nothing to let go; it draws where it is shown, so there is no curtain.
+        return;
+    }
+}
+
+std::string WebBrowserHost::Title() const {
+    BSTR title = nullptr;
+    if (FAILED(m_browser->get_LocationName(&title)))
+        return {};
+    const std::string text = Narrow(title);
+    ::SysFreeString(title);
+    return text;
 }
 
 // The control cannot be silenced as a whole: a muted one plays no background sounds.
