@@ -44,7 +44,8 @@ check() { # check MODE PLACES-ON-TWO PLACES-ON-THREE
     # A Wine desktop that is up takes no notice of what changed while no program of it was running.
     wineserver -k || true
     wineserver -w || true
-    printf '[Set]\r\nPlayMusic=0\r\nKeyboardPress=1\r\nWebShowStatus=0\r\n[Web]\r\nhttp://127.0.0.1:9/=1\r\n[websaver]\r\nScreens=%s\r\n' \
+    # Shown as they load: seamless, a page that never loads (Wine's control renders none) never shows its browser.
+    printf '[Set]\r\nPlayMusic=0\r\nKeyboardPress=1\r\nWebShowStatus=0\r\n[Web]\r\nhttp://127.0.0.1:9/=1\r\n[websaver]\r\nScreens=%s\r\nSeamless=0\r\n' \
         "$1" >"$work/Screens.002"
     # The probe's lines go straight to the file (no pipe that would hold them back), each as it is printed.
     : >"$work/places"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # websaver.scr /s under Wine, with the system's WebBrowser control, on Xvfb, against a web server on
-# 127.0.0.1. Wine has no engine to render pages with, so no page ever completes: the show must move on
+# 127.0.0.1 that takes its time to answer, so that no page ever completes or fails: the show must move on
 # after WebMaxInterval, go round its list, and end on a key, leaving no process behind.
 set -euo pipefail
 . "$(dirname "$0")/wine_display.sh"
@@ -23,6 +23,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args): pass
     def do_GET(self):
         log.write("%.3f %s\n" % (time.time(), self.path))
+        time.sleep(30)
         body = b"<title>page</title><body>page</body>"
         self.send_response(200); self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(body))); self.end_headers(); self.wfile.write(body)
@@ -37,8 +38,8 @@ port="$(cat "$work/port")"
 mkdir "$work/saver"
 cp "$bin/websaver.scr" "$work/saver/Show.scr"
 cp "$bin/mpegdll.dll" "$work/saver/"
-# Wine's control reports every page as failed, which a seamless show would pass over at once: the pages are
-# shown as they load, as the show was made to, so that the wait of WebMaxInterval is what is seen.
+# The pages are shown as they load, as the show was made to: seamless, the show would never show the browser of
+# a page that has not loaded.
 printf '[Set]\r\nWebRandom=0\r\nWebInterval=1\r\nWebMaxInterval=2\r\nPlayMusic=0\r\nKeyboardPress=1\r\n[Web]\r\nhttp://127.0.0.1:%s/a=1\r\nhttp://127.0.0.1:%s/b=1\r\n[websaver]\r\nSeamless=0\r\n' \
     "$port" "$port" >"$work/saver/Show.002"
 
