@@ -73,6 +73,15 @@ add_test(NAME WindowsShowScreensUnderWine
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_screens_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
 set_tests_properties(WindowsShowScreensUnderWine PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 
+# The saver program as the system sees it on a screen of 150 %: aware of each monitor's scale, and laid out in its
+# pixels.
+add_executable(DpiProbeHost win32/DpiProbeHost.cpp)
+target_include_directories(DpiProbeHost PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_dependencies(DpiProbeHost websaver)
+add_test(NAME WindowsScaledMonitorUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/dpi_under_wine_test.sh $<TARGET_FILE_DIR:websaver>)
+set_tests_properties(WindowsScaledMonitorUnderWine PROPERTIES TIMEOUT 180)
+
 # The saver program on a WebView2 runtime of the tests' own, with the show's user data folder.
 add_test(NAME WindowsShowOnWebView2UnderWine
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/show_webview2_under_wine_test.sh $<TARGET_FILE_DIR:websaver>

@@ -623,11 +623,11 @@ std::vector<FakeController*>& Controllers() {
 }
 void BrowserClosed();
 
-class FakeController final : public Unknown<Controller2> {
+class FakeController final : public Unknown<Controller3> {
 public:
     explicit FakeController(HWND parent)
         : Unknown(Mode() == L"old" ? std::vector<GUID> { IID_Controller }
-                                   : std::vector<GUID> { IID_Controller, IID_Controller2 }),
+                                   : std::vector<GUID> { IID_Controller, IID_Controller2, IID_Controller3 }),
           m_parent(parent), m_webView(new FakeWebView) {
         Controllers().push_back(this);
     }
@@ -691,6 +691,20 @@ public:
         Record(std::wstring(L"background ") + text);
         return S_OK;
     }
+
+    NOT_USED(get_RasterizationScale, double*)
+    HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override {
+        Record(L"scale " + std::to_wstring(static_cast<int>(scale * 100 + 0.5)));
+        return S_OK;
+    }
+    NOT_USED(get_ShouldDetectMonitorScaleChanges, BOOL*)
+    HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL detect) override {
+        Record(L"monitor scale detected " + Flag(detect));
+        return S_OK;
+    }
+    NOT_USED_EVENT(RasterizationScaleChanged)
+    NOT_USED(get_BoundsMode, int*)
+    NOT_USED(put_BoundsMode, int)
 
     // A page that has loaded in this browser: whether that window has shown a page from now on.
     void PageLoaded() { m_shownPage = m_shownPage || m_visible; }

@@ -237,8 +237,10 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
             << runtime.Log();
         host.SetPageSoundMuted(true);
         EXPECT_TRUE(runtime.Logged(L"muted 1"));
-        host.MoveTo(RECT { 10, 20, 110, 70 });
+        host.MoveTo(RECT { 10, 20, 110, 70 }, 144);
         EXPECT_TRUE(runtime.Logged(L"bounds 10,20 100x50"));
+        EXPECT_TRUE(runtime.Logged(L"monitor scale detected 0")) << "the runtime would take the form's one scale";
+        EXPECT_TRUE(runtime.Logged(L"scale 150")) << "the page at its monitor's scale, its zoom on top";
         EXPECT_TRUE(runtime.Logged(L"parent moved")) << "the runtime places its windows by the parent's position";
     }
     EXPECT_TRUE(runtime.Logged(L"close"));

@@ -8,6 +8,7 @@
 #include "core/forms/PreviewLayout.h"
 #include "core/settings/SaverPaths.h"
 #include "win32/forms/FormColours.h"
+#include "win32/toolkit/MonitorScale.h"
 #include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
@@ -17,10 +18,8 @@ namespace {
 constexpr const char* PreviewClassName = "websaver.OtherPreviewForm";
 constexpr int ParentWatchMilliseconds = 250;
 
-HFONT PreviewFont(bool bold) {
-    HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(PreviewFontSize, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+HFONT PreviewFont(bool bold, UINT dpi) {
+    const int height = -::MulDiv(PreviewFontSize, static_cast<int>(dpi), 72);
     return ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                          "MS Sans Serif");
@@ -34,18 +33,22 @@ TOtherPreviewForm::TOtherPreviewForm(HWND previewParent, const TSaverSetting& se
     RECT host {};
     if (m_parent && !::GetClientRect(m_parent, &host))
         return;
+    // Laid out in the pixels of the monitor that the host's window, or the form, lies on.
+    const UINT dpi = m_parent ? DpiOfMonitorOf(m_parent)
+                              : DpiOfMonitorAt(RECT { PreviewLeft, PreviewTop, PreviewLeft + 1, PreviewTop + 1 });
+    const auto px = [dpi](int pixels) { return Scaled(pixels, dpi); };
     const DWORD style = (m_parent ? WS_CHILD : WS_OVERLAPPED | WS_SYSMENU) | WS_CAPTION | WS_CLIPCHILDREN;
-    RECT outer { 0, 0, PreviewClientWidth, PreviewClientHeight };
+    RECT outer { 0, 0, px(PreviewClientWidth), px(PreviewClientHeight) };
     ::AdjustWindowRectEx(&outer, style, FALSE, 0);
     const int outerWidth = outer.right - outer.left;
     const int outerHeight = outer.bottom - outer.top;
-    int left = PreviewLeft;
-    int top = PreviewTop;
+    int left = px(PreviewLeft);
+    int top = px(PreviewTop);
     int width = outerWidth;
     int height = outerHeight;
     if (m_parent) {
-        const PreviewGeometry place =
-            PreviewPlacement(PreviewClientWidth, PreviewClientHeight, outerWidth, outerHeight, host.right, host.bottom);
+        const PreviewGeometry place = PreviewPlacement(px(PreviewClientWidth), px(PreviewClientHeight), outerWidth,
+                                                       outerHeight, host.right, host.bottom);
         left = place.left;
         top = place.top;
         width = place.width;
@@ -57,11 +60,12 @@ TOtherPreviewForm::TOtherPreviewForm(HWND previewParent, const TSaverSetting& se
         return;
     RouteWindowMessages<TOtherPreviewForm, &TOtherPreviewForm::HandleMessage>(m_window, this);
 
-    m_nameFont = PreviewFont(PreviewNameLabel.bold);
-    m_lineFont = PreviewFont(PreviewBrandingLabel.bold);
-    const auto createLabel = [this](const PreviewLabelRow& row, const std::string& text, DWORD style) {
-        return ::CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | SS_LEFT | style, row.left, row.top, row.width,
-                                 row.height, m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_nameFont = PreviewFont(PreviewNameLabel.bold, dpi);
+    m_lineFont = PreviewFont(PreviewBrandingLabel.bold, dpi);
+    const auto createLabel = [this, &px](const PreviewLabelRow& row, const std::string& text, DWORD style) {
+        return ::CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | SS_LEFT | style, px(row.left), px(row.top),
+                                 px(row.width), px(row.height), m_window, nullptr, ::GetModuleHandleA(nullptr),
+                                 nullptr);
     };
     Label1 = createLabel(PreviewNameLabel, SaverNameFromProgramPath(programPath), WS_VISIBLE);
     Label2 = createLabel(PreviewBrandingLabel, std::string(PreviewBrandingPrefix) + MakerDomain,

@@ -8,6 +8,7 @@
 
 #include "core/forms/ConfigDialogLayout.h"
 #include "win32/forms/FormColours.h"
+#include "win32/toolkit/MonitorScale.h"
 #include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
@@ -86,20 +87,35 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
     RegisterWindowClass(SheetClassName, SheetProcedure, ::GetSysColorBrush(COLOR_BTNFACE), true);
     RECT work {};
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    m_dpi = DpiOfMonitorAt(work);
     // Without WS_CLIPCHILDREN: the labels are drawn over the dialog's picture.
-    m_window = ::CreateWindowExA(
-        WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
-        (work.left + work.right - ConfigDialogWidth) / 2, (work.top + work.bottom - ConfigDialogHeight) / 2,
-        ConfigDialogWidth, ConfigDialogHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_window = ::CreateWindowExA(WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting",
+                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
+                                 (work.left + work.right - Px(ConfigDialogWidth)) / 2,
+                                 (work.top + work.bottom - Px(ConfigDialogHeight)) / 2, Px(ConfigDialogWidth),
+                                 Px(ConfigDialogHeight), nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The dialog's window cannot be created");
     RouteWindowMessages<TDistributeConfigForm, &TDistributeConfigForm::HandleMessage>(m_window, this);
-    m_font = Font("MS Sans Serif", 11);
-    m_titleFont = Font("Comic Sans MS", 19);
-    m_linkFont = Font("MS Sans Serif", 12, true);
+    MakeFonts();
     m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                   m_window, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     CreateControls();
+}
+
+void TDistributeConfigForm::MakeFonts() {
+    for (HFONT font : { m_font, m_titleFont, m_linkFont }) {
+        if (font)
+            ::DeleteObject(font);
+    }
+    m_font = Font("MS Sans Serif", Px(11));
+    m_titleFont = Font("Comic Sans MS", Px(19));
+    m_linkFont = Font("MS Sans Serif", Px(12), true);
+}
+
+void TDistributeConfigForm::UseFont(HWND control, HFONT TDistributeConfigForm::*font) {
+    m_fontOf[control] = font;
+    ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(this->*font), TRUE);
 }
 
 HFONT TDistributeConfigForm::FontOf(const ControlRow& row) const {
@@ -132,27 +148,33 @@ void TDistributeConfigForm::CreateControls() {
         HWND control = CreateControl(row, PlaceOf(row), reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)));
         if (!control)
             throw std::runtime_error(std::string("The dialog's control cannot be created: ") + row.name);
-        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        UseFont(control, &TDistributeConfigForm::m_font);
         m_controls[row.name] = control;
     }
-    // The sheets fill the tab control's page area, below its row of tabs.
     RebuildTabs();
-    HWND tabs = m_controls.at("PageControl1");
-    RECT area {};
-    ::GetClientRect(tabs, &area);
-    TabCtrl_AdjustRect(tabs, FALSE, &area);
-    for (HWND sheet : m_sheets)
-        ::SetWindowPos(sheet, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
+    PlaceSheets();
 
     for (const ControlRow& row : ConfigDialogControls)
         ApplyLook(row, m_controls.at(row.name));
     KeepMakerLinkApart();
 }
 
+// The sheets fill the tab control's page area, below its row of tabs.
+void TDistributeConfigForm::PlaceSheets() {
+    HWND tabs = m_controls.at("PageControl1");
+    RECT area {};
+    ::GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    for (HWND sheet : m_sheets)
+        ::SetWindowPos(sheet, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
+}
+
 // A group box holds its controls only to the eye: they are children of its own parent, placed by its
 // place there.
 TDistributeConfigForm::ControlPlace TDistributeConfigForm::PlaceOf(const ControlRow& row) const {
-    ControlPlace place { *row.parent ? m_controls.at(row.parent) : m_window, row.left, row.top };
+    const auto top = m_tops.find(row.name);
+    ControlPlace place { *row.parent ? m_controls.at(row.parent) : m_window, Px(row.left),
+                         Px(top == m_tops.end() ? row.top : top->second) };
     char className[64] {};
     if (*row.parent)
         ::GetClassNameA(place.parent, className, sizeof className);
@@ -169,7 +191,8 @@ TDistributeConfigForm::ControlPlace TDistributeConfigForm::PlaceOf(const Control
 HWND TDistributeConfigForm::CreateControl(const ControlRow& row, const ControlPlace& place, HMENU id) {
     const auto make = [&](DWORD exStyle, const char* className, DWORD style, const char* caption) {
         return ::CreateWindowExA(exStyle, className, caption, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-                                 row.width, row.height, place.parent, id, ::GetModuleHandleA(nullptr), nullptr);
+                                 Px(row.width), Px(row.height), place.parent, id, ::GetModuleHandleA(nullptr),
+                                 nullptr);
     };
     switch (row.kind) {
     case DialogControlKind::Image:
@@ -221,27 +244,33 @@ HWND TDistributeConfigForm::CreateTabSheet(const ControlRow& row, HWND tabs, HME
 // would overlap the edit's border and end short of it; given their buddy, they take a width of their own,
 // so they are placed after that.
 HWND TDistributeConfigForm::CreateSpinEdit(const ControlRow& row, const ControlPlace& place, HMENU id) {
-    const int arrowsWidth = ::GetSystemMetrics(SM_CXVSCROLL);
-    HWND edit = ::CreateWindowExA(
-        WS_EX_CLIENTEDGE, "EDIT", "10", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, place.left,
-        place.top, row.width - arrowsWidth, row.height, place.parent, id, ::GetModuleHandleA(nullptr), nullptr);
+    HWND edit = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "10",
+                                  WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 0, 0, 0,
+                                  place.parent, id, ::GetModuleHandleA(nullptr), nullptr);
     m_spinButtons = ::CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
                                       WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0,
                                       0, 0, place.parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ::SendMessageA(m_spinButtons, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-    ::MoveWindow(m_spinButtons, place.left + row.width - arrowsWidth, place.top, arrowsWidth, row.height, FALSE);
+    PlaceSpinEdit(row, place, edit);
     ::SendMessageA(m_spinButtons, UDM_SETRANGE32, IntervalMinimum, IntervalMaximum);
     ::SendMessageA(m_spinButtons, UDM_SETPOS32, 0, 10);
     return edit;
 }
 
+void TDistributeConfigForm::PlaceSpinEdit(const ControlRow& row, const ControlPlace& place, HWND edit) const {
+    const int arrowsWidth = SystemMetricAtScale(SM_CXVSCROLL, m_dpi);
+    ::MoveWindow(edit, place.left, place.top, Px(row.width) - arrowsWidth, Px(row.height), FALSE);
+    ::MoveWindow(m_spinButtons, place.left + Px(row.width) - arrowsWidth, place.top, arrowsWidth, Px(row.height),
+                 FALSE);
+}
+
 void TDistributeConfigForm::ApplyLook(const ControlRow& row, HWND control) {
     if (row.look & TitleFont)
-        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), FALSE);
+        UseFont(control, &TDistributeConfigForm::m_titleFont);
     if (row.look & WebLink)
         MakeLink(row.name);
     if (row.look & MakerLink) {
-        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), FALSE);
+        UseFont(control, &TDistributeConfigForm::m_linkFont);
         ::SetWindowLongPtrA(control, GWL_STYLE, ::GetWindowLongPtrA(control, GWL_STYLE) | SS_NOTIFY);
         m_textColours[control] = GreyColour;
         SetHint(row.name, MakerWebsite);
@@ -254,6 +283,33 @@ void TDistributeConfigForm::ApplyLook(const ControlRow& row, HWND control) {
         m_textColours[control] = GreyColour;
     if (row.look & InitiallyChecked)
         SetChecked(row.name, true);
+}
+
+// The dialog went to a monitor of another scale: it is laid out anew in that monitor's pixels, where the system
+// suggests.
+void TDistributeConfigForm::FollowScale(UINT dpi, const RECT& suggested) {
+    m_dpi = dpi;
+    MakeFonts();
+    ::SetWindowPos(m_window, nullptr, suggested.left, suggested.top, Px(ConfigDialogWidth), Px(ConfigDialogHeight),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& [control, font] : m_fontOf)
+        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(this->*font), FALSE);
+    // In the table's order, so that a group box is in its place before what lies in it.
+    for (const ControlRow& row : ConfigDialogControls) {
+        if (row.kind == DialogControlKind::Image || row.kind == DialogControlKind::TabSheet)
+            continue;
+        HWND control = m_controls.at(row.name);
+        const ControlPlace place = PlaceOf(row);
+        if (row.kind == DialogControlKind::Spin)
+            PlaceSpinEdit(row, place, control);
+        else
+            ::MoveWindow(control, place.left, place.top, Px(row.width), Px(row.height), FALSE);
+        if (row.look & AutoSized)
+            SizeToText(control, FontOf(row));
+    }
+    PlaceSheets();
+    KeepMakerLinkApart();
+    ::InvalidateRect(m_window, nullptr, TRUE);
 }
 
 // The maker's address follows "- Powered by" with a space between, whatever the fonts' widths.
@@ -372,12 +428,13 @@ void TDistributeConfigForm::SetTop(const std::string& control, int top) {
     RECT place {};
     ::GetWindowRect(window, &place);
     ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&place), 2);
-    ::SetWindowPos(window, nullptr, place.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_tops[control] = top;
+    ::SetWindowPos(window, nullptr, place.left, Px(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void TDistributeConfigForm::MakeLink(const std::string& control) {
     HWND window = Control(control);
-    ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), TRUE);
+    UseFont(window, &TDistributeConfigForm::m_linkFont);
     ::SetWindowLongPtrA(window, GWL_STYLE, ::GetWindowLongPtrA(window, GWL_STYLE) | SS_NOTIFY);
     m_textColours[window] = LinkColour;
 }
@@ -472,6 +529,9 @@ LRESULT TDistributeConfigForm::HandleMessage(HWND window, UINT message, WPARAM w
     switch (message) {
     case DM_GETDEFID:
         return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_DPICHANGED:
+        FollowScale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_NCHITTEST: {
         // The dialog is moved by dragging its picture: wherever no control lies.
         const LRESULT hit = ::DefWindowProcA(window, message, wParam, lParam);
@@ -500,12 +560,12 @@ LRESULT TDistributeConfigForm::HandleMessage(HWND window, UINT message, WPARAM w
 
 void TDistributeConfigForm::PaintPicture(HDC context) const {
     for (const FilledRectangle& part : ConfigDialogPicture) {
-        const RECT place { part.left, part.top, part.left + part.width, part.top + part.height };
+        const RECT place { Px(part.left), Px(part.top), Px(part.left + part.width), Px(part.top + part.height) };
         HBRUSH brush = ::CreateSolidBrush(ToColorRef(part.colour));
         ::FillRect(context, &place, brush);
         ::DeleteObject(brush);
     }
-    const RECT area { 0, 0, ConfigDialogWidth, ConfigDialogHeight };
+    const RECT area { 0, 0, Px(ConfigDialogWidth), Px(ConfigDialogHeight) };
     HBRUSH outline = ::CreateSolidBrush(ToColorRef(DialogOutlineColour));
     ::FrameRect(context, &area, outline);
     ::DeleteObject(outline);

@@ -10,11 +10,12 @@
 
 #include "core/forms/ConfigDialogLayout.h"
 #include "core/forms/ConfigDialogRules.h"
+#include "win32/toolkit/MonitorScale.h"
 
 namespace websaver {
 
 // The configuration dialog on Windows: a borderless 442 x 342 window that draws its own frame and is moved
-// by dragging it, with plain Win32 controls laid out by the dialog's control table. The message loop hands
+// by dragging it, with plain Win32 controls laid out by the dialog's control table, all at its monitor's scale. The message loop hands
 // every message to PreTranslate first, for the dialog keys (Tab, Enter; Esc does nothing).
 class TDistributeConfigForm final : public DialogView {
 public:
@@ -79,6 +80,14 @@ private:
     void RebuildTabs();
     std::string Hint(HWND control) const;
     HFONT FontOf(const ControlRow& row) const;
+    void MakeFonts();
+    // The control's font is one of the dialog's three, which a change of scale makes anew.
+    void UseFont(HWND control, HFONT TDistributeConfigForm::*font);
+    void PlaceSheets();
+    void PlaceSpinEdit(const ControlRow& row, const ControlPlace& place, HWND edit) const;
+    void FollowScale(UINT dpi, const RECT& suggested);
+    // A length of the table, in the pixels of the dialog's monitor.
+    int Px(int pixels) const { return Scaled(pixels, m_dpi); }
 
     TSaverSetting& m_settings;
     std::optional<std::string> m_readme;
@@ -91,6 +100,10 @@ private:
     HFONT m_font { nullptr };
     HFONT m_titleFont { nullptr };
     HFONT m_linkFont { nullptr };
+    UINT m_dpi { UnscaledDpi };
+    std::map<HWND, HFONT TDistributeConfigForm::*> m_fontOf;
+    // The tops that the dialog's rules gave, in the table's pixels.
+    std::map<std::string, int> m_tops;
     std::map<std::string, HWND> m_controls;
     std::map<HWND, std::string> m_hints;
     std::map<HWND, COLORREF> m_textColours;

@@ -420,7 +420,8 @@ void WebBrowserHost::SetPageSoundMuted(bool muted) {
     SetDownloadOptions(m_downloadControl);
 }
 
-void WebBrowserHost::MoveTo(const RECT& area) {
+// The control scales its pages by the system's one scale itself.
+void WebBrowserHost::MoveTo(const RECT& area, UINT) {
     ::MoveWindow(m_window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     if (const auto inPlace = m_object.As<IOleInPlaceObject>(IID_IOleInPlaceObject)) {
         RECT inside { 0, 0, area.right - area.left, area.bottom - area.top };

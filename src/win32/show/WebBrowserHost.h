@@ -34,7 +34,7 @@ public:
     void SetPageSoundMuted(bool muted) override;
 
     HWND Window() const { return m_window; }
-    void MoveTo(const RECT& area) override;
+    void MoveTo(const RECT& area, UINT dpi) override;
 
 private:
     void ReleaseAll();

@@ -12,6 +12,7 @@
 #include "win32/show/ForeignInputWatch.h"
 #include "win32/show/WebBrowserHost.h"
 #include "win32/show/WebView2Host.h"
+#include "win32/toolkit/MonitorScale.h"
 #include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
@@ -227,17 +228,22 @@ void TWebFullscreenForm::LayOut() {
         const int top = area.top - form.top;
         return RECT { left, top, left + area.width, top + area.height };
     };
+    const auto onScreen = [](const WindowRectangle& area) {
+        return RECT { area.left, area.top, area.left + area.width, area.top + area.height };
+    };
+    // The status bar is as high, in the primary monitor's pixels, as it is at 100 %.
     const RECT primary = inForm(m_monitors.front());
-    ::MoveWindow(m_statusBar, primary.left, primary.bottom - StatusBarHeight, primary.right - primary.left,
-                 StatusBarHeight, TRUE);
+    const int statusBarHeight = Scaled(StatusBarHeight, DpiOfMonitorAt(onScreen(m_monitors.front())));
+    ::MoveWindow(m_statusBar, primary.left, primary.bottom - statusBarHeight, primary.right - primary.left,
+                 statusBarHeight, TRUE);
     const std::vector<WindowRectangle> areas = PageAreas(m_screenMode, m_monitors);
     for (size_t screen = 0; screen < areas.size() && screen < m_browsers.size(); ++screen) {
         if (!m_browsers[screen] || m_session.Show().BrowserOfScreen(screen) != m_browsers[screen])
             continue;
         RECT area = inForm(areas[screen]);
         if (screen == 0 && m_statusVisible && m_screenMode != ScreenMode::Span)
-            area.bottom -= StatusBarHeight;
-        m_browsers[screen]->MoveTo(area);
+            area.bottom -= statusBarHeight;
+        m_browsers[screen]->MoveTo(area, DpiOfMonitorAt(onScreen(areas[screen])));
     }
     ::SetWindowPos(m_statusBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -127,6 +127,19 @@ struct Controller2 : Controller {
     virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) = 0;
 };
 
+// {F9614724-5D2B-41DC-AEF7-73D62B51543B}
+constexpr GUID IID_Controller3 { 0xf9614724, 0x5d2b, 0x41dc, { 0xae, 0xf7, 0x73, 0xd6, 0x2b, 0x51, 0x54, 0x3b } };
+struct Controller3 : Controller2 {
+    virtual HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* scale) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* detect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL detect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_RasterizationScaleChanged(IUnknown* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_RasterizationScaleChanged(EventToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BoundsMode(int* mode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BoundsMode(int mode) = 0;
+};
+
 // {E562E4F0-D7FA-43AC-8D71-C05150499F00}
 constexpr GUID IID_Settings { 0xe562e4f0, 0xd7fa, 0x43ac, { 0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00 } };
 struct Settings : IUnknown {

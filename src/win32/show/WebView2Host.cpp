@@ -16,6 +16,7 @@
 #include "core/show/RequestRules.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/win32/WideText.h"
+#include "win32/toolkit/MonitorScale.h"
 
 namespace websaver {
 
@@ -334,6 +335,10 @@ public:
         // Black, never white, where the page has not drawn.
         if (const auto withBackground = m_controller.As<Controller2>(IID_Controller2))
             withBackground->put_DefaultBackgroundColor({ 255, 0, 0, 0 });
+        // The scale is the show's to give: the runtime would take that of the form's window, which lies over every
+        // monitor and has one scale only.
+        if (const auto scale = m_controller.As<Controller3>(IID_Controller3))
+            scale->put_ShouldDetectMonitorScaleChanges(FALSE);
         TurnOffWhatThePageMustNotHave();
         ListenToThePage();
     }
@@ -346,7 +351,10 @@ public:
     PageView& operator=(const PageView&) = delete;
 
     void SetVisible(bool visible) { m_controller->put_IsVisible(visible ? TRUE : FALSE); }
-    void MoveTo(const RECT& area) {
+    // The page is drawn at the scale of the monitor it lies on, its zoom on top.
+    void MoveTo(const RECT& area, UINT dpi) {
+        if (const auto scale = m_controller.As<Controller3>(IID_Controller3))
+            scale->put_RasterizationScale(static_cast<double>(dpi) / UnscaledDpi);
         m_controller->put_Bounds(area);
         m_controller->NotifyParentWindowPositionChanged();
     }
@@ -780,9 +788,9 @@ void WebView2Host::SetPageSoundMuted(bool muted) {
 // The form moves before its browsers do (to the monitors that changed): the runtime, which places windows of its
 // own (pop-up menus, the page's select lists) by the parent's position, hears of it. The view out of sight lies
 // at the page's place too, so that its page is laid out for it.
-void WebView2Host::MoveTo(const RECT& area) {
+void WebView2Host::MoveTo(const RECT& area, UINT dpi) {
     for (const auto& view : m_views)
-        view->MoveTo(area);
+        view->MoveTo(area, dpi);
 }
 
 } // namespace websaver

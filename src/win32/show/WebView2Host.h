@@ -85,7 +85,7 @@ public:
     void SetPageScroll(int32_t pixelsPerSecond, int32_t overSeconds) override;
     void SetPageSoundMuted(bool muted) override;
 
-    void MoveTo(const RECT& area) override;
+    void MoveTo(const RECT& area, UINT dpi) override;
 
     class PageView;
 
