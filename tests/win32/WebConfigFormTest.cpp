@@ -66,18 +66,13 @@ protected:
     TSaverSetting settings;
 };
 
-} // namespace
-
-// As made, before the settings are shown in it.
-TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
-    TDistributeConfigForm dialog(settings, std::nullopt,
-                                 [](const TSaverSetting&) { return std::optional<std::string>(); });
+// Every control at its place in the dialog's pixels at the scale given (96 dots per inch at 100 %).
+void ExpectTheTablesLayout(const TDistributeConfigForm& dialog, int dpi) {
+    const auto px = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
     RECT client {};
     ::GetClientRect(dialog.Window(), &client);
-    EXPECT_EQ(client.right, 442);
-    EXPECT_EQ(client.bottom, 342);
-    EXPECT_FALSE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_CAPTION) << "the dialog draws its own frame";
-
+    EXPECT_EQ(client.right, px(442));
+    EXPECT_EQ(client.bottom, px(342));
     for (const ExpectedControl& expected : ExpectedDialogControls) {
         const char* windowClass = Win32ClassOf(expected.kind);
         if (!windowClass)
@@ -91,23 +86,15 @@ TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
         const RECT place = PlaceIn(control, parent);
         // The maker's address may stand further right, to keep a space after "- Powered by".
         if (std::string(expected.name) == "_TextWebsite")
-            EXPECT_GE(place.left, expected.left);
+            EXPECT_GE(place.left, px(expected.left));
         else
-            EXPECT_EQ(place.left, expected.left);
-        EXPECT_EQ(place.top, expected.top);
+            EXPECT_EQ(place.left, px(expected.left));
+        EXPECT_EQ(place.top, px(expected.top));
         if (expected.width > 0) {
-            EXPECT_EQ(place.right - place.left, expected.width);
-            EXPECT_EQ(place.bottom - place.top, expected.height);
-        }
-        if (*expected.caption) {
-            EXPECT_EQ(support::WindowText(control), expected.caption);
-        }
-        const LONG style = ::GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
-        if (ClassOf(control) == "Button" && (style == BS_AUTOCHECKBOX || style == BS_AUTORADIOBUTTON)) {
-            EXPECT_EQ(::SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED, expected.checked);
+            EXPECT_EQ(place.right - place.left, px(expected.width));
+            EXPECT_EQ(place.bottom - place.top, px(expected.height));
         }
     }
-
     const RECT powered = PlaceIn(dialog.Control("_Textpalundo"), dialog.Window());
     const RECT maker = PlaceIn(dialog.Control("_TextWebsite"), dialog.Window());
     EXPECT_GE(maker.left - powered.right, 2) << "\"- Powered by\" runs into the maker's address";
@@ -121,10 +108,46 @@ TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
     RECT arrowsPlace = PlaceIn(arrows, dialog.Control("TabSheet1"));
     RECT both {};
     ::UnionRect(&both, &editPlace, &arrowsPlace);
-    EXPECT_EQ(both.left, 319);
-    EXPECT_EQ(both.top, 111);
-    EXPECT_EQ(both.right - both.left, 53);
-    EXPECT_EQ(both.bottom - both.top, 20);
+    EXPECT_EQ(both.left, px(319));
+    EXPECT_EQ(both.top, px(111));
+    EXPECT_EQ(both.right - both.left, px(53));
+    EXPECT_EQ(both.bottom - both.top, px(20));
+}
+
+} // namespace
+
+// As made, before the settings are shown in it; and laid out anew when it goes to a monitor of 150 %.
+TEST_F(ConfigDialogTest, ControlsFollowTheDialogsTable) {
+    TDistributeConfigForm dialog(settings, std::nullopt,
+                                 [](const TSaverSetting&) { return std::optional<std::string>(); });
+    EXPECT_FALSE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_CAPTION) << "the dialog draws its own frame";
+    for (const ExpectedControl& expected : ExpectedDialogControls) {
+        if (!Win32ClassOf(expected.kind))
+            continue;
+        SCOPED_TRACE(expected.name);
+        HWND control = dialog.Control(expected.name);
+        if (*expected.caption) {
+            EXPECT_EQ(support::WindowText(control), expected.caption);
+        }
+        const LONG style = ::GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+        if (ClassOf(control) == "Button" && (style == BS_AUTOCHECKBOX || style == BS_AUTORADIOBUTTON)) {
+            EXPECT_EQ(::SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED, expected.checked);
+        }
+    }
+    {
+        SCOPED_TRACE("at 100 %");
+        ExpectTheTablesLayout(dialog, 96);
+    }
+    RECT suggested { 40, 30, 40 + 663, 30 + 513 };
+    ::SendMessageA(dialog.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    {
+        SCOPED_TRACE("at 150 %");
+        ExpectTheTablesLayout(dialog, 144);
+    }
+    RECT window {};
+    ::GetWindowRect(dialog.Window(), &window);
+    EXPECT_EQ(window.left, 40) << "where the system suggests";
+    EXPECT_EQ(window.top, 30);
 
     HWND pages = dialog.Control("PageControl1");
     ASSERT_EQ(TabCtrl_GetItemCount(pages), 3);
