@@ -3,7 +3,10 @@
 // the real one where the show can go wrong: its objects answer QueryInterface for their own interfaces only,
 // every answer comes later through the thread's messages, a browser whose parent window goes before it came is
 // answered with E_ABORT before that window is gone, and the runtime's processes hold the user data folder until
-// they have ended, a moment after the last browser was closed (WEBSAVER_FAKE_WEBVIEW2_EXIT_DELAY milliseconds).
+// they have ended, a moment after the last browser was closed (WEBSAVER_FAKE_WEBVIEW2_EXIT_DELAY milliseconds). It
+// looks at the screen as the show's windows change: a browser is seen where it is visible and no window of the
+// show covers it, and a browser draws its page only while it is visible, a moment after the page loaded
+// (WEBSAVER_FAKE_WEBVIEW2_DRAW_DELAY milliseconds, or "never"), as the runtime draws no browser that is hidden.
 // How it answers the show's start comes from WEBSAVER_FAKE_WEBVIEW2: "ok" (the default), "fail" (the environment
 // reports a failure), "silent" (it never answers), "refuse" (the call itself fails), "late" (the environment
 // comes only when FakeWebView2AnswerLate says so), "late-browser" (browsers come only then), "slow-browser"
@@ -366,16 +369,20 @@ template <typename Arguments> void Raise(IUnknown* handler, WebView* sender, Arg
 
 class FakeWebView;
 FakeWebView* LastWebView = nullptr;
+// What the screen shows, looked at again now.
+void LookAtTheScreenNow();
 // The browser whose page was asked for last, other than the blank page that lets a page go: the events that a
 // test raises concern its page.
 FakeWebView* LastNavigated = nullptr;
 
 // What was seen on the screen, for the seamless page change: moments at which no browser of a window that
-// had shown a page showed one, pages shown that had failed, and pages shown before they had loaded.
+// had shown a page showed one, pages shown that had failed, pages shown before they had loaded, and pages shown
+// before their browser had drawn them.
 struct Sightings {
     int dark { 0 };
     int failedShown { 0 };
     int loadingShown { 0 };
+    int undrawnShown { 0 };
 };
 Sightings& Seen() {
     static Sightings seen;
@@ -416,10 +423,15 @@ public:
         return interfaces;
     }
     Outcome outcome { Outcome::None };
-    // Whether the controller shows the page, as the controller last said.
+    // Whether the controller shows the page, as the controller last said, and whether the page is seen.
     bool visible { true };
+    bool onScreen { false };
     // The browser process went: the runtime closed the browser, which takes no more calls.
     bool closed { false };
+    // Whether the browser has drawn its page: only a browser that is visible draws, a moment after its page
+    // loaded (WEBSAVER_FAKE_WEBVIEW2_DRAW_DELAY milliseconds, or "never"), whether or not another window covers it.
+    bool drawn { false };
+    bool drawing { false };
 
     HRESULT STDMETHODCALLTYPE get_Settings(Settings** settings) override {
         *settings = new FakeSettings;
@@ -438,6 +450,7 @@ public:
             CompleteLater(FALSE, WebErrorOperationCanceled, m_navigation, 0);
         static UINT64 navigations = 0;
         m_navigation = ++navigations;
+        drawn = false;
         m_uri = uri;
         m_started = false;
         AddRef();
@@ -484,10 +497,22 @@ public:
         Record(std::wstring(L"remove script ") + id);
         return S_OK;
     }
-    // What the page runs now is named by what it does, and whether its view showed then.
-    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, IUnknown*) override {
+    // What the page runs now is named by what it does, and whether its page was seen then. A script that waits for
+    // the page's animation frames learns whether the page has drawn.
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, IUnknown* handler) override {
         const bool scrolls = std::wstring(script).find(L"scrollTo") != std::wstring::npos;
-        Record(std::wstring(L"execute ") + (scrolls ? L"scroll" : L"script") + (visible ? L" shown" : L" hidden"));
+        if (!scrolls && std::wstring(script).find(L"requestAnimationFrame") != std::wstring::npos) {
+            if (handler) {
+                handler->AddRef();
+                Later([handler, answer = drawn] {
+                    static_cast<ScriptExecuted*>(handler)->Invoke(S_OK, answer ? L"true" : L"false");
+                    handler->Release();
+                });
+            }
+            return S_OK;
+        }
+        LookAtTheScreenNow();
+        Record(std::wstring(L"execute ") + (scrolls ? L"scroll" : L"script") + (onScreen ? L" shown" : L" hidden"));
         return S_OK;
     }
     NOT_USED(CapturePreview, int, IStream*, IUnknown*)
@@ -630,6 +655,16 @@ public:
                                    : std::vector<GUID> { IID_Controller, IID_Controller2, IID_Controller3 }),
           m_parent(parent), m_webView(new FakeWebView) {
         Controllers().push_back(this);
+        // The show's windows that move, show or hide change what the screen shows.
+        static HHOOK watch = ::SetWindowsHookExA(
+            WH_CALLWNDPROCRET,
+            [](int code, WPARAM w, LPARAM l) -> LRESULT {
+                if (code == HC_ACTION && reinterpret_cast<const CWPRETSTRUCT*>(l)->message == WM_WINDOWPOSCHANGED)
+                    LookAtTheScreen();
+                return ::CallNextHookEx(nullptr, code, w, l);
+            },
+            nullptr, ::GetCurrentThreadId());
+        (void)watch;
     }
     ~FakeController() override {
         Forget();
@@ -639,14 +674,9 @@ public:
     NOT_USED(get_IsVisible, BOOL*)
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
         Record(L"visible " + Flag(value));
-        if (value && m_webView->outcome == Outcome::Failed)
-            ++Seen().failedShown;
-        if (value && m_webView->outcome == Outcome::Loading)
-            ++Seen().loadingShown;
         m_visible = value != FALSE;
         m_webView->visible = m_visible;
-        m_shownPage = m_shownPage || (m_visible && m_webView->outcome == Outcome::Loaded);
-        CountDarkMoment();
+        LookAtTheScreen();
         return S_OK;
     }
     NOT_USED(get_Bounds, RECT*)
@@ -667,8 +697,15 @@ public:
     NOT_USED_EVENT(GotFocus)
     NOT_USED_EVENT(LostFocus)
     NOT_USED_EVENT(AcceleratorKeyPressed)
-    NOT_USED(get_ParentWindow, HWND*)
-    NOT_USED(put_ParentWindow, HWND)
+    HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override {
+        *parent = m_parent;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) override {
+        m_parent = parent;
+        LookAtTheScreen();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
         Record(L"parent moved");
         return S_OK;
@@ -677,6 +714,7 @@ public:
         Record(L"close");
         if (Forget())
             BrowserClosed();
+        LookAtTheScreen();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(WebView** webView) override {
@@ -706,8 +744,6 @@ public:
     NOT_USED(get_BoundsMode, int*)
     NOT_USED(put_BoundsMode, int)
 
-    // A page that has loaded in this browser: whether that window has shown a page from now on.
-    void PageLoaded() { m_shownPage = m_shownPage || m_visible; }
     // The browser process went with this browser: the runtime closes it and tells its page so.
     void BrowserProcessGone() {
         Forget();
@@ -718,7 +754,43 @@ public:
     }
     const FakeWebView* View() const { return m_webView; }
 
+    // What the screen shows now, after any change of the browsers or of the show's windows: which browser each
+    // screen shows, what came on the screen that must not have, and the moments at which a screen that had
+    // shown a page showed none.
+    static void LookAtTheScreen() {
+        std::map<HWND, bool> screensShowing;
+        for (FakeController* each : Controllers()) {
+            each->DrawWhenVisible();
+            const bool seen = each->OnTheScreen();
+            if (seen && !each->m_seen) {
+                if (each->m_webView->outcome == Outcome::Failed)
+                    ++Seen().failedShown;
+                if (each->m_webView->outcome == Outcome::Loading)
+                    ++Seen().loadingShown;
+                if (each->m_webView->outcome == Outcome::Loaded && !each->m_webView->drawn)
+                    ++Seen().undrawnShown;
+            }
+            each->m_seen = seen;
+            each->m_webView->onScreen = seen;
+            each->m_shownPage = each->m_shownPage || (seen && each->m_webView->outcome == Outcome::Loaded);
+            screensShowing[each->Screen()] = screensShowing[each->Screen()] || seen;
+        }
+        for (const auto& [screen, showing] : screensShowing) {
+            const bool shownBefore = std::any_of(Controllers().begin(), Controllers().end(), [screen](auto* each) {
+                return each->Screen() == screen && each->m_shownPage;
+            });
+            bool& dark = DarkScreens()[screen];
+            if (shownBefore && !showing && !dark)
+                ++Seen().dark;
+            dark = shownBefore && !showing;
+        }
+    }
+
 private:
+    static std::map<HWND, bool>& DarkScreens() {
+        static std::map<HWND, bool> dark;
+        return dark;
+    }
     bool Forget() {
         auto& all = Controllers();
         const auto at = std::find(all.begin(), all.end(), this);
@@ -727,25 +799,63 @@ private:
         all.erase(at);
         return true;
     }
-    // Once a browser of the window has shown a loaded page, some browser of it shows one at every moment.
-    void CountDarkMoment() const {
-        bool shownBefore = false;
-        bool shownNow = false;
-        for (const FakeController* each : Controllers()) {
-            if (each->m_parent != m_parent)
-                continue;
-            shownBefore = shownBefore || each->m_shownPage;
-            shownNow = shownNow || each->m_visible;
+    // The screen is the top-level window that the browser lies in.
+    HWND Screen() const { return ::GetAncestor(m_parent, GA_ROOT); }
+    // Visible, in windows that show up to the screen's own.
+    bool Visible() const {
+        if (!m_visible)
+            return false;
+        for (HWND window = m_parent; window && window != Screen(); window = ::GetParent(window)) {
+            if (!(::GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE))
+                return false;
         }
-        if (shownBefore && !shownNow)
-            ++Seen().dark;
+        return true;
+    }
+    // Visible, and no window that shows lies over it or over a window that holds it.
+    bool OnTheScreen() const {
+        if (!Visible())
+            return false;
+        for (HWND window = m_parent; window && window != Screen(); window = ::GetParent(window)) {
+            RECT place {};
+            ::GetWindowRect(window, &place);
+            for (HWND above = ::GetWindow(window, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
+                RECT cover {};
+                ::GetWindowRect(above, &cover);
+                if ((::GetWindowLongPtrA(above, GWL_STYLE) & WS_VISIBLE) && cover.left <= place.left &&
+                    cover.top <= place.top && cover.right >= place.right && cover.bottom >= place.bottom)
+                    return false;
+            }
+        }
+        return true;
+    }
+    // A visible browser draws its loaded page a moment later, covered or not.
+    void DrawWhenVisible() {
+        if (!Visible() || m_webView->outcome != Outcome::Loaded || m_webView->drawn || m_webView->drawing)
+            return;
+        const char* delay = std::getenv("WEBSAVER_FAKE_WEBVIEW2_DRAW_DELAY");
+        if (delay && std::string(delay) == "never")
+            return;
+        m_webView->drawing = true;
+        FakeWebView* view = m_webView;
+        view->AddRef();
+        After(delay && *delay ? static_cast<UINT>(std::atoi(delay)) : 1, [view] {
+            view->drawing = false;
+            view->drawn = view->outcome == Outcome::Loaded;
+            view->Release();
+            LookAtTheScreen();
+        });
     }
 
     HWND m_parent;
     FakeWebView* m_webView;
     bool m_visible { true };
+    bool m_seen { false };
     bool m_shownPage { false };
 };
+
+void LookAtTheScreenNow() {
+    FakeController::LookAtTheScreen();
+}
 
 class FakeResponse final : public Unknown<IUnknown> {};
 
@@ -939,11 +1049,11 @@ extern "C" __declspec(dllexport) void FakeWebView2AnswerLate() {
         answer();
 }
 
-// What was seen on the screen so far: "dark=N failed=N loading=N".
+// What was seen on the screen so far: "dark=N failed=N loading=N undrawn=N".
 extern "C" __declspec(dllexport) const wchar_t* FakeWebView2Seen() {
     static std::wstring seen;
     seen = L"dark=" + std::to_wstring(Seen().dark) + L" failed=" + std::to_wstring(Seen().failedShown) + L" loading=" +
-           std::to_wstring(Seen().loadingShown);
+           std::to_wstring(Seen().loadingShown) + L" undrawn=" + std::to_wstring(Seen().undrawnShown);
     return seen.c_str();
 }
 
@@ -971,10 +1081,7 @@ extern "C" __declspec(dllexport) int FakeWebView2Raise(const wchar_t* event, con
         const int status = what == L"failed" ? 0 : text && *text ? std::stoi(text) : 200;
         const bool loaded = what != L"failed" && status < 400;
         view->outcome = loaded ? Outcome::Loaded : Outcome::Failed;
-        for (FakeController* controller : Controllers()) {
-            if (controller->View() == view && loaded)
-                controller->PageLoaded();
-        }
+        FakeController::LookAtTheScreen();
         constexpr int ConnectionAborted = 9;
         constexpr int CannotConnect = 12;
         // Two words for one navigation, as users have seen: the connection aborted, then the page.

@@ -74,7 +74,7 @@ public:
         if (const auto answer = Function<void (*)()>("FakeWebView2AnswerLate"))
             answer();
     }
-    // "dark=N failed=N loading=N": what the screen showed that a seamless change must not show.
+    // "dark=N failed=N loading=N undrawn=N": what the screen showed that a seamless change must not show.
     std::wstring Seen() const {
         const auto seen = Function<const wchar_t* (*)()>("FakeWebView2Seen");
         return seen ? seen() : L"";
@@ -238,7 +238,7 @@ TEST_F(WebView2Test, TheBrowserHasWhatThePageMustNotHaveTurnedOffAndTheSettingsA
         host.SetPageSoundMuted(true);
         EXPECT_TRUE(runtime.Logged(L"muted 1"));
         host.MoveTo(RECT { 10, 20, 110, 70 }, 144);
-        EXPECT_TRUE(runtime.Logged(L"bounds 10,20 100x50"));
+        EXPECT_TRUE(runtime.Logged(L"bounds 0,0 100x50")) << "the page fills a window of its own";
         EXPECT_TRUE(runtime.Logged(L"monitor scale detected 0")) << "the runtime would take the form's one scale";
         EXPECT_TRUE(runtime.Logged(L"scale 150")) << "the page at its monitor's scale, its zoom on top";
         EXPECT_TRUE(runtime.Logged(L"parent moved")) << "the runtime places its windows by the parent's position";
@@ -360,12 +360,14 @@ TEST_F(WebView2Test, APageScrollsOnlyOnceItIsOnTheScreen) {
         PumpMessagesFor(100ms);
         EXPECT_FALSE(runtime.Logged(L"execute scroll hidden"));
         runtime.Raise(L"complete");
-        EXPECT_TRUE(runtime.Logged(L"execute scroll shown")) << runtime.Log();
+        EXPECT_TRUE(PumpMessagesUntil(2s, [&] { return runtime.Logged(L"execute scroll shown"); })) << runtime.Log();
+        EXPECT_FALSE(runtime.Logged(L"execute scroll hidden")) << "the page moved under the curtain";
         runtime.Clear();
         host.SetPageScroll(0, 0);
         host.Navigate("http://127.0.0.1:9/short");
         PumpMessagesFor(100ms);
         runtime.Raise(L"complete");
+        PumpMessagesFor(300ms);
         EXPECT_FALSE(runtime.Logged(L"execute scroll shown")) << runtime.Log();
     }
 }
@@ -477,7 +479,35 @@ TEST_F(WebView2Test, OnlyTheNavigationAskedForIsThePage) {
         PumpMessagesFor(200ms);
         EXPECT_EQ(heard, step.heard) << runtime.Log();
     }
-    EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0") << runtime.Log();
+    EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0 undrawn=0") << runtime.Log();
+}
+
+// A page that loaded out of sight comes on the screen only once it has drawn there, under the page that it
+// replaces or under black where none was; one that never says that it has drawn comes after a while all the same.
+TEST_F(WebView2Test, NoPageComesUpBeforeItHasDrawn) {
+    FakeRuntimeFolder runtime;
+    settings.WebInterval = 3;
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        { "300", L"dark=0 failed=0 loading=0 undrawn=0" },
+        { "never", L"dark=0 failed=0 loading=0 undrawn=2" },
+    };
+    for (const auto& [delay, seen] : cases) {
+        SCOPED_TRACE(std::string("drawn after ") + delay);
+        ::_putenv_s("WEBSAVER_FAKE_WEBVIEW2_DRAW_DELAY", delay);
+        runtime.Clear();
+        state = ShowState();
+        TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions { PageChange::Seamless, nullptr, {} },
+                                EngineIn(runtime));
+        form.Show();
+        for (const wchar_t* page : { L"navigate http://127.0.0.1:9/first.html", L"navigate http://127.0.0.1:9/second.html" }) {
+            ASSERT_TRUE(PumpUntil(form, 6s, [&] { return runtime.Logged(page); })) << runtime.Log();
+            PumpUntil(form, 100ms, [] { return false; });
+            runtime.Raise(L"complete");
+        }
+        PumpUntil(form, 2s, [] { return false; });
+        EXPECT_EQ(runtime.Seen(), seen) << runtime.Log();
+    }
+    ::_putenv_s("WEBSAVER_FAKE_WEBVIEW2_DRAW_DELAY", "");
 }
 
 // Every browser is black, never white, before its page draws: the runtime's default colour for the process and
@@ -660,7 +690,7 @@ TEST_F(WebView2Test, PagesChangeOutOfSightWhenSeamless) {
             asked = pagesAskedFor();
         }
         if (seamless) {
-            EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0") << runtime.Log();
+            EXPECT_EQ(runtime.Seen(), L"dark=0 failed=0 loading=0 undrawn=0") << runtime.Log();
             EXPECT_GE(runtime.Count(L"visible 1"), 3u) << "the pages did not change browsers";
             EXPECT_TRUE(runtime.Logged(L"navigate about:blank")) << "the page out of sight was not let go";
         } else {

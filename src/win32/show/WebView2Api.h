@@ -502,6 +502,12 @@ struct ScriptAdded : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, LPCWSTR id) = 0;
 };
 
+// {49511172-CC67-4BCA-9923-137112F4C4CC}: what a script that the show ran gave, as JSON.
+constexpr GUID IID_ScriptExecuted { 0x49511172, 0xcc67, 0x4bca, { 0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc } };
+struct ScriptExecuted : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, LPCWSTR json) = 0;
+};
+
 // The event handlers: each an interface of its own with one method, Invoke(sender, arguments).
 template <typename Arguments> struct EventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(WebView* sender, Arguments* arguments) = 0;

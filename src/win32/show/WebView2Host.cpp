@@ -17,6 +17,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/win32/WideText.h"
 #include "win32/toolkit/MonitorScale.h"
+#include "win32/toolkit/WindowClass.h"
 
 namespace websaver {
 
@@ -214,6 +215,27 @@ RequestKind KindOf(int context) {
 }
 
 constexpr const wchar_t* BlankPage = L"about:blank";
+constexpr const char* PageWindowClass = "websaver.WebView2Page";
+constexpr const char* CurtainWindowClass = "websaver.WebView2Curtain";
+// The page has drawn once its second animation frame has come: the first frame after it was asked is on the
+// screen by then. The first question asks for the frames, the later ones see whether they came.
+constexpr const wchar_t* DrawnQuestion =
+    L"(function () { if (!window.websaverDrawn) { window.websaverDrawn = 'asked';"
+    L" requestAnimationFrame(function () { requestAnimationFrame(function () { window.websaverDrawn = 'drawn'; }); });"
+    L" } return window.websaverDrawn === 'drawn'; })()";
+// How often the curtain asks, and how long it lies at the most, in case the page never says.
+constexpr int CurtainWatchMilliseconds = 25;
+constexpr Milliseconds CurtainMostTime { 1500 };
+
+HWND MakeChildWindow(const char* className, HWND parent) {
+    RegisterWindowClass(className, ::DefWindowProcA, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), true);
+    return ::CreateWindowExA(0, className, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
+                             nullptr, ::GetModuleHandleA(nullptr), nullptr);
+}
+
+void ToTheBottom(HWND window) {
+    ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 } // namespace
 
@@ -332,6 +354,11 @@ public:
             m_controller->Close();
             throw std::runtime_error("The WebView2 controller has no browser");
         }
+        // Each page has a window of its own, so that the show can lay one under another while it draws.
+        HWND parent = nullptr;
+        m_controller->get_ParentWindow(&parent);
+        m_window = MakeChildWindow(PageWindowClass, parent);
+        m_controller->put_ParentWindow(m_window);
         // Black, never white, where the page has not drawn.
         if (const auto withBackground = m_controller.As<Controller2>(IID_Controller2))
             withBackground->put_DefaultBackgroundColor({ 255, 0, 0, 0 });
@@ -346,16 +373,33 @@ public:
         *m_alive = false;
         m_webView.Reset();
         m_controller->Close();
+        ::DestroyWindow(m_window);
     }
     PageView(const PageView&) = delete;
     PageView& operator=(const PageView&) = delete;
 
-    void SetVisible(bool visible) { m_controller->put_IsVisible(visible ? TRUE : FALSE); }
+    void SetVisible(bool visible) {
+        ::ShowWindow(m_window, visible ? SW_SHOWNA : SW_HIDE);
+        m_controller->put_IsVisible(visible ? TRUE : FALSE);
+    }
+    HWND Window() const { return m_window; }
+    // Answers whether the page has drawn since it was asked for, later; nothing once the view is gone.
+    void AskWhetherDrawn(std::function<void(bool drawn)> answer) {
+        auto handler = ComPointer<ScriptExecuted>::Adopt(new Callback<ScriptExecuted, HRESULT, LPCWSTR>(
+            IID_ScriptExecuted, [alive = m_alive, answer = std::move(answer)](HRESULT result, LPCWSTR json) {
+                if (*alive)
+                    answer(SUCCEEDED(result) && json && std::wstring_view(json) == L"true");
+                return S_OK;
+            }));
+        m_webView->ExecuteScript(DrawnQuestion, handler.Get());
+    }
     // The page is drawn at the scale of the monitor it lies on, its zoom on top.
     void MoveTo(const RECT& area, UINT dpi) {
         if (const auto scale = m_controller.As<Controller3>(IID_Controller3))
             scale->put_RasterizationScale(static_cast<double>(dpi) / UnscaledDpi);
-        m_controller->put_Bounds(area);
+        ::SetWindowPos(m_window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        m_controller->put_Bounds(RECT { 0, 0, area.right - area.left, area.bottom - area.top });
         m_controller->NotifyParentWindowPositionChanged();
     }
     void SetScriptsAllowed(bool allowed) {
@@ -431,6 +475,7 @@ private:
 
     webview2::Environment& m_environment;
     ComPointer<Controller> m_controller;
+    HWND m_window { nullptr };
     ComPointer<WebView> m_webView;
     const uint32_t& m_downloadControl;
     Reports m_reports;
@@ -691,9 +736,16 @@ WebView2Host::WebView2Host(WebView2Runtime& runtime, std::vector<ComPointer<Cont
     if (m_views.empty())
         throw std::runtime_error("The WebView2 host has no controller");
     m_change = PageChangeMachine(static_cast<int>(m_views.size()));
+    m_curtain = MakeChildWindow(CurtainWindowClass, ::GetParent(m_views.front()->Window()));
+    m_curtainWatch.SetInterval(CurtainWatchMilliseconds);
+    m_curtainWatch.OnTimer = [this] { WatchUnderTheCurtain(); };
 }
 
-WebView2Host::~WebView2Host() = default;
+WebView2Host::~WebView2Host() {
+    m_curtainWatch.SetEnabled(false);
+    m_views.clear();
+    ::DestroyWindow(m_curtain);
+}
 
 Made<std::unique_ptr<WebView2Host>>
 WebView2Host::Make(WebView2Runtime& runtime, std::vector<ComPointer<Controller>> controllers, BrowserEvents events) {
@@ -706,8 +758,61 @@ WebView2Host::Make(WebView2Runtime& runtime, std::vector<ComPointer<Controller>>
 
 void WebView2Host::SetSeamlessPageChange(bool seamless) {
     m_change.SetSeamless(seamless);
+    m_onScreen = m_change.Shown();
     for (size_t view = 0; view < m_views.size(); ++view)
         m_views[view]->SetVisible(static_cast<int>(view) == m_change.Shown());
+}
+
+// Under the curtain the view that comes lies below the one on the screen, or below a black window where none
+// is, visible, so that the runtime draws it; it comes up once its page says it has drawn, or after a while.
+void WebView2Host::RaiseCurtain(int view) {
+    m_curtainOver = view;
+    if (m_onScreen < 0) {
+        ::SetWindowPos(m_curtain, nullptr, m_area.left, m_area.top, m_area.right - m_area.left,
+                       m_area.bottom - m_area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::ShowWindow(m_curtain, SW_SHOWNA);
+        ToTheBottom(m_curtain);
+    }
+    ToTheBottom(m_views[static_cast<size_t>(view)]->Window());
+    m_views[static_cast<size_t>(view)]->SetVisible(true);
+    m_curtainSince = std::chrono::steady_clock::now();
+    m_askingWhetherDrawn = false;
+    m_scrollAfterTheCurtain = false;
+    m_curtainWatch.SetEnabled(true);
+}
+
+// The view that leaves goes below the one that came before it is hidden, so that no moment shows neither.
+void WebView2Host::DropCurtain(int view) {
+    m_curtainWatch.SetEnabled(false);
+    m_curtainOver = -1;
+    m_onScreen = view;
+    for (const auto& [leaving, blank] : m_leaving) {
+        PageView& left = *m_views[static_cast<size_t>(leaving)];
+        ToTheBottom(left.Window());
+        left.SetVisible(false);
+        if (blank)
+            left.Blank();
+    }
+    m_leaving.clear();
+    ::ShowWindow(m_curtain, SW_HIDE);
+    if (std::exchange(m_scrollAfterTheCurtain, false))
+        m_views[static_cast<size_t>(view)]->StartScrolling();
+}
+
+void WebView2Host::WatchUnderTheCurtain() {
+    if (m_curtainOver < 0 || m_askingWhetherDrawn)
+        return;
+    if (std::chrono::steady_clock::now() - m_curtainSince >= CurtainMostTime) {
+        Do(m_change.CurtainTimeUp());
+        return;
+    }
+    m_askingWhetherDrawn = true;
+    const int view = m_curtainOver;
+    m_views[static_cast<size_t>(view)]->AskWhetherDrawn([this, view](bool drawn) {
+        m_askingWhetherDrawn = false;
+        if (drawn && view == m_curtainOver)
+            Do(m_change.FrameDrawn(view));
+    });
 }
 
 void WebView2Host::Do(const PageChangeSteps& steps) {
@@ -717,33 +822,56 @@ void WebView2Host::Do(const PageChangeSteps& steps) {
     }
 }
 
-// The views swap without a gap (the one that comes is visible before the other goes), so no curtain is needed.
+// What the machine says of the view that leaves, while the curtain lies over the one that comes, happens as the
+// curtain goes.
 void WebView2Host::Do(const PageChangeStep& step) {
     PageView& view = *m_views[static_cast<size_t>(step.view)];
-    if (step.step == ViewStep::ReportComplete)
-        view.StartScrolling();
+    // A page moves once it is seen: under the curtain it waits.
+    if (step.step == ViewStep::ReportComplete) {
+        if (step.view == m_curtainOver)
+            m_scrollAfterTheCurtain = true;
+        else
+            view.StartScrolling();
+    }
     if (ReportToTheShow(step.step, m_events, [&view] { return view.Title(); }))
         return;
     switch (step.step) {
     case ViewStep::LoadOutOfSight:
+        m_leaving.erase(step.view);
         view.SetVisible(false);
         view.Navigate(m_nextAddress);
         return;
     case ViewStep::LoadInPlace:
     case ViewStep::AskAgain:
+        m_leaving.erase(step.view);
         view.Navigate(m_nextAddress);
         return;
     case ViewStep::Show:
-        view.SetVisible(true);
+        if (step.view != m_curtainOver) {
+            view.SetVisible(true);
+            m_onScreen = step.view;
+        }
         return;
     case ViewStep::Hide:
+        if (m_curtainOver >= 0 && step.view != m_curtainOver) {
+            m_leaving[step.view] = false;
+            return;
+        }
         view.SetVisible(false);
+        if (m_onScreen == step.view)
+            m_onScreen = -1;
         return;
     case ViewStep::Blank:
-        view.Blank();
+        if (m_leaving.count(step.view))
+            m_leaving[step.view] = true;
+        else
+            view.Blank();
         return;
     case ViewStep::RaiseCurtain:
+        RaiseCurtain(step.view);
+        return;
     case ViewStep::DropCurtain:
+        DropCurtain(step.view);
         return;
     default:
         return;
@@ -789,8 +917,12 @@ void WebView2Host::SetPageSoundMuted(bool muted) {
 // own (pop-up menus, the page's select lists) by the parent's position, hears of it. The view out of sight lies
 // at the page's place too, so that its page is laid out for it.
 void WebView2Host::MoveTo(const RECT& area, UINT dpi) {
+    m_area = area;
     for (const auto& view : m_views)
         view->MoveTo(area, dpi);
+    if (m_curtainOver >= 0)
+        ::SetWindowPos(m_curtain, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace websaver

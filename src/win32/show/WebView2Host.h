@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "win32/show/FormBrowser.h"
 #include "win32/show/WebView2Api.h"
 #include "win32/toolkit/ComPointer.h"
+#include "win32/toolkit/Win32Timer.h"
 
 namespace websaver {
 
@@ -92,6 +94,9 @@ public:
 private:
     void Do(const PageChangeSteps& steps);
     void Do(const PageChangeStep& step);
+    void RaiseCurtain(int view);
+    void DropCurtain(int view);
+    void WatchUnderTheCurtain();
 
     WebView2Runtime& m_runtime;
     BrowserEvents m_events;
@@ -101,6 +106,18 @@ private:
     std::vector<std::unique_ptr<PageView>> m_views;
     PageChangeMachine m_change;
     std::string m_nextAddress;
+    RECT m_area {};
+    // The view whose page the screen shows, and the one that comes under the curtain; -1 for none.
+    int m_onScreen { 0 };
+    int m_curtainOver { -1 };
+    // A black window over the page's place, where no page was on the screen before the one that comes.
+    HWND m_curtain { nullptr };
+    Win32Timer m_curtainWatch;
+    std::chrono::steady_clock::time_point m_curtainSince;
+    bool m_askingWhetherDrawn { false };
+    bool m_scrollAfterTheCurtain { false };
+    // The views that leave as the curtain goes, and whether each lets its page go then.
+    std::map<int, bool> m_leaving;
 };
 
 // The address of a list entry as the runtime takes it: addresses as written, files as file addresses.
