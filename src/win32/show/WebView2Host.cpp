@@ -358,6 +358,10 @@ public:
         HWND parent = nullptr;
         m_controller->get_ParentWindow(&parent);
         m_window = MakeChildWindow(PageWindowClass, parent);
+        if (!m_window) {
+            m_controller->Close();
+            throw std::runtime_error("The WebView2 page's window cannot be created");
+        }
         m_controller->put_ParentWindow(m_window);
         // Black, never white, where the page has not drawn.
         if (const auto withBackground = m_controller.As<Controller2>(IID_Controller2))
