@@ -174,8 +174,10 @@ void FakeWebBrowserControl::Raise(DISPID id, VARIANT* argumentsLastFirst, UINT c
 }
 
 void FakeWebBrowserControl::RaiseDocumentComplete(const wchar_t* address) {
-    RaiseDocumentCompleteOf(static_cast<IWebBrowser2*>(this),
-                            address ? address : m_log.navigations.empty() ? L"" : m_log.navigations.back().c_str());
+    RaiseDocumentCompleteOf(static_cast<IWebBrowser2*>(this), address ? address
+                                                              : m_log.navigations.empty()
+                                                                  ? L""
+                                                                  : m_log.navigations.back().c_str());
 }
 
 namespace {

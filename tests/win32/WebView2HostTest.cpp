@@ -417,7 +417,9 @@ TEST_F(WebView2Test, PagesComeBackAfterTheBrowserProcessWent) {
     ASSERT_TRUE(PumpUntil(form, 5s, [&] { return runtime.Logged(L"navigate http://127.0.0.1:9/first.html"); }));
     PumpUntil(form, 200ms, [] { return false; });
     runtime.Raise(L"complete");
-    const auto pageAsked = [&runtime] { return runtime.Log().find(L"navigate http://127.0.0.1:9/") != std::wstring::npos; };
+    const auto pageAsked = [&runtime] {
+        return runtime.Log().find(L"navigate http://127.0.0.1:9/") != std::wstring::npos;
+    };
     for (int went = 1; went <= 3; ++went) {
         SCOPED_TRACE("the browser process went " + std::to_string(went) + " times");
         runtime.Clear();
@@ -499,7 +501,8 @@ TEST_F(WebView2Test, NoPageComesUpBeforeItHasDrawn) {
         TWebFullscreenForm form(settings, state, music, guards, OwnShowOptions { PageChange::Seamless, nullptr, {} },
                                 EngineIn(runtime));
         form.Show();
-        for (const wchar_t* page : { L"navigate http://127.0.0.1:9/first.html", L"navigate http://127.0.0.1:9/second.html" }) {
+        for (const wchar_t* page :
+             { L"navigate http://127.0.0.1:9/first.html", L"navigate http://127.0.0.1:9/second.html" }) {
             ASSERT_TRUE(PumpUntil(form, 6s, [&] { return runtime.Logged(page); })) << runtime.Log();
             PumpUntil(form, 100ms, [] { return false; });
             runtime.Raise(L"complete");

@@ -89,11 +89,10 @@ TDistributeConfigForm::TDistributeConfigForm(TSaverSetting& settings, std::optio
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     m_dpi = DpiOfMonitorAt(work);
     // Without WS_CLIPCHILDREN: the labels are drawn over the dialog's picture.
-    m_window = ::CreateWindowExA(WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting",
-                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
-                                 (work.left + work.right - Px(ConfigDialogWidth)) / 2,
-                                 (work.top + work.bottom - Px(ConfigDialogHeight)) / 2, Px(ConfigDialogWidth),
-                                 Px(ConfigDialogHeight), nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_window = ::CreateWindowExA(
+        WS_EX_CONTROLPARENT, DialogClassName, "Web Saver Setting", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
+        (work.left + work.right - Px(ConfigDialogWidth)) / 2, (work.top + work.bottom - Px(ConfigDialogHeight)) / 2,
+        Px(ConfigDialogWidth), Px(ConfigDialogHeight), nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The dialog's window cannot be created");
     RouteWindowMessages<TDistributeConfigForm, &TDistributeConfigForm::HandleMessage>(m_window, this);
@@ -191,8 +190,7 @@ TDistributeConfigForm::ControlPlace TDistributeConfigForm::PlaceOf(const Control
 HWND TDistributeConfigForm::CreateControl(const ControlRow& row, const ControlPlace& place, HMENU id) {
     const auto make = [&](DWORD exStyle, const char* className, DWORD style, const char* caption) {
         return ::CreateWindowExA(exStyle, className, caption, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-                                 Px(row.width), Px(row.height), place.parent, id, ::GetModuleHandleA(nullptr),
-                                 nullptr);
+                                 Px(row.width), Px(row.height), place.parent, id, ::GetModuleHandleA(nullptr), nullptr);
     };
     switch (row.kind) {
     case DialogControlKind::Image:

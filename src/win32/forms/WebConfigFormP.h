@@ -15,8 +15,9 @@
 namespace websaver {
 
 // The configuration dialog on Windows: a borderless 442 x 342 window that draws its own frame and is moved
-// by dragging it, with plain Win32 controls laid out by the dialog's control table, all at its monitor's scale. The message loop hands
-// every message to PreTranslate first, for the dialog keys (Tab, Enter; Esc does nothing).
+// by dragging it, with plain Win32 controls laid out by the dialog's control table, all at its monitor's
+// scale. The message loop hands every message to PreTranslate first, for the dialog keys (Tab, Enter; Esc
+// does nothing).
 class TDistributeConfigForm final : public DialogView {
 public:
     // save writes the settings to the settings file; readme is the installation's read-me text, if any.
