@@ -423,8 +423,7 @@ public:
         return interfaces;
     }
     Outcome outcome { Outcome::None };
-    // Whether the controller shows the page, as the controller last said, and whether the page is seen.
-    bool visible { true };
+    // Whether the page is seen, as the screen was last looked at.
     bool onScreen { false };
     // The browser process went: the runtime closed the browser, which takes no more calls.
     bool closed { false };
@@ -675,7 +674,6 @@ public:
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
         Record(L"visible " + Flag(value));
         m_visible = value != FALSE;
-        m_webView->visible = m_visible;
         LookAtTheScreen();
         return S_OK;
     }
@@ -752,7 +750,6 @@ public:
         Raise<ProcessFailedArgs>(m_webView->m_ProcessFailed, m_webView, arguments);
         arguments->Release();
     }
-    const FakeWebView* View() const { return m_webView; }
 
     // What the screen shows now, after any change of the browsers or of the show's windows: which browser each
     // screen shows, what came on the screen that must not have, and the moments at which a screen that had

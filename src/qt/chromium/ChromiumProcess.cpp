@@ -141,7 +141,6 @@ void ChromiumProcess::FirstAnswerCame(bool answered, const std::string& whyNot) 
 
 ChromiumProcess::ChromiumProcess(std::string program, std::string dataFolder)
     : m_program(std::move(program)), m_dataFolder(std::move(dataFolder)) {
-    m_clock.start();
     m_pinger.setInterval(PingMilliseconds);
     QObject::connect(&m_pinger, &QTimer::timeout, this, [this] { Ping(); });
 }
@@ -164,7 +163,7 @@ bool ChromiumProcess::StartTheProgram() {
     if (!processId)
         return false;
     m_processId = *processId;
-    m_starts.push_back(m_clock.elapsed());
+    m_starts.CountAStart();
     m_connection = std::make_unique<DevToolsConnection>(
         [this](std::string_view bytes) {
             if (m_pipe->Write(bytes))
@@ -320,9 +319,7 @@ void ChromiumProcess::Lose() {
 }
 
 void ChromiumProcess::StartAnew() {
-    while (!m_starts.empty() && m_clock.elapsed() - m_starts.front() > 60000)
-        m_starts.pop_front();
-    if (m_starts.size() >= MostStartsAMinute) {
+    if (m_starts.WithinAMinute() >= MostStartsAMinute) {
         Diagnose("the show's Chromium went " + std::to_string(MostStartsAMinute) +
                  " times within a minute: it is not started again");
         return;

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/show/DevToolsConnection.h"
+#include "core/show/EngineRestarts.h"
 #include "platform/BrowserPipe.h"
 
 class QSocketNotifier;
@@ -110,8 +110,7 @@ private:
     // The watch for a browser that stops answering, and the starts of the last minute.
     QTimer m_pinger;
     QElapsedTimer m_unanswered;
-    std::deque<qint64> m_starts;
-    QElapsedTimer m_clock;
+    EngineRestarts m_starts;
 };
 
 } // namespace websaver

@@ -259,17 +259,14 @@ void TWebFullscreenForm::FollowMonitors() {
 
 void TWebFullscreenForm::RenewBrowsers() {
     m_renewalAsked = false;
-    const auto now = std::chrono::steady_clock::now();
-    while (!m_renewals.empty() && now - m_renewals.front() > std::chrono::minutes(1))
-        m_renewals.pop_front();
-    if (m_renewals.size() >= MostRenewalsAMinute) {
+    if (const size_t renewed = m_renewals.WithinAMinute(); renewed >= MostRenewalsAMinute) {
         m_webView2Failed = true;
-        Diagnose("WebView2: its browser process went " + std::to_string(m_renewals.size() + 1) +
+        Diagnose("WebView2: its browser process went " + std::to_string(renewed + 1) +
                  " times within a minute; the WebBrowser control shows the pages");
     } else {
         Diagnose("WebView2: its browser process went; the show's browsers are made anew");
     }
-    m_renewals.push_back(now);
+    m_renewals.CountAStart();
     m_replaceTheRuntime = true;
     m_browsers.clear();
     m_session.Show().RenewBrowsers();

@@ -2,14 +2,13 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/app/ShowGuards.h"
 #include "core/show/BrowserEngineChoice.h"
+#include "core/show/EngineRestarts.h"
 #include "core/show/ShowSession.h"
 #include "core/show/ShowState.h"
 #include "core/show/ShowView.h"
@@ -97,7 +96,7 @@ private:
     // The runtime whose browser process went is replaced as the first browser is made anew, once its browsers
     // are all gone.
     bool m_replaceTheRuntime { false };
-    std::deque<std::chrono::steady_clock::time_point> m_renewals;
+    EngineRestarts m_renewals;
     std::unique_ptr<ForeignInputWatch> m_foreignInput;
     std::vector<WindowRectangle> m_monitors;
     ShowSession m_session;
